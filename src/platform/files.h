@@ -1,0 +1,30 @@
+#pragma once
+// The few places where the tool's UTF-8 path texts meet the file system.
+// Paths inside the tool are Windows paths (backslashes); on other systems a
+// backslash is taken as a folder separator when a path reaches the disk.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// The file system path for a path text of the tool.
+std::filesystem::path fsPath(std::string_view utf8);
+// The path text (UTF-8) for a file system path.
+std::string pathText(const std::filesystem::path& path);
+
+// True for the characters that end a path's folder part: backslash and colon
+// (and the slash, which both systems accept as a separator).
+bool isPathDelimiter(char c);
+// Everything up to and including the last delimiter; empty when there is none.
+std::string_view folderPart(std::string_view path);
+// Everything after the folder part.
+std::string_view namePart(std::string_view path);
+
+// The full path of a path text, as error messages show it.
+std::string fullPathText(std::string_view utf8);
+
+// The system's reason for an error code (errno on POSIX, GetLastError on Windows).
+std::string systemErrorMessage(int code);
+
+}  // namespace quorvane

@@ -1,0 +1,144 @@
+#pragma once
+// The XML document behind the project file and the selection file.
+//
+// Text and attribute entries are held raw, as they stand in the file (or as
+// they were escaped when the tool set them), and resolved only when a value is
+// asked for; what the tool never sets is written back byte for byte. The
+// tool's own text is UTF-8: values are converted to and from the document's
+// held form where they are read and set.
+//
+// Node is a small value handle (two pointers) on a node owned by its document;
+// a handle on a removed node, or on a node of a discarded document, must not be
+// used.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorvane::xml {
+
+enum class NodeKind : std::uint8_t {
+  Element,
+  Declaration,       // <?xml ...?>
+  StyleSheet,        // <?xml-stylesheet ...?>
+  Instruction,       // other <? ... ?>, name "Special"
+  Comment,           // name "Comment"
+  CData,             // name "CData"
+  DocType,           // <!DOCTYPE name words [subset]>
+  DtdElement,        // <!ELEMENT ...> inside a document type
+  DtdAttList,        // <!ATTLIST ...>
+  DtdEntity,         // <!ENTITY ...>
+  DtdNotation,       // <!NOTATION ...>
+  OtherDeclaration,  // other <! ... >, name "Special"
+  Text,
+};
+
+enum class Layout : std::uint8_t { Compact, Readable };
+enum class FileEncoding : std::uint8_t { EightBit, Utf8, Utf16LE, Utf16BE };
+
+// Every failure of a document operation; what() is the message the user sees.
+class XmlError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct NodeData;
+struct DocumentData;
+
+class Node {
+ public:
+  Node() = default;
+  explicit operator bool() const { return n_ != nullptr; }
+  bool operator==(const Node& o) const { return n_ == o.n_; }
+
+  NodeKind kind() const;
+  bool isElement() const;
+
+  std::string name() const;
+  // Nothing happens when the name is the same; a blank (tab, LF, CR, space)
+  // fails with "Illegal character in node name "%s"".
+  void setName(std::string_view name);
+
+  // The text with references resolved.
+  std::string text() const;
+  // The text, escaped, becomes the held text.
+  void setText(std::string_view text);
+  // The held text, in the document's own bytes (escaped, references as written).
+  std::string_view heldText() const;
+
+  // Value of the first attribute of that name (case ignored), unquoted and
+  // resolved; empty when there is none.
+  std::string attribute(std::string_view name) const;
+  // Replaces the first entry of that name in its place (taking this spelling of
+  // the name), or appends a new entry; the value is escaped and double-quoted.
+  void setAttribute(std::string_view name, std::string_view value);
+  std::size_t attributeCount() const;
+  // The entry exactly as held: name, "=", quoted value (or a bare word).
+  std::string_view heldAttribute(std::size_t index) const;
+
+  std::size_t childCount() const;
+  Node childAt(std::size_t index) const;  // none when out of range
+  // First child of any kind whose name equals (case ignored, user's locale).
+  Node childByName(std::string_view name) const;
+  Node childByNameAdding(std::string_view name);
+  Node addChild(std::string_view name);  // new empty element, last child
+  Node parent() const;
+
+  void remove();  // removes the node and everything below it from its parent
+  void clear();   // removes name, text, attributes and children; kind stays
+
+  // Removes, in one pass, every child for which drop(child) is true; the
+  // others keep their order. Same result as removing them one by one.
+  void removeChildrenIf(const std::function<bool(Node)>& drop);
+
+ private:
+  friend class Document;
+  friend struct NodeAccess;
+  Node(NodeData* n, DocumentData* d) : n_(n), d_(d) {}
+  NodeData* n_ = nullptr;
+  DocumentData* d_ = nullptr;
+};
+
+class Document {
+ public:
+  // A new document: the declaration version="1.0" encoding="windows-1252" and
+  // one element without a name, the root; compact, 8-bit, UTF-8 flag clear.
+  Document();
+  ~Document();
+  Document(Document&&) noexcept;
+  Document& operator=(Document&&) noexcept;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // Replaces every top-level node by those read from the file. Errors:
+  // "Cannot open file "%s". %s", the markup errors with " at [pos]",
+  // "Missing element name", "Unsupported string encoding",
+  // "No root element found in xml".
+  void load(const std::string& path);
+  // As load, from bytes already in memory.
+  void loadBytes(std::string_view bytes);
+
+  // Writes the document over the file, safely: a temporary file beside it is
+  // written, flushed and moved over the target. "Cannot create file "%s". %s"
+  // when the target cannot be written; the old file then stays as it was.
+  void save(const std::string& path) const;
+  // The bytes save would write.
+  std::string saveBytes() const;
+
+  void setLayout(Layout layout);
+  Layout layout() const;
+  FileEncoding fileEncoding() const;
+  bool utf8Flag() const;
+
+  Node root() const;  // first top-level element, or none
+  std::size_t topCount() const;
+  Node topAt(std::size_t index) const;
+
+ private:
+  std::unique_ptr<DocumentData> d_;
+};
+
+}  // namespace quorvane::xml

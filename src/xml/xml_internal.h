@@ -1,0 +1,103 @@
+#pragma once
+// Inner form of the XML document, shared by the document operations, the
+// reader and the writer. Not part of the library's interface.
+//
+// Memory: all nodes, arrays and texts that a document makes live in its arena
+// and go with the document in one step (no recursion, however deep the tree).
+// Texts read from a file point into the document's input buffer.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xml_document.h"
+
+namespace quorvane::xml {
+
+// How values are converted between the tool's UTF-8 and the held bytes.
+enum class HeldCodec : std::uint8_t {
+  Utf8,         // held bytes are UTF-8 (UTF-8 and UTF-16 files, and 8-bit files
+                // that declare no windows-1252/ISO-8859-1): passed through
+  Windows1252,  // 8-bit file declaring windows-1252 or ISO-8859-1, and every
+                // new document: converted both ways
+};
+
+// Bump allocator; chunks are freed together with the arena.
+class Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  void* allocate(std::size_t size, std::size_t align = alignof(std::max_align_t));
+  template <class T>
+  T* allocateArray(std::size_t count) {
+    return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
+  }
+  // A copy of the bytes, kept as long as the arena.
+  std::string_view copy(std::string_view s);
+  void reset();
+
+ private:
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* cur_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+// A text held by a node: bytes in the input buffer or in the arena.
+struct HeldText {
+  const char* data = nullptr;
+  std::uint32_t size = 0;
+  std::string_view view() const { return {data, size}; }
+};
+
+struct NodeData {
+  HeldText name;
+  HeldText text;
+  HeldText* attrs = nullptr;  // entries, each exactly as it will be written
+  NodeData** children = nullptr;
+  NodeData* parent = nullptr;
+  std::uint32_t attrCount = 0;
+  std::uint32_t attrCapacity = 0;
+  std::uint32_t childCount = 0;
+  std::uint32_t childCapacity = 0;
+  NodeKind kind = NodeKind::Element;
+};
+
+struct DocumentData {
+  Arena arena;
+  std::string input;              // the bytes read (UTF-16 files: converted to UTF-8)
+  std::vector<NodeData*> top;     // top-level nodes
+  Layout layout = Layout::Compact;
+  FileEncoding encoding = FileEncoding::EightBit;
+  bool utf8Flag = false;
+  HeldCodec codec = HeldCodec::Windows1252;
+
+  NodeData* newNode(NodeKind kind);
+  HeldText hold(std::string_view s);       // copy into the arena
+  void appendChild(NodeData* parent, NodeData* child);
+  void appendAttribute(NodeData* node, HeldText entry);
+};
+
+// Helpers shared by the operations and the writer (xml_text.cpp).
+
+// Escapes held-form bytes: & < > ' " as entities, bytes 0x00-0x09 and
+// 0x0E-0x1F as a space; everything else unchanged.
+void escapeInto(std::string& out, std::string_view held);
+// Resolves references in held text and converts to UTF-8.
+std::string resolveToUtf8(std::string_view held, HeldCodec codec);
+// The value part of an attribute entry, without its quotes (still held form).
+std::string_view entryName(std::string_view entry);
+std::string unquotedValue(std::string_view entry);
+// UTF-8 -> held form for a value the tool sets (before escaping). In a
+// windows-1252 document a character the code page lacks becomes "&#N;".
+// Returns the escaped held text.
+std::string escapeForHeld(std::string_view utf8, HeldCodec codec);
+
+// Writes the document (writer.cpp). sink receives the bytes in order.
+void writeDocument(const DocumentData& doc, const std::function<void(std::string_view)>& sink);
+// Reads bytes into the document (reader.cpp).
+void readDocument(DocumentData& doc, std::string_view bytes);
+
+}  // namespace quorvane::xml
