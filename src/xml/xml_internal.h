@@ -7,6 +7,7 @@
 // Texts read from a file point into the document's input buffer.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -97,7 +98,10 @@ std::string escapeForHeld(std::string_view utf8, HeldCodec codec);
 
 // Writes the document (writer.cpp). sink receives the bytes in order.
 void writeDocument(const DocumentData& doc, const std::function<void(std::string_view)>& sink);
-// Reads bytes into the document (reader.cpp).
-void readDocument(DocumentData& doc, std::string_view bytes);
+// Reads a file's bytes into the document (reader.cpp): removes every
+// top-level node, takes the bytes as the document's input (UTF-16 converted to
+// UTF-8), parses them and sets encoding, UTF-8 flag and codec. On failure
+// throws XmlError with the message and keeps encoding and flag as they were.
+void readDocument(DocumentData& doc, std::string bytes);
 
 }  // namespace quorvane::xml
