@@ -1,0 +1,104 @@
+#pragma once
+// The checkable tree of the data folder, without any GUI: a view adapter (the
+// window's Qt model) mirrors it and reports the user's actions back to it.
+//
+// Entries are numbers handed out in the order they are added; everything about
+// an entry lives in flat arrays indexed by it, and each entry with children
+// keeps its child list, so childAt() and rowOf() take constant time.
+// Entries stay valid until clear(); a record returned by GetSelectionData()
+// keeps its address until clear() as well.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "selection_data.h"
+
+namespace quorvane {
+
+class SelectionTree {
+ public:
+  using Entry = std::uint32_t;
+  static constexpr Entry None = 0xFFFFFFFFu;  // also "the top level" as a parent
+
+  // Observer for a view adapter. Structural changes are announced as one reset:
+  // treeAboutToReset() before the first change, treeReset() after the last
+  // (around a beginUpdate()/endUpdate() pair, or around a single clear() or
+  // addChild() made outside one). Check and expansion changes made while an
+  // update is open are covered by its reset and not reported one by one.
+  struct Listener {
+    virtual ~Listener() = default;
+    virtual void treeAboutToReset() {}
+    virtual void treeReset() {}
+    virtual void checkStateChanged(Entry) {}
+    virtual void expansionChanged(Entry) {}
+  };
+  void setListener(Listener* listener) { listener_ = listener; }
+
+  // Structure (what the reload uses).
+  void beginUpdate();  // nesting counter; the reset is announced once around the outermost pair
+  void endUpdate();
+  bool isUpdating() const { return updateDepth_ > 0; }
+  void clear();  // no entries, no focus
+  // Appends the entry as the last child of `parent` (None: top level); it has no
+  // check box, is unticked and collapsed.
+  Entry addChild(Entry parent, TSelectionData record);
+  std::size_t size() const { return parent_.size(); }
+  bool empty() const { return parent_.empty(); }
+  Entry parent(Entry e) const;                            // None for top-level entries
+  std::size_t childCount(Entry parent) const;             // parent None = top level
+  Entry childAt(Entry parent, std::size_t row) const;     // None when out of range
+  std::size_t rowOf(Entry e) const;                       // index under its parent
+  Entry firstChild(Entry e) const { return childAt(e, 0); }
+  Entry nextSibling(Entry e) const;
+  Entry first() const { return childAt(None, 0); }        // first entry in display order, or None
+  Entry nextInDisplayOrder(Entry e) const;                // pre-order, collapsed parts included
+  const TSelectionData* GetSelectionData(Entry e) const;  // nullptr for None
+
+  // Check marks. Only entries with a check box (files) are ever ticked.
+  bool hasCheckBox(Entry e) const;
+  void setCheckBox(Entry e);  // two-state box, unticked
+  bool isChecked(Entry e) const;
+  // No-op when the entry already has that state or has no check box;
+  // otherwise reports checkStateChanged.
+  void setChecked(Entry e, bool ticked);
+  void toggle(Entry e);  // the user's click or space bar on a file; no-op on folders
+  bool isExpanded(Entry e) const;
+  void setExpanded(Entry e, bool expanded);  // an entry without children stays as it is
+
+  // Focus: the view mirrors its current index here.
+  Entry focused() const { return focused_; }
+  void setFocused(Entry e) { focused_ = e; }
+
+  // "Check all sub Items" (tick true) / "Uncheck all sub Items" (tick false):
+  // every file from the focused entry through the end of its own sub-tree.
+  // Nothing without a focused entry.
+  void Button4Click(bool tick);
+  // The relative path of every ticked entry, in display order.
+  std::vector<std::string> capture() const;
+
+ private:
+  enum Flag : std::uint8_t { CheckBox = 1, Checked = 2, Expanded = 4 };
+  static constexpr std::uint32_t NoList = 0xFFFFFFFFu;
+
+  const std::vector<Entry>* children(Entry parent) const;
+  std::vector<Entry>& childrenForAdding(Entry parent);
+  bool has(Entry e) const { return e < parent_.size(); }
+  Entry nextWithin(Entry e, Entry root) const;  // pre-order successor inside root's sub-tree
+  void announceReset();
+  void finishReset();
+
+  std::deque<TSelectionData> records_;       // per entry; a deque keeps addresses stable
+  std::vector<Entry> parent_;                // per entry
+  std::vector<std::uint32_t> row_;           // per entry: index under its parent
+  std::vector<std::uint32_t> childList_;     // per entry: index into lists_, or NoList
+  std::vector<std::uint8_t> flags_;          // per entry: Flag bits
+  std::vector<std::vector<Entry>> lists_;    // child lists of the entries that have children
+  std::vector<Entry> topLevel_;
+  Entry focused_ = None;
+  int updateDepth_ = 0;
+  Listener* listener_ = nullptr;
+};
+
+}  // namespace quorvane
