@@ -1,0 +1,18 @@
+#include "simpleTools.h"
+
+namespace quorvane {
+namespace {
+
+char foldAsciiLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool startsWith(std::string_view text, std::string_view prefix, bool caseSensitive) {
+  if (text.size() < prefix.size()) return false;
+  if (caseSensitive) return text.substr(0, prefix.size()) == prefix;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (foldAsciiLetter(text[i]) != foldAsciiLetter(prefix[i])) return false;
+  return true;
+}
+
+}  // namespace quorvane
