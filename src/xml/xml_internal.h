@@ -46,12 +46,16 @@ class Arena {
   std::size_t left_ = 0;
 };
 
-// A text held by a node: bytes in the input buffer or in the arena.
+// A text held by a node: bytes in the input buffer or in the arena. Packed to
+// 12 bytes so that a node stays at 64 bytes and an attribute entry at 12.
+#pragma pack(push, 4)
 struct HeldText {
   const char* data = nullptr;
   std::uint32_t size = 0;
   std::string_view view() const { return {data, size}; }
 };
+#pragma pack(pop)
+static_assert(sizeof(HeldText) == 12);
 
 struct NodeData {
   HeldText name;
@@ -60,11 +64,15 @@ struct NodeData {
   NodeData** children = nullptr;
   NodeData* parent = nullptr;
   std::uint32_t attrCount = 0;
-  std::uint32_t attrCapacity = 0;
   std::uint32_t childCount = 0;
-  std::uint32_t childCapacity = 0;
   NodeKind kind = NodeKind::Element;
+  // Capacity of attrs/children when appendAttribute/appendChild made the
+  // array: log2(capacity) + 1. 0 means the array was set from outside and is
+  // taken as full (the next append moves it).
+  std::uint8_t attrSlots = 0;
+  std::uint8_t childSlots = 0;
 };
+static_assert(sizeof(NodeData) <= 64);
 
 struct DocumentData {
   Arena arena;
@@ -77,8 +85,25 @@ struct DocumentData {
 
   NodeData* newNode(NodeKind kind);
   HeldText hold(std::string_view s);       // copy into the arena
+  // parent == nullptr appends a top-level node.
   void appendChild(NodeData* parent, NodeData* child);
   void appendAttribute(NodeData* node, HeldText entry);
+
+  // Drops every top-level node and frees all nodes and arena texts at once
+  // (the input buffer stays). Handles on old nodes become invalid.
+  void removeAllTop();
+  // Takes the nodes of a removed subtree back for reuse by newNode (no recursion).
+  void recycle(NodeData* subtree);
+
+ private:
+  NodeData* freeNodes_ = nullptr;  // linked through NodeData::parent
+};
+
+// Access to a node handle's inner data (reader, writer, tests).
+struct NodeAccess {
+  static NodeData* data(const Node& n) { return n.n_; }
+  static DocumentData* document(const Node& n) { return n.d_; }
+  static Node make(NodeData* n, DocumentData* d) { return Node(n, d); }
 };
 
 // Helpers shared by the operations and the writer (xml_text.cpp).
@@ -88,13 +113,29 @@ struct DocumentData {
 void escapeInto(std::string& out, std::string_view held);
 // Resolves references in held text and converts to UTF-8.
 std::string resolveToUtf8(std::string_view held, HeldCodec codec);
-// The value part of an attribute entry, without its quotes (still held form).
+// The name part of an attribute entry: everything before the first "=".
 std::string_view entryName(std::string_view entry);
+// The value part of an attribute entry, without its quotes (still held form;
+// a doubled quote counts as one). An entry without "=" has an empty value.
 std::string unquotedValue(std::string_view entry);
 // UTF-8 -> held form for a value the tool sets (before escaping). In a
 // windows-1252 document a character the code page lacks becomes "&#N;".
 // Returns the escaped held text.
 std::string escapeForHeld(std::string_view utf8, HeldCodec codec);
+
+// Decodes the UTF-8 character at s[i] and moves i past it; a byte that does
+// not start a valid sequence is taken as its Latin-1 character (i moves by 1).
+char32_t decodeUtf8(std::string_view s, std::size_t& i);
+// Held bytes -> UTF-8 without resolving references (names).
+std::string heldToUtf8(std::string_view held, HeldCodec codec);
+// UTF-8 -> held bytes without escaping (names); in a windows-1252 document a
+// character the code page lacks becomes "&#N;".
+std::string utf8ToHeld(std::string_view utf8, HeldCodec codec);
+// Whether a held name equals a UTF-8 name, case ignored by the user's locale.
+bool heldNameEquals(std::string_view held, HeldCodec codec, std::string_view utf8);
+// Whether the entry's value, unquoted and resolved, is empty (cheap: a
+// non-empty unquoted value never resolves to empty).
+bool entryValueEmpty(std::string_view entry);
 
 // Writes the document (writer.cpp). sink receives the bytes in order.
 void writeDocument(const DocumentData& doc, const std::function<void(std::string_view)>& sink);

@@ -1,0 +1,35 @@
+#pragma once
+// The document's two meetings with the disk: reading a file whole and
+// replacing a file safely. Platform parts in file_io_posix.cpp/_win.cpp.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quorvane::xml {
+
+using ByteSink = std::function<void(std::string_view)>;
+
+// The whole file; other programs may read it meanwhile. Fails with
+// "Cannot open file "%s". %s" (full path, system reason).
+std::string readWholeFile(const std::string& path);
+
+// Test seam: asked before each block goes to the temporary file, with the
+// number of bytes written so far and the block's size; a non-zero result is
+// taken as the system error of that write (ENOSPC, ERROR_DISK_FULL...).
+using WriteFault = std::function<int(std::size_t written, std::size_t size)>;
+
+// Replaces the file at path by the bytes that produce hands to its sink:
+// they go to a temporary file in the same folder, which is flushed to disk
+// and then moved over the target, so the target is either the old file or
+// the complete new one. An existing target keeps its permissions.
+// "Cannot create file "%s". %s" when the target cannot be written (read-only,
+// locked, folder missing...), before anything changes; "Cannot write file
+// "%s". %s" when writing fails (the old file stays, the temporary goes).
+void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                    const WriteFault& fault = {});
+
+// "<what> file "<full path>". <reason>"
+std::string fileErrorMessage(std::string_view what, const std::string& path, int systemError);
+
+}  // namespace quorvane::xml

@@ -1,0 +1,188 @@
+// Reading and safe replacing of files on POSIX systems.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+
+#include "file_io.h"
+#include "platform/files.h"
+#include "xml_document.h"
+
+namespace quorvane::xml {
+namespace {
+
+[[noreturn]] void fail(std::string_view what, const std::string& path, int err) {
+  throw XmlError(fileErrorMessage(what, path, err));
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now; returns 0 or the error.
+  int close() {
+    int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// The file a path finally names (a link is followed, so that the link stays).
+std::filesystem::path finalTarget(const std::filesystem::path& p) {
+  struct stat st;
+  if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(p.c_str(), nullptr)) {
+      std::filesystem::path r(real);
+      std::free(real);
+      return r;
+    }
+  }
+  return p;
+}
+
+// Refuses a target that cannot be written, before anything changes. A file
+// without any write bit counts as read-only even for a user who could write
+// it anyway.
+bool checkTarget(const std::filesystem::path& target, const std::string& path, struct stat& st) {
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return false;
+    fail("Cannot create", path, errno);
+  }
+  if (S_ISDIR(st.st_mode)) fail("Cannot create", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) fail("Cannot create", path, EINVAL);
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail("Cannot create", path, EACCES);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) fail("Cannot create", path, errno);
+  ::close(fd);
+  return true;
+}
+
+std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  std::string name = "." + target.filename().string() + ".~" + std::to_string(::getpid()) + "-" +
+                     std::to_string(counter++) + "-" + std::to_string((stamp + attempt) & 0xFFFFFF) + ".tmp";
+  return target.parent_path() / name;
+}
+
+// A temporary file that is removed again unless it was moved into place.
+class Temporary {
+ public:
+  Temporary(const std::filesystem::path& target, const std::string& path) {
+    for (unsigned attempt = 0;; ++attempt) {
+      name_ = temporaryName(target, attempt);
+      int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        fd_ = std::make_unique<Descriptor>(fd);
+        return;
+      }
+      if (errno != EEXIST || attempt >= 100) fail("Cannot create", path, errno);
+    }
+  }
+  ~Temporary() {
+    fd_.reset();
+    if (!kept_) ::unlink(name_.c_str());
+  }
+  int fd() const { return fd_->get(); }
+  int close() { return fd_->close(); }
+  const std::filesystem::path& name() const { return name_; }
+  void keep() { kept_ = true; }
+
+ private:
+  std::filesystem::path name_;
+  std::unique_ptr<Descriptor> fd_;
+  bool kept_ = false;
+};
+
+void writeAll(int fd, std::string_view bytes, std::size_t& written, const std::string& path, const WriteFault& fault) {
+  if (fault)
+    if (int err = fault(written, bytes.size())) fail("Cannot write", path, err);
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("Cannot write", path, errno);
+    }
+    if (n == 0) fail("Cannot write", path, ENOSPC);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    written += static_cast<std::size_t>(n);
+  }
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string readWholeFile(const std::string& path) {
+  const std::filesystem::path p = fsPath(path);
+  Descriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) fail("Cannot open", path, errno);
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0) fail("Cannot open", path, errno);
+  if (S_ISDIR(st.st_mode)) fail("Cannot open", path, EISDIR);
+  std::string bytes;
+  std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+  bytes.resize(size > 0 ? size : 64 * 1024);
+  std::size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(bytes.size() + std::max<std::size_t>(64 * 1024, bytes.size() / 2));
+    ssize_t n = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("Cannot read", path, errno);
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+    if (have == size) {
+      // The expected size is in; one more read tells whether the file grew.
+      char probe;
+      ssize_t more = ::read(fd.get(), &probe, 1);
+      if (more == 0) break;
+      if (more < 0) fail("Cannot read", path, errno);
+      bytes.resize(bytes.size() + 64 * 1024);
+      bytes[have++] = probe;
+    }
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
+void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                    const WriteFault& fault) {
+  const std::filesystem::path target = finalTarget(fsPath(path));
+  struct stat old {};
+  const bool exists = checkTarget(target, path, old);
+  Temporary temp(target, path);
+  if (exists) {
+    // Owner first: changing it may clear set-id bits that the mode then restores.
+    if (::fchown(temp.fd(), old.st_uid, old.st_gid) != 0) { /* another user's file: keep ours */ }
+    ::fchmod(temp.fd(), old.st_mode & 07777);
+  }
+  std::size_t written = 0;
+  produce([&](std::string_view bytes) { writeAll(temp.fd(), bytes, written, path, fault); });
+  if (::fsync(temp.fd()) != 0) fail("Cannot write", path, errno);
+  if (int err = temp.close()) fail("Cannot write", path, err);
+  if (::rename(temp.name().c_str(), target.c_str()) != 0) fail("Cannot create", path, errno);
+  temp.keep();
+  syncFolder(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
+}
+
+}  // namespace quorvane::xml

@@ -1,0 +1,144 @@
+// Reading and safe replacing of files on Windows.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <atomic>
+
+#include "file_io.h"
+#include "platform/files.h"
+#include "xml_document.h"
+
+namespace quorvane::xml {
+namespace {
+
+[[noreturn]] void fail(std::string_view what, const std::string& path, DWORD err) {
+  throw XmlError(fileErrorMessage(what, path, static_cast<int>(err)));
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+  ~Handle() { close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  bool close() {
+    bool ok = true;
+    if (valid()) ok = CloseHandle(h_) != 0;
+    h_ = INVALID_HANDLE_VALUE;
+    return ok;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// Refuses a target that cannot be written (read-only, locked by another
+// program, a folder), before anything changes. True when the file exists.
+bool checkTarget(const std::filesystem::path& target, const std::string& path) {
+  DWORD attrs = GetFileAttributesW(target.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) {
+    DWORD err = GetLastError();
+    if (err == ERROR_FILE_NOT_FOUND) return false;
+    fail("Cannot create", path, err);
+  }
+  if (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) fail("Cannot create", path, ERROR_ACCESS_DENIED);
+  Handle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) fail("Cannot create", path, GetLastError());
+  return true;
+}
+
+std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
+  static std::atomic<unsigned> counter{0};
+  std::wstring name = L"." + target.filename().wstring() + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                      std::to_wstring(counter++) + L"-" + std::to_wstring(GetTickCount() + attempt) + L".tmp";
+  return target.parent_path() / name;
+}
+
+class Temporary {
+ public:
+  Temporary(const std::filesystem::path& target, const std::string& path) {
+    for (unsigned attempt = 0;; ++attempt) {
+      name_ = temporaryName(target, attempt);
+      HANDLE h = CreateFileW(name_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        file_ = std::make_unique<Handle>(h);
+        return;
+      }
+      DWORD err = GetLastError();
+      if (err != ERROR_FILE_EXISTS || attempt >= 100) fail("Cannot create", path, err);
+    }
+  }
+  ~Temporary() {
+    file_.reset();
+    if (!kept_) DeleteFileW(name_.c_str());
+  }
+  HANDLE handle() const { return file_->get(); }
+  bool close() { return file_->close(); }
+  const std::filesystem::path& name() const { return name_; }
+  void keep() { kept_ = true; }
+
+ private:
+  std::filesystem::path name_;
+  std::unique_ptr<Handle> file_;
+  bool kept_ = false;
+};
+
+void writeAll(HANDLE h, std::string_view bytes, std::size_t& written, const std::string& path,
+              const WriteFault& fault) {
+  if (fault)
+    if (int err = fault(written, bytes.size())) fail("Cannot write", path, static_cast<DWORD>(err));
+  while (!bytes.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD done = 0;
+    if (!WriteFile(h, bytes.data(), chunk, &done, nullptr)) fail("Cannot write", path, GetLastError());
+    if (done == 0) fail("Cannot write", path, ERROR_DISK_FULL);
+    bytes.remove_prefix(done);
+    written += done;
+  }
+}
+
+}  // namespace
+
+std::string readWholeFile(const std::string& path) {
+  Handle h(CreateFileW(fsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) fail("Cannot open", path, GetLastError());
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(h.get(), &size)) fail("Cannot open", path, GetLastError());
+  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - have, 1u << 30));
+    DWORD done = 0;
+    if (!ReadFile(h.get(), bytes.data() + have, chunk, &done, nullptr)) fail("Cannot read", path, GetLastError());
+    if (done == 0) break;
+    have += done;
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
+void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                    const WriteFault& fault) {
+  const std::filesystem::path target = fsPath(path);
+  const bool exists = checkTarget(target, path);
+  Temporary temp(target, path);
+  std::size_t written = 0;
+  produce([&](std::string_view bytes) { writeAll(temp.handle(), bytes, written, path, fault); });
+  if (!FlushFileBuffers(temp.handle())) fail("Cannot write", path, GetLastError());
+  if (!temp.close()) fail("Cannot write", path, GetLastError());
+  // ReplaceFileW keeps the target's security and attributes; a new file is
+  // simply moved into place.
+  bool moved = exists && ReplaceFileW(target.c_str(), temp.name().c_str(), nullptr,
+                                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+  if (!moved && !MoveFileExW(temp.name().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    fail("Cannot create", path, GetLastError());
+  temp.keep();
+}
+
+}  // namespace quorvane::xml

@@ -1,0 +1,214 @@
+// The operations of the document and its nodes.
+#include <algorithm>
+#include <vector>
+
+#include "file_io.h"
+#include "xml_internal.h"
+
+namespace quorvane::xml {
+namespace {
+
+bool hasBlank(std::string_view s) {
+  return s.find_first_of(" \t\r\n") != std::string_view::npos;
+}
+
+// Removes child from the list of nodes it is held in; false when not found.
+bool unlink(std::vector<NodeData*>& list, NodeData* node) {
+  auto it = std::find(list.begin(), list.end(), node);
+  if (it == list.end()) return false;
+  list.erase(it);
+  return true;
+}
+
+void unlinkChild(NodeData* parent, NodeData* child) {
+  NodeData** begin = parent->children;
+  NodeData** end = begin + parent->childCount;
+  NodeData** it = std::find(begin, end, child);
+  if (it == end) return;
+  std::move(it + 1, end, it);
+  --parent->childCount;
+}
+
+// The held form of an attribute entry set by the tool: name="escaped value".
+std::string attributeEntry(std::string_view name, std::string_view value, HeldCodec codec) {
+  std::string entry = utf8ToHeld(name, codec);
+  entry += "=\"";
+  entry += escapeForHeld(value, codec);
+  entry += '"';
+  return entry;
+}
+
+}  // namespace
+
+// ---- Node ------------------------------------------------------------------
+
+NodeKind Node::kind() const { return n_->kind; }
+bool Node::isElement() const { return n_->kind == NodeKind::Element; }
+
+std::string Node::name() const { return heldToUtf8(n_->name.view(), d_->codec); }
+
+void Node::setName(std::string_view name) {
+  std::string held = utf8ToHeld(name, d_->codec);
+  if (held == n_->name.view()) return;
+  if (hasBlank(name)) throw XmlError("Illegal character in node name \"" + std::string(name) + "\"");
+  n_->name = d_->hold(held);
+}
+
+std::string Node::text() const { return resolveToUtf8(n_->text.view(), d_->codec); }
+
+void Node::setText(std::string_view text) { n_->text = d_->hold(escapeForHeld(text, d_->codec)); }
+
+std::string_view Node::heldText() const { return n_->text.view(); }
+
+std::string Node::attribute(std::string_view name) const {
+  for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
+    std::string_view entry = n_->attrs[i].view();
+    if (heldNameEquals(entryName(entry), d_->codec, name)) return resolveToUtf8(unquotedValue(entry), d_->codec);
+  }
+  return {};
+}
+
+void Node::setAttribute(std::string_view name, std::string_view value) {
+  HeldText entry = d_->hold(attributeEntry(name, value, d_->codec));
+  for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
+    if (heldNameEquals(entryName(n_->attrs[i].view()), d_->codec, name)) {
+      n_->attrs[i] = entry;
+      return;
+    }
+  }
+  d_->appendAttribute(n_, entry);
+}
+
+std::size_t Node::attributeCount() const { return n_->attrCount; }
+
+std::string_view Node::heldAttribute(std::size_t index) const {
+  return index < n_->attrCount ? n_->attrs[index].view() : std::string_view{};
+}
+
+std::size_t Node::childCount() const { return n_->childCount; }
+
+Node Node::childAt(std::size_t index) const {
+  if (index >= n_->childCount) return {};
+  return Node(n_->children[index], d_);
+}
+
+Node Node::childByName(std::string_view name) const {
+  for (std::uint32_t i = 0; i < n_->childCount; ++i) {
+    NodeData* c = n_->children[i];
+    if (heldNameEquals(c->name.view(), d_->codec, name)) return Node(c, d_);
+  }
+  return {};
+}
+
+Node Node::childByNameAdding(std::string_view name) {
+  if (Node found = childByName(name)) return found;
+  return addChild(name);
+}
+
+Node Node::addChild(std::string_view name) {
+  if (hasBlank(name)) throw XmlError("Illegal character in node name \"" + std::string(name) + "\"");
+  NodeData* child = d_->newNode(NodeKind::Element);
+  child->name = d_->hold(utf8ToHeld(name, d_->codec));
+  d_->appendChild(n_, child);
+  return Node(child, d_);
+}
+
+Node Node::parent() const { return n_->parent ? Node(n_->parent, d_) : Node(); }
+
+void Node::remove() {
+  if (n_->parent != nullptr)
+    unlinkChild(n_->parent, n_);
+  else if (!unlink(d_->top, n_))
+    return;  // not part of the document
+  d_->recycle(n_);
+  n_ = nullptr;
+}
+
+void Node::clear() {
+  n_->name = {};
+  n_->text = {};
+  n_->attrCount = 0;
+  for (std::uint32_t i = 0; i < n_->childCount; ++i) d_->recycle(n_->children[i]);
+  n_->childCount = 0;
+}
+
+void Node::removeChildrenIf(const std::function<bool(Node)>& drop) {
+  NodeData** children = n_->children;
+  const std::uint32_t count = n_->childCount;
+  std::vector<NodeData*> dropped;
+  std::uint32_t kept = 0, i = 0;
+  try {
+    for (; i < count; ++i) {
+      if (drop(Node(children[i], d_)))
+        dropped.push_back(children[i]);
+      else
+        children[kept++] = children[i];
+    }
+  } catch (...) {
+    // Those decided so far are gone; the rest stays.
+    for (; i < count; ++i) children[kept++] = children[i];
+    n_->childCount = kept;
+    for (NodeData* n : dropped) d_->recycle(n);
+    throw;
+  }
+  n_->childCount = kept;
+  for (NodeData* n : dropped) d_->recycle(n);
+}
+
+// ---- Document --------------------------------------------------------------
+
+Document::Document() : d_(std::make_unique<DocumentData>()) {
+  DocumentData& d = *d_;
+  d.codec = HeldCodec::Windows1252;
+  NodeData* declaration = d.newNode(NodeKind::Declaration);
+  declaration->name = d.hold("xml");
+  d.appendAttribute(declaration, d.hold("version=\"1.0\""));
+  d.appendAttribute(declaration, d.hold("encoding=\"windows-1252\""));
+  d.appendChild(nullptr, declaration);
+  d.appendChild(nullptr, d.newNode(NodeKind::Element));
+}
+
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
+void Document::load(const std::string& path) {
+  std::string bytes = readWholeFile(path);
+  d_->removeAllTop();
+  readDocument(*d_, std::move(bytes));
+}
+
+void Document::loadBytes(std::string_view bytes) {
+  d_->removeAllTop();
+  readDocument(*d_, std::string(bytes));
+}
+
+void Document::save(const std::string& path) const {
+  saveFileSafely(path, [this](const ByteSink& sink) { writeDocument(*d_, sink); });
+}
+
+std::string Document::saveBytes() const {
+  std::string out;
+  writeDocument(*d_, [&out](std::string_view bytes) { out.append(bytes); });
+  return out;
+}
+
+void Document::setLayout(Layout layout) { d_->layout = layout; }
+Layout Document::layout() const { return d_->layout; }
+FileEncoding Document::fileEncoding() const { return d_->encoding; }
+bool Document::utf8Flag() const { return d_->utf8Flag; }
+
+Node Document::root() const {
+  for (NodeData* n : d_->top)
+    if (n->kind == NodeKind::Element) return Node(n, d_.get());
+  return {};
+}
+
+std::size_t Document::topCount() const { return d_->top.size(); }
+
+Node Document::topAt(std::size_t index) const {
+  if (index >= d_->top.size()) return {};
+  return Node(d_->top[index], d_.get());
+}
+
+}  // namespace quorvane::xml

@@ -1,0 +1,300 @@
+// Text rules of the document: escaping what the tool sets, resolving
+// references in what it reads, unquoting attribute values, and the
+// conversion between the tool's UTF-8 and a windows-1252 document's bytes.
+#include <array>
+#include <cstring>
+
+#include "platform/collation.h"
+#include "xml_internal.h"
+
+namespace quorvane::xml {
+namespace {
+
+// Code points of the bytes 0x80-0x9F in windows-1252. The five bytes the code
+// page leaves undefined map to the control character of the same value, so
+// that every byte goes there and back unchanged.
+constexpr std::array<char32_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char32_t cp1252ToCodePoint(unsigned char b) {
+  return (b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : char32_t{b};
+}
+
+// The windows-1252 byte of a code point, or -1 when the code page lacks it.
+int codePointToCp1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+  for (int i = 0; i < 32; ++i)
+    if (kCp1252High[i] == c) return 0x80 + i;
+  return -1;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool isAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Adds held bytes to out as UTF-8.
+void appendHeldAsUtf8(std::string& out, std::string_view held, HeldCodec codec) {
+  if (codec == HeldCodec::Utf8) {
+    out.append(held);
+    return;
+  }
+  for (char ch : held) {
+    auto b = static_cast<unsigned char>(ch);
+    if (b < 0x80)
+      out += ch;
+    else
+      appendUtf8(out, cp1252ToCodePoint(b));
+  }
+}
+
+void appendCharacterReference(std::string& out, char32_t c) {
+  out += "&#";
+  out += std::to_string(static_cast<std::uint32_t>(c));
+  out += ';';
+}
+
+// Appends one byte of held form, escaped.
+void appendEscaped(std::string& out, unsigned char b) {
+  switch (b) {
+    case '&': out += "&amp;"; return;
+    case '<': out += "&lt;"; return;
+    case '>': out += "&gt;"; return;
+    case '\'': out += "&apos;"; return;
+    case '"': out += "&quot;"; return;
+    default: break;
+  }
+  if (b <= 0x09 || (b >= 0x0E && b <= 0x1F))
+    out += ' ';
+  else
+    out += static_cast<char>(b);
+}
+
+// Converts UTF-8 to windows-1252, calling emit(byte) for each held byte and
+// reference(codePoint) for each character the code page lacks. A byte that
+// is no valid UTF-8 is taken as its Latin-1 character.
+template <class Emit, class Reference>
+void utf8ToCp1252(std::string_view utf8, Emit emit, Reference reference) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    char32_t c = decodeUtf8(utf8, i);
+    int b = codePointToCp1252(c);
+    if (b >= 0)
+      emit(static_cast<unsigned char>(b));
+    else
+      reference(c);
+  }
+}
+
+bool isAsciiNameChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '.' || c == ':';
+}
+
+unsigned char asciiFold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
+
+// Names made only of ASCII letters, digits and _ - . : compare as ASCII
+// without case, the same result as the collation gives them. Returns -1
+// when either name holds anything else.
+int asciiNameEquals(std::string_view a, std::string_view b) {
+  for (char c : a)
+    if (!isAsciiNameChar(static_cast<unsigned char>(c))) return -1;
+  for (char c : b)
+    if (!isAsciiNameChar(static_cast<unsigned char>(c))) return -1;
+  if (a.size() != b.size()) return 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (asciiFold(static_cast<unsigned char>(a[i])) != asciiFold(static_cast<unsigned char>(b[i])))
+      return 0;
+  return 1;
+}
+
+// The code point of a character reference body (the part between "&#" and
+// ";"), or 0 when it is no number or names no character.
+char32_t characterReferenceValue(std::string_view body) {
+  unsigned base = 10;
+  if (!body.empty() && (body[0] == 'x' || body[0] == 'X')) {
+    base = 16;
+    body.remove_prefix(1);
+  }
+  if (body.empty()) return 0;
+  std::uint32_t value = 0;
+  for (char ch : body) {
+    unsigned digit;
+    if (ch >= '0' && ch <= '9')
+      digit = ch - '0';
+    else if (base == 16 && ch >= 'a' && ch <= 'f')
+      digit = ch - 'a' + 10;
+    else if (base == 16 && ch >= 'A' && ch <= 'F')
+      digit = ch - 'A' + 10;
+    else
+      return 0;
+    value = value * base + digit;
+    if (value > 0x10FFFF) return 0;
+  }
+  if (value >= 0xD800 && value <= 0xDFFF) return 0;
+  return value;
+}
+
+// The character a candidate reference ("&...;") stands for, or 0.
+char32_t referenceValue(std::string_view candidate) {
+  std::string_view body = candidate.substr(1, candidate.size() - 2);
+  if (body == "amp") return '&';
+  if (body == "lt") return '<';
+  if (body == "gt") return '>';
+  if (body == "apos") return '\'';
+  if (body == "quot") return '"';
+  if (!body.empty() && body[0] == '#') return characterReferenceValue(body.substr(1));
+  return 0;
+}
+
+}  // namespace
+
+char32_t decodeUtf8(std::string_view s, std::size_t& i) {
+  auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int len = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : 0;
+  if (len == 0 || i + len > s.size()) {
+    ++i;
+    return b0;
+  }
+  char32_t c = b0 & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    auto b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return b0;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
+  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++i;
+    return b0;
+  }
+  i += len;
+  return c;
+}
+
+void escapeInto(std::string& out, std::string_view held) {
+  for (char ch : held) appendEscaped(out, static_cast<unsigned char>(ch));
+}
+
+std::string resolveToUtf8(std::string_view held, HeldCodec codec) {
+  std::string out;
+  out.reserve(held.size());
+  std::size_t pos = 0;
+  while (pos < held.size()) {
+    std::size_t amp = held.find('&', pos);
+    if (amp == std::string_view::npos) break;
+    std::size_t semi = held.find(';', amp + 1);
+    if (semi == std::string_view::npos) break;
+    appendHeldAsUtf8(out, held.substr(pos, amp - pos), codec);
+    std::string_view candidate = held.substr(amp, semi + 1 - amp);
+    if (char32_t c = referenceValue(candidate))
+      appendUtf8(out, c);
+    else
+      appendHeldAsUtf8(out, candidate, codec);
+    pos = semi + 1;
+  }
+  appendHeldAsUtf8(out, held.substr(pos), codec);
+  return out;
+}
+
+std::string_view entryName(std::string_view entry) {
+  return entry.substr(0, std::min(entry.find('='), entry.size()));
+}
+
+std::string unquotedValue(std::string_view entry) {
+  std::size_t eq = entry.find('=');
+  if (eq == std::string_view::npos) return {};
+  std::string_view value = entry.substr(eq + 1);
+  if (value.size() <= 1 || (value[0] != '"' && value[0] != '\'')) return std::string(value);
+  const char quote = value[0];
+  std::string out;
+  for (std::size_t i = 1; i < value.size(); ++i) {
+    if (value[i] != quote) {
+      out += value[i];
+    } else if (i + 1 < value.size() && value[i + 1] == quote) {
+      out += quote;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
+
+bool entryValueEmpty(std::string_view entry) {
+  std::size_t eq = entry.find('=');
+  if (eq == std::string_view::npos) return true;
+  std::string_view value = entry.substr(eq + 1);
+  if (value.empty()) return true;
+  if (value.size() <= 1 || (value[0] != '"' && value[0] != '\'')) return false;
+  // Quoted: empty when the first character after the opening quote is a
+  // closing quote that is not doubled.
+  return value[1] == value[0] && (value.size() == 2 || value[2] != value[0]);
+}
+
+std::string escapeForHeld(std::string_view utf8, HeldCodec codec) {
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 8);
+  if (codec == HeldCodec::Utf8) {
+    escapeInto(out, utf8);
+    return out;
+  }
+  utf8ToCp1252(
+      utf8, [&](unsigned char b) { appendEscaped(out, b); },
+      [&](char32_t c) { appendCharacterReference(out, c); });
+  return out;
+}
+
+std::string heldToUtf8(std::string_view held, HeldCodec codec) {
+  if (codec == HeldCodec::Utf8 || isAscii(held)) return std::string(held);
+  std::string out;
+  out.reserve(held.size() + 8);
+  appendHeldAsUtf8(out, held, codec);
+  return out;
+}
+
+std::string utf8ToHeld(std::string_view utf8, HeldCodec codec) {
+  if (codec == HeldCodec::Utf8 || isAscii(utf8)) return std::string(utf8);
+  std::string out;
+  utf8ToCp1252(
+      utf8, [&](unsigned char b) { out += static_cast<char>(b); },
+      [&](char32_t c) { appendCharacterReference(out, c); });
+  return out;
+}
+
+bool heldNameEquals(std::string_view held, HeldCodec codec, std::string_view utf8) {
+  int fast = asciiNameEquals(held, utf8);
+  if (fast >= 0) return fast == 1;
+  if (codec == HeldCodec::Utf8 || isAscii(held)) return collateEqual(held, utf8);
+  return collateEqual(heldToUtf8(held, codec), utf8);
+}
+
+}  // namespace quorvane::xml
