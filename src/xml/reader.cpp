@@ -1,0 +1,659 @@
+// Reading a file's bytes into a document.
+//
+// The whole input is kept as the document's input buffer and every name, text
+// and attribute entry that stands in the file unchanged points into it; only
+// words that the start-tag rules join (blanks around "=") and the texts of
+// document type declarations are copied into the arena. The parser keeps its
+// open elements on an explicit stack, so nesting depth is bounded by memory,
+// not by the call stack. The children of an open element are collected on a
+// shared stack and get their exact array when the element is closed.
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "utf16.h"
+#include "xml_internal.h"
+
+namespace quorvane::xml {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isQuote(char c) { return c == '"' || c == '\''; }
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+HeldText heldOf(std::string_view s) { return HeldText{s.data(), static_cast<std::uint32_t>(s.size())}; }
+HeldText heldOf(const char* literal) { return heldOf(std::string_view(literal)); }
+
+// ---------------------------------------------------------------------------
+// Encoding of the file
+
+enum class Source : std::uint8_t { EightBit, Utf8Mark, Utf16LE, Utf16BE, Unsupported };
+
+struct Detected {
+  Source source = Source::EightBit;
+  std::size_t markLength = 0;  // bytes of a byte-order mark at the start
+};
+
+// The first row whose bytes the file begins with, all of them, decides; the
+// byte-order marks come first, so FF FE 00 00 is UCS-4 and FF FE 3C 00 UTF-16.
+Detected detectEncoding(std::string_view bytes) {
+  struct Row {
+    unsigned char sig[4];
+    std::size_t length;
+    Source source;
+    bool mark;
+  };
+  static constexpr Row rows[] = {
+      {{0x00, 0x00, 0xFE, 0xFF}, 4, Source::Unsupported, true},  // UCS-4 BE
+      {{0xFF, 0xFE, 0x00, 0x00}, 4, Source::Unsupported, true},  // UCS-4 LE
+      {{0x00, 0x00, 0xFF, 0xFE}, 4, Source::Unsupported, true},  // UCS-4 2143
+      {{0xFE, 0xFF, 0x00, 0x00}, 4, Source::Unsupported, true},  // UCS-4 3412
+      {{0xFE, 0xFF}, 2, Source::Utf16BE, true},
+      {{0xFF, 0xFE}, 2, Source::Utf16LE, true},
+      {{0xEF, 0xBB, 0xBF}, 3, Source::Utf8Mark, true},
+      {{0x00, 0x00, 0x00, 0x3C}, 4, Source::Unsupported, false},
+      {{0x3C, 0x00, 0x00, 0x00}, 4, Source::Unsupported, false},
+      {{0x00, 0x00, 0x3C, 0x00}, 4, Source::Unsupported, false},
+      {{0x00, 0x3C, 0x00, 0x00}, 4, Source::Unsupported, false},
+      {{0x00, 0x3C, 0x00, 0x3F}, 4, Source::Utf16BE, false},
+      {{0x3C, 0x00, 0x3F, 0x00}, 4, Source::Utf16LE, false},
+      {{0x3C, 0x3F, 0x78, 0x6D}, 4, Source::EightBit, false},
+      {{0x4C, 0x6F, 0xA7, 0x94}, 4, Source::Unsupported, false},  // EBCDIC
+  };
+  for (const Row& row : rows) {
+    if (bytes.size() >= row.length && std::memcmp(bytes.data(), row.sig, row.length) == 0) {
+      return {row.source, row.mark ? row.length : 0};
+    }
+  }
+  return {};
+}
+
+bool isUtf16(Source s) { return s == Source::Utf16LE || s == Source::Utf16BE; }
+
+// The value of a declaration's encoding attribute (first entry of that name).
+std::string declaredEncoding(const NodeData* node) {
+  for (std::uint32_t i = 0; i < node->attrCount; ++i) {
+    std::string_view entry = node->attrs[i].view();
+    if (equalsIgnoreCase(trimBlanks(entryName(entry)), "encoding")) {
+      return resolveToUtf8(unquotedValue(entry), HeldCodec::Utf8);
+    }
+  }
+  return {};
+}
+
+bool declares(const NodeData* node, std::string_view encoding) {
+  return node->kind == NodeKind::Declaration && equalsIgnoreCase(declaredEncoding(node), encoding);
+}
+
+bool firstDeclares(const DocumentData& doc, std::string_view encoding) {
+  return !doc.top.empty() && declares(doc.top.front(), encoding);
+}
+
+// A top-level declaration naming UTF-8 makes an 8-bit file UTF-8.
+bool anyTopDeclaresUtf8(const DocumentData& doc) {
+  for (const NodeData* n : doc.top) {
+    if (declares(n, "UTF-8")) return true;
+  }
+  return false;
+}
+
+FileEncoding finalEncoding(const DocumentData& doc, Source source) {
+  switch (source) {
+    case Source::Utf8Mark: return FileEncoding::Utf8;
+    case Source::Utf16LE: return FileEncoding::Utf16LE;
+    case Source::Utf16BE: return FileEncoding::Utf16BE;
+    default: return anyTopDeclaresUtf8(doc) ? FileEncoding::Utf8 : FileEncoding::EightBit;
+  }
+}
+
+// How held bytes relate to the tool's UTF-8: an 8-bit file is windows-1252
+// only when its first node declares windows-1252 or ISO-8859-1 (the tool's
+// own selection files); everything else is taken as UTF-8.
+HeldCodec codecFor(const DocumentData& doc, FileEncoding encoding) {
+  if (encoding != FileEncoding::EightBit) return HeldCodec::Utf8;
+  if (firstDeclares(doc, "windows-1252") || firstDeclares(doc, "ISO-8859-1")) return HeldCodec::Windows1252;
+  return HeldCodec::Utf8;
+}
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+// The first ">" at or after p that is not inside a pair of quotes, or end.
+const char* findTagEnd(const char* p, const char* end) {
+  while (p < end) {
+    char c = *p;
+    if (c == '>') return p;
+    if (isQuote(c)) {
+      const void* q = std::memchr(p + 1, c, static_cast<std::size_t>(end - p - 1));
+      if (q == nullptr) return end;
+      p = static_cast<const char*>(q) + 1;
+      continue;
+    }
+    ++p;
+  }
+  return end;
+}
+
+// The first occurrence of a closing sequence at or after p, or end.
+const char* findSequence(const char* p, const char* end, std::string_view seq) {
+  std::string_view rest(p, static_cast<std::size_t>(end - p));
+  std::size_t at = rest.find(seq);
+  return at == std::string_view::npos ? end : p + at;
+}
+
+// Whether the input at p begins with the keyword; letters A to Z match either case.
+bool startsWithKeyword(const char* p, const char* end, std::string_view keyword) {
+  if (static_cast<std::size_t>(end - p) < keyword.size()) return false;
+  return equalsIgnoreCase(std::string_view(p, keyword.size()), keyword);
+}
+
+class Reader {
+ public:
+  Reader(DocumentData& doc, std::size_t start, Detected detected)
+      : doc_(doc),
+        begin_(doc.input.data()),
+        p_(doc.input.data() + start),
+        end_(doc.input.data() + doc.input.size()),
+        detected_(detected) {}
+
+  void run() {
+    try {
+      while (true) {
+        if (frames_.empty()) {
+          if (!topLevelStep()) break;
+        } else if (frames_.back().docType) {
+          subsetStep();
+        } else {
+          contentStep();
+        }
+      }
+    } catch (...) {
+      attachOpenFrames();
+      throw;
+    }
+  }
+
+ private:
+  struct Frame {
+    NodeData* node;
+    std::size_t pendingStart;  // its children on pending_ start here
+    bool docType;              // reading an internal subset, not element content
+  };
+  // A child of an open node: a node, or a text run not yet made a node.
+  struct Pending {
+    NodeData* node;
+    HeldText text;
+  };
+  // A word of a start tag: tokens_[first, last) joined.
+  struct Word {
+    std::uint32_t first;
+    std::uint32_t last;
+    bool hasEquals;
+  };
+
+  // --- the three reading modes -------------------------------------------
+
+  // Outside every element: blanks and stray characters are skipped; a node
+  // that comes out empty is dropped again.
+  bool topLevelStep() {
+    const void* lt = std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_));
+    if (lt == nullptr) {
+      p_ = end_;
+      return false;
+    }
+    p_ = static_cast<const char*>(lt);
+    NodeData* node = readMarkup(nullptr, false);
+    if (frames_.empty()) dropIfEmptyTop(node);
+    return true;
+  }
+
+  // Element content: one text run up to the next "<", then a child or the close tag.
+  void contentStep() {
+    NodeData* element = frames_.back().node;
+    const char* runStart = p_;
+    const void* found = std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_));
+    if (found == nullptr) {
+      p_ = end_;
+      fail("Missing close tag in element ", element);
+    }
+    const char* lt = static_cast<const char*>(found);
+    std::string_view run(runStart, static_cast<std::size_t>(lt - runStart));
+    const char* q = lt + 1;
+    while (q < end_ && isBlank(*q)) ++q;
+    if (q == end_) {
+      p_ = end_;
+      fail("Missing data after \"<\" in element ", element);
+    }
+    if (*q != '/') {
+      addRun(run);
+      p_ = lt;
+      readMarkup(element, false);
+      return;
+    }
+    const char* gt = findTagEnd(q + 1, end_);
+    if (gt == end_) {
+      p_ = end_;
+      fail("Missing \">\" in close tag of element ", element);
+    }
+    p_ = gt + 1;
+    std::string_view closing = trimBlanks(std::string_view(q + 1, static_cast<std::size_t>(gt - q - 1)));
+    if (!equalsIgnoreCase(closing, element->name.view())) fail("Incorrect close tag in element ", element);
+    addRun(run);
+    // A carriage return in the text after the last child started.
+    bool mark = run.find('\r') != std::string_view::npos;
+    finishElement(mark);
+  }
+
+  // Internal subset of a document type declaration, up to "]".
+  void subsetStep() {
+    while (p_ < end_ && isBlank(*p_)) ++p_;
+    if (p_ == end_) {
+      finishDocType();
+      return;
+    }
+    char c = *p_;
+    if (c == ']') {
+      const void* gt = std::memchr(p_, '>', static_cast<std::size_t>(end_ - p_));
+      p_ = gt == nullptr ? end_ : static_cast<const char*>(gt) + 1;
+      finishDocType();
+    } else if (c == '<') {
+      readMarkup(frames_.back().node, true);
+    } else {
+      ++p_;  // stray character
+    }
+  }
+
+  // --- one piece of markup, p_ at "<" ------------------------------------
+
+  NodeData* readMarkup(NodeData* parent, bool inSubset) {
+    const char* after = p_ + 1;
+    if (after < end_ && *after == '?') {
+      if (startsWithKeyword(after, end_, "?xml-stylesheet")) return readDeclaration(parent, NodeKind::StyleSheet, 16);
+      if (startsWithKeyword(after, end_, "?xml")) return readDeclaration(parent, NodeKind::Declaration, 5);
+      return readUntil(parent, NodeKind::Instruction, "Special", 2, "?>");
+    }
+    if (after < end_ && *after == '!') {
+      if (startsWithKeyword(after, end_, "!--")) return readUntil(parent, NodeKind::Comment, "Comment", 4, "-->");
+      if (startsWithKeyword(after, end_, "![CDATA[")) return readUntil(parent, NodeKind::CData, "CData", 9, "]]>");
+      if (startsWithKeyword(after, end_, "!DOCTYPE")) return readDocType(parent);
+      if (inSubset) {
+        if (startsWithKeyword(after, end_, "!ELEMENT")) return readSubsetDeclaration(parent, NodeKind::DtdElement, 9);
+        if (startsWithKeyword(after, end_, "!ATTLIST")) return readSubsetDeclaration(parent, NodeKind::DtdAttList, 9);
+        if (startsWithKeyword(after, end_, "!ENTITY")) return readSubsetDeclaration(parent, NodeKind::DtdEntity, 8);
+        if (startsWithKeyword(after, end_, "!NOTATION")) return readSubsetDeclaration(parent, NodeKind::DtdNotation, 10);
+      }
+      return readUntil(parent, NodeKind::OtherDeclaration, "Special", 2, ">");
+    }
+    return readElement(parent);
+  }
+
+  // Comment, CDATA section, processing instruction, other declaration: the
+  // text runs up to the closing sequence, which is consumed.
+  NodeData* readUntil(NodeData* parent, NodeKind kind, const char* name, std::size_t openerLength,
+                      std::string_view closing) {
+    const char* start = p_ + openerLength;
+    const char* stop = findSequence(start, end_, closing);
+    p_ = stop == end_ ? end_ : stop + closing.size();
+    NodeData* node = newAttached(parent, kind);
+    node->name = heldOf(name);
+    node->text = heldOf(std::string_view(start, static_cast<std::size_t>(stop - start)));
+    return node;
+  }
+
+  // XML declaration and style-sheet instruction: every word up to "?>" is an
+  // attribute entry, quotes not considered for the end.
+  NodeData* readDeclaration(NodeData* parent, NodeKind kind, std::size_t openerLength) {
+    const char* start = p_ + openerLength;
+    const char* stop = findSequence(start, end_, "?>");
+    p_ = stop == end_ ? end_ : stop + 2;
+    std::string_view content(start, static_cast<std::size_t>(stop - start));
+    NodeData* node = newAttached(parent, kind);
+    if (kind == NodeKind::StyleSheet) {
+      node->name = heldOf("xml-stylesheet");
+      node->text = heldOf(trimBlanks(content));
+    } else {
+      node->name = heldOf("xml");
+    }
+    splitWords(content);
+    setAttributes(node, 0);
+    return node;
+  }
+
+  NodeData* readElement(NodeData* parent) {
+    const char* tagStart = p_ + 1;
+    const char* gt = findTagEnd(tagStart, end_);
+    const char* tagEnd = gt;
+    bool empty = false;
+    if (gt < end_) {
+      if (gt > tagStart && gt[-1] == '/') {
+        empty = true;
+        --tagEnd;
+      }
+      p_ = gt + 1;
+    } else {
+      p_ = end_;  // the file ends in the start tag: its content is missing
+    }
+    splitWords(std::string_view(tagStart, static_cast<std::size_t>(tagEnd - tagStart)));
+    NodeData* node = newAttached(parent, NodeKind::Element);
+    if (words_.empty()) throw XmlError("Missing element name");
+    node->name = wordText(0);
+    setAttributes(node, 1);
+    if (!empty) frames_.push_back(Frame{node, pending_.size(), false});
+    return node;
+  }
+
+  // <!DOCTYPE name words [subset]>: the words up to ">" or "[".
+  NodeData* readDocType(NodeData* parent) {
+    const char* start = p_ + 9;
+    const char* stop = start;
+    while (stop < end_ && *stop != '>' && *stop != '[') ++stop;
+    splitWords(std::string_view(start, static_cast<std::size_t>(stop - start)));
+    NodeData* node = newAttached(parent, NodeKind::DocType);
+    if (!words_.empty()) node->name = wordText(0);
+    node->text = joinedWords(1, " ");
+    if (stop == end_) {
+      p_ = end_;
+    } else {
+      p_ = stop + 1;
+      if (*stop == '[') frames_.push_back(Frame{node, pending_.size(), true});
+    }
+    return node;
+  }
+
+  // <!ELEMENT ...> and its kind inside a subset: the first word is the name,
+  // the others, quoted parts intact, form the text, separated by CR LF.
+  NodeData* readSubsetDeclaration(NodeData* parent, NodeKind kind, std::size_t openerLength) {
+    const char* start = p_ + openerLength;
+    const char* gt = findTagEnd(start, end_);
+    p_ = gt == end_ ? end_ : gt + 1;
+    splitWords(std::string_view(start, static_cast<std::size_t>(gt - start)));
+    NodeData* node = newAttached(parent, kind);
+    if (!words_.empty()) node->name = wordText(0);
+    node->text = joinedWords(1, "\r\n");
+    return node;
+  }
+
+  // --- start-tag words ------------------------------------------------------
+
+  // Blanks outside quotes separate words. Then a word beginning with "=" is
+  // joined to the word before it, and after that a word beginning with a quote
+  // is joined to the word before it when that word holds "=" (both rules as if
+  // applied from the last word to the second, so joins do not cascade beyond
+  // what that order gives).
+  void splitWords(std::string_view tag) {
+    tokens_.clear();
+    std::size_t i = 0;
+    const std::size_t n = tag.size();
+    while (true) {
+      while (i < n && isBlank(tag[i])) ++i;
+      if (i >= n) break;
+      std::size_t start = i;
+      while (i < n && !isBlank(tag[i])) {
+        if (isQuote(tag[i])) {
+          std::size_t close = tag.find(tag[i], i + 1);
+          i = close == std::string_view::npos ? n : close + 1;
+        } else {
+          ++i;
+        }
+      }
+      tokens_.push_back(tag.substr(start, i - start));
+    }
+    joinWords();
+  }
+
+  void joinWords() {
+    // "=" words join the word before them.
+    equalsJoined_.clear();
+    for (std::uint32_t k = 0; k < tokens_.size(); ++k) {
+      bool eq = tokens_[k].find('=') != std::string_view::npos;
+      if (k > 0 && tokens_[k].front() == '=') {
+        equalsJoined_.back().last = k + 1;
+        equalsJoined_.back().hasEquals = true;
+      } else {
+        equalsJoined_.push_back(Word{k, k + 1, eq});
+      }
+    }
+    // Quoted words join a word before them that holds "=" (that word as it
+    // was before this pass).
+    words_.clear();
+    for (std::size_t j = 0; j < equalsJoined_.size(); ++j) {
+      const Word& w = equalsJoined_[j];
+      if (j > 0 && isQuote(tokens_[w.first].front()) && equalsJoined_[j - 1].hasEquals) {
+        words_.back().last = w.last;
+      } else {
+        words_.push_back(w);
+      }
+    }
+  }
+
+  // The text of a word: in the input when it is one token, else joined in the arena.
+  HeldText wordText(std::size_t index) {
+    const Word& w = words_[index];
+    if (w.last - w.first == 1) return heldOf(tokens_[w.first]);
+    scratch_.clear();
+    for (std::uint32_t k = w.first; k < w.last; ++k) scratch_.append(tokens_[k]);
+    return doc_.hold(scratch_);
+  }
+
+  // Words from index on, separated by sep.
+  HeldText joinedWords(std::size_t from, std::string_view sep) {
+    if (from >= words_.size()) return {};
+    if (from + 1 == words_.size()) return wordText(from);
+    scratch_.clear();
+    for (std::size_t i = from; i < words_.size(); ++i) {
+      if (i > from) scratch_.append(sep);
+      const Word& w = words_[i];
+      for (std::uint32_t k = w.first; k < w.last; ++k) scratch_.append(tokens_[k]);
+    }
+    return doc_.hold(scratch_);
+  }
+
+  void setAttributes(NodeData* node, std::size_t from) {
+    if (from >= words_.size()) return;
+    std::size_t count = words_.size() - from;
+    HeldText* attrs = doc_.arena.allocateArray<HeldText>(count);
+    for (std::size_t i = 0; i < count; ++i) attrs[i] = wordText(from + i);
+    node->attrs = attrs;
+    node->attrCount = static_cast<std::uint32_t>(count);
+    node->attrSlots = 0;  // exact array: the next append moves it
+  }
+
+  // --- building nodes --------------------------------------------------------
+
+  NodeData* newAttached(NodeData* parent, NodeKind kind) {
+    NodeData* node = doc_.newNode(kind);
+    node->parent = parent;
+    if (parent == nullptr) {
+      doc_.top.push_back(node);
+    } else {
+      pending_.push_back(Pending{node, {}});
+    }
+    return node;
+  }
+
+  // A text run becomes a child when it holds a character above 0x20.
+  void addRun(std::string_view run) {
+    for (char c : run) {
+      if (static_cast<unsigned char>(c) > 0x20) {
+        pending_.push_back(Pending{nullptr, heldOf(run)});
+        return;
+      }
+    }
+  }
+
+  // The close tag has been read: trailing-blank rule, first text child as the
+  // element's text, children in place.
+  void finishElement(bool mark) {
+    Frame frame = frames_.back();
+    frames_.pop_back();
+    std::size_t first = frame.pendingStart;
+    const std::size_t stop = pending_.size();
+    if (mark && hasChildElement(first, stop)) {
+      for (std::size_t i = first; i < stop; ++i) {
+        if (pending_[i].node == nullptr) trimTrailingBreaks(pending_[i].text);
+      }
+    }
+    if (first < stop && pending_[first].node == nullptr) {
+      frame.node->text = pending_[first].text;
+      ++first;
+    }
+    attachChildren(frame.node, first, frame.pendingStart);
+  }
+
+  void finishDocType() {
+    Frame frame = frames_.back();
+    frames_.pop_back();
+    attachChildren(frame.node, frame.pendingStart, frame.pendingStart);
+    if (frames_.empty() && frame.node->parent == nullptr) dropIfEmptyTop(frame.node);
+  }
+
+  bool hasChildElement(std::size_t first, std::size_t stop) const {
+    for (std::size_t i = first; i < stop; ++i) {
+      if (pending_[i].node != nullptr && pending_[i].node->kind == NodeKind::Element) return true;
+    }
+    return false;
+  }
+
+  // Line feeds, carriage returns and spaces at the end go; tabs stay.
+  static void trimTrailingBreaks(HeldText& text) {
+    while (text.size > 0) {
+      char c = text.data[text.size - 1];
+      if (c != '\n' && c != '\r' && c != ' ') break;
+      --text.size;
+    }
+  }
+
+  // pending_[first, end) become the node's children; pending_ shrinks to keepFrom.
+  void attachChildren(NodeData* node, std::size_t first, std::size_t keepFrom) {
+    const std::size_t count = pending_.size() - first;
+    if (count > 0) {
+      NodeData** children = doc_.arena.allocateArray<NodeData*>(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const Pending& p = pending_[first + i];
+        NodeData* child = p.node;
+        if (child == nullptr) {
+          child = doc_.newNode(NodeKind::Text);
+          child->text = p.text;
+          child->parent = node;
+        }
+        children[i] = child;
+      }
+      node->children = children;
+      node->childCount = static_cast<std::uint32_t>(count);
+      node->childSlots = 0;  // exact array: the next append moves it
+    }
+    pending_.resize(keepFrom);
+  }
+
+  // After a failure the nodes read so far stay in place, the open ones partly filled.
+  void attachOpenFrames() {
+    while (!frames_.empty()) {
+      Frame frame = frames_.back();
+      frames_.pop_back();
+      attachChildren(frame.node, frame.pendingStart, frame.pendingStart);
+    }
+  }
+
+  void dropIfEmptyTop(NodeData* node) {
+    bool empty = node->name.size == 0 && node->text.size == 0 && node->attrCount == 0 && node->childCount == 0;
+    if (empty && !doc_.top.empty() && doc_.top.back() == node) doc_.top.pop_back();
+  }
+
+  // --- failures ---------------------------------------------------------------
+
+  // The byte offset in the file just after the last character read.
+  std::size_t fileOffset() const {
+    std::size_t inInput = static_cast<std::size_t>(p_ - begin_);
+    if (!isUtf16(detected_.source)) return inInput;
+    return detected_.markLength + 2 * utf16::unitCount(std::string_view(begin_, inInput));
+  }
+
+  [[noreturn]] void fail(const char* message, const NodeData* element) const {
+    HeldCodec codec = codecFor(doc_, finalEncoding(doc_, detected_.source));
+    std::string text = message;
+    text += heldToUtf8(element->name.view(), codec);
+    text += " at [";
+    text += std::to_string(fileOffset());
+    text += "]";
+    throw XmlError(text);
+  }
+
+  DocumentData& doc_;
+  const char* const begin_;
+  const char* p_;
+  const char* const end_;
+  Detected detected_;
+  std::vector<Frame> frames_;
+  std::vector<Pending> pending_;
+  std::vector<std::string_view> tokens_;
+  std::vector<Word> equalsJoined_;
+  std::vector<Word> words_;
+  std::string scratch_;
+};
+
+bool hasRootElement(const DocumentData& doc) {
+  for (const NodeData* n : doc.top) {
+    if (n->kind == NodeKind::Element) return true;
+  }
+  return false;
+}
+
+// Takes the file's bytes as the input buffer: UTF-16 is held as UTF-8 (and
+// turned back when saved); a UTF-8 mark stays in front and is skipped.
+// Returns where parsing starts.
+std::size_t takeInput(DocumentData& doc, std::string bytes, Detected detected) {
+  if (isUtf16(detected.source)) {
+    auto order = detected.source == Source::Utf16LE ? utf16::ByteOrder::LittleEndian : utf16::ByteOrder::BigEndian;
+    std::string decoded = utf16::decode(std::string_view(bytes).substr(detected.markLength), order);
+    bytes = std::string();
+    doc.input = std::move(decoded);
+    return 0;
+  }
+  doc.input = std::move(bytes);
+  return detected.markLength;
+}
+
+}  // namespace
+
+void readDocument(DocumentData& doc, std::string bytes) {
+  doc.removeAllTop();
+  Detected detected = detectEncoding(bytes);
+  if (detected.source == Source::Unsupported) {
+    doc.input = std::string();
+    doc.appendChild(nullptr, doc.newNode(NodeKind::Element));
+    throw XmlError("Unsupported string encoding");
+  }
+  std::size_t start = takeInput(doc, std::move(bytes), detected);
+  if (doc.input.size() > std::numeric_limits<std::uint32_t>::max()) {
+    doc.input = std::string();
+    throw XmlError("File too large to load");
+  }
+  Reader(doc, start, detected).run();
+  if (!hasRootElement(doc)) throw XmlError("No root element found in xml");
+
+  FileEncoding encoding = finalEncoding(doc, detected.source);
+  doc.encoding = encoding;
+  doc.codec = codecFor(doc, encoding);
+  // The held text is UTF-8 for UTF-8 files and for UTF-16 files (converted on
+  // load); otherwise the flag keeps its value.
+  if (encoding != FileEncoding::EightBit) doc.utf8Flag = true;
+}
+
+}  // namespace quorvane::xml
