@@ -1,0 +1,49 @@
+#pragma once
+// One folder's directory listing, read in one go in the order the file system
+// gives it, with no sorting and nothing left out (hidden and system entries,
+// "." and ".." included). The platform files fill it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+// What tells two folders apart on disk, whatever path leads to them:
+// device and inode on POSIX, volume serial and file index on Windows.
+struct FolderId {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FolderId&) const = default;
+};
+
+struct FolderListing {
+  struct Item {
+    std::uint32_t offset;  // into names
+    std::uint32_t length;
+    bool folder;           // the listing reports a directory (links to folders included)
+  };
+
+  FolderId id;
+  std::string names;  // every name (UTF-8), back to back
+  std::vector<Item> items;
+
+  std::string_view name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
+  void add(std::string_view name, bool folder) {
+    items.push_back({static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(name.size()), folder});
+    names.append(name);
+  }
+  void clear() {
+    id = {};
+    names.clear();
+    items.clear();
+  }
+};
+
+// Lists the folder at `prefix`, a relative path text that is empty (the current
+// directory) or ends in one backslash. Returns false, with `out` empty, when the
+// folder cannot be listed, and also when it is one of `skip` (a folder reached
+// again through a link while it is still being listed).
+bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out);
+
+}  // namespace quorvane

@@ -1,0 +1,28 @@
+#pragma once
+// The input/output error raised when the reload cannot change the current
+// directory: its message is picked by the error code.
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+namespace quorvane {
+
+class InOutError : public std::runtime_error {
+ public:
+  explicit InOutError(int code);
+  int code() const { return code_; }
+
+  // "File not found", "Invalid filename", ... or "I/O error <code>".
+  static std::string messageFor(int code);
+
+ private:
+  int code_;
+};
+
+// The code for a failed directory change: the Windows error code itself, and on
+// POSIX the errno mapped onto the Windows codes that have a message of their
+// own (ENOENT 2, ENOTDIR and ENAMETOOLONG 3, EMFILE and ENFILE 4, EACCES and
+// EPERM 5, ENOSPC 101); any other errno is kept as it is.
+int inOutErrorCode(const std::error_code& error);
+
+}  // namespace quorvane

@@ -1,0 +1,81 @@
+#include "scan.h"
+
+#include <utility>
+#include <vector>
+
+#include "folder_listing.h"
+
+namespace quorvane {
+namespace {
+
+// One folder being listed: its names, how far the scan has come through them,
+// its relative path (empty or ending in a backslash) and its tree entry.
+struct Level {
+  FolderListing listing;
+  std::size_t next = 0;
+  std::string prefix;
+  SelectionTree::Entry entry = SelectionTree::None;
+};
+
+class Scan {
+ public:
+  Scan(SelectionTree& tree, const SelectionList& selection) : tree_(tree), selection_(selection) {}
+
+  void run(const std::string& prefix, SelectionTree::Entry parent) {
+    enter(prefix, parent);
+    while (!levels_.empty()) step();
+  }
+
+ private:
+  // Starts listing a folder; false when it has nothing to show.
+  bool enter(std::string prefix, SelectionTree::Entry entry) {
+    Level level;
+    if (!listFolder(prefix, ancestors_, level.listing)) return false;
+    level.prefix = std::move(prefix);
+    level.entry = entry;
+    ancestors_.push_back(level.listing.id);
+    levels_.push_back(std::move(level));
+    return true;
+  }
+
+  void leave() {
+    const SelectionTree::Entry entry = levels_.back().entry;
+    const bool outermost = levels_.size() == 1;
+    levels_.pop_back();
+    ancestors_.pop_back();
+    // The caller of the scan expands its own parent, as an outer level does here.
+    if (!outermost) tree_.setExpanded(entry, true);
+  }
+
+  void step() {
+    Level& level = levels_.back();
+    if (level.next == level.listing.items.size()) return leave();
+    const FolderListing::Item item = level.listing.items[level.next++];
+    const std::string_view name = level.listing.name(item);
+    if (name.empty() || name.front() == '.') return;
+    std::string path = level.prefix;
+    path += name;
+    const SelectionTree::Entry entry = tree_.addChild(level.entry, TSelectionData(std::string(name), path));
+    if (item.folder) {
+      path += '\\';
+      enter(std::move(path), entry);  // `level` may move here; it is not used again
+      return;
+    }
+    tree_.setCheckBox(entry);
+    if (selection_.Contains(path)) tree_.setChecked(entry, true);
+  }
+
+  SelectionTree& tree_;
+  const SelectionList& selection_;
+  std::vector<Level> levels_;
+  std::vector<FolderId> ancestors_;  // ids of the folders in levels_, outermost first
+};
+
+}  // namespace
+
+void list(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
+          SelectionTree::Entry parent) {
+  Scan(tree, selection).run(prefix, parent);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,261 @@
+// The scan of a data folder (`list`) on real folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "state/selection_list.h"
+#include "tree/scan.h"
+#include "tree_test_support.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::pathsInDisplayOrder;
+using testing_support::picture;
+using testing_support::TempFolder;
+using Entry = SelectionTree::Entry;
+
+class Scan : public ::testing::Test {
+ protected:
+  // Scans the temporary folder as the current directory, as the reload does.
+  void scan() {
+    fs::current_path(data.root());
+    tree.clear();
+    list(tree, selection, "", SelectionTree::None);
+  }
+
+  // The entry with this relative path, or None.
+  Entry find(const std::string& path) const {
+    for (Entry e = tree.first(); e != SelectionTree::None; e = tree.nextInDisplayOrder(e))
+      if (tree.GetSelectionData(e)->RelativePath == path) return e;
+    return SelectionTree::None;
+  }
+
+  TempFolder data;
+  SelectionList selection;
+  SelectionTree tree;
+};
+
+TEST_F(Scan, NestsEntriesAsOnDiskWithBackslashedRelativePaths) {
+  data.file("top.txt");
+  data.file("images/icons/a.png");
+  data.file("images/b.png");
+  scan();
+  EXPECT_EQ(picture(tree),
+            "[ ] top.txt\n"
+            "images/ +\n"
+            "  [ ] b.png\n"
+            "  icons/ +\n"
+            "    [ ] a.png\n");
+  Entry a = find("images\\icons\\a.png");
+  ASSERT_NE(a, SelectionTree::None);
+  EXPECT_EQ(tree.GetSelectionData(a)->DisplayName, "a.png");
+  Entry icons = tree.parent(a);
+  EXPECT_EQ(tree.GetSelectionData(icons)->RelativePath, "images\\icons");
+  EXPECT_EQ(tree.GetSelectionData(tree.parent(icons))->RelativePath, "images");
+  EXPECT_EQ(tree.parent(tree.parent(icons)), SelectionTree::None);
+}
+
+TEST_F(Scan, KeepsTheListingsOwnOrder) {
+  for (const char* name : {"zeta.txt", "Alpha", "mid.png", "b", "Zulu.txt", "alpha.txt", "0.txt", "_x"})
+    data.file(name);
+  data.folder("Middle");
+  data.folder("aaa");
+  std::vector<std::string> listed;
+  for (const auto& item : fs::directory_iterator(data.root())) listed.push_back(item.path().filename().string());
+  scan();
+  std::vector<std::string> shown;
+  for (std::size_t row = 0; row < tree.childCount(SelectionTree::None); ++row)
+    shown.push_back(tree.GetSelectionData(tree.childAt(SelectionTree::None, row))->DisplayName);
+  EXPECT_EQ(shown, listed);
+}
+
+TEST_F(Scan, LeavesOutNamesBeginningWithAFullStopAndWhatIsInside) {
+  data.file(".gitignore");
+  data.file(".git/config");
+  data.file(".git/objects/x");
+  data.folder(".empty");
+  data.file("sub/.hidden");
+  data.file("sub/..double");
+  data.file("sub/shown.txt");
+  data.file("a.b.c");
+  data.file("trailing.");
+  data.file("noext");
+  scan();
+  EXPECT_EQ(picture(tree),
+            "[ ] a.b.c\n"
+            "[ ] noext\n"
+            "[ ] trailing.\n"
+            "sub/ +\n"
+            "  [ ] shown.txt\n");
+}
+
+TEST_F(Scan, EmptyFolderIsAnEntryWithoutChildrenOrBox) {
+  data.folder("empty");
+  scan();
+  Entry empty = find("empty");
+  ASSERT_NE(empty, SelectionTree::None);
+  EXPECT_EQ(tree.childCount(empty), 0u);
+  EXPECT_FALSE(tree.isExpanded(empty));
+  EXPECT_FALSE(tree.hasCheckBox(empty));
+}
+
+TEST_F(Scan, UnreadableFolderIsShownWithoutEntries) {
+  data.file("locked/inside.txt");
+  data.file("open.txt");
+  fs::permissions(data / "locked", fs::perms::none);
+  std::error_code ec;
+  fs::directory_iterator probe(data / "locked", ec);
+  if (!ec) GTEST_SKIP() << "the folder stays readable for this user (root)";
+  scan();
+  EXPECT_EQ(picture(tree),
+            "[ ] open.txt\n"
+            "locked/\n");
+}
+
+TEST_F(Scan, SelectionTicksFilesByItsOwnComparison) {
+  data.file("sub/file.txt");
+  data.file("sub/other.txt");
+  data.file("sub/third.txt");
+  data.file("top.txt");
+  selection.Add("SUB\\FILE.TXT");    // letter case differs: ticks
+  selection.Add("sub/other.txt");    // forward slash: ticks nothing
+  selection.Add("sub");              // a folder: ticks nothing
+  selection.Add("gone.txt");         // no such file: ticks nothing
+  selection.Add("\\top.txt");        // leading backslash: ticks nothing
+  selection.Add("sub\\third.txt\\"); // trailing backslash: ticks nothing
+  scan();
+  EXPECT_EQ(picture(tree),
+            "[ ] top.txt\n"
+            "sub/ +\n"
+            "  [ ] other.txt\n"
+            "  [ ] third.txt\n"
+            "  [x] file.txt\n");
+  EXPECT_EQ(selection.Count(), 6);  // the scan only reads the selection
+  EXPECT_EQ(tree.capture(), std::vector<std::string>{"sub\\file.txt"});
+}
+
+TEST_F(Scan, TwoScansGiveTheSameTree) {
+  data.file("a/b/c.txt");
+  data.file("a/d.txt");
+  data.file("e.txt");
+  data.folder("f");
+  selection.Add("a\\d.txt");
+  scan();
+  const std::vector<std::string> first = pathsInDisplayOrder(tree);
+  const std::vector<std::string> firstTicks = tree.capture();
+  scan();
+  EXPECT_EQ(pathsInDisplayOrder(tree), first);
+  EXPECT_EQ(tree.capture(), firstTicks);
+  EXPECT_EQ(firstTicks, std::vector<std::string>{"a\\d.txt"});
+}
+
+TEST_F(Scan, StartsBelowAGivenPrefixAndParent) {
+  data.file("a/b/c.txt");
+  selection.Add("a\\b\\c.txt");
+  fs::current_path(data.root());
+  Entry a = tree.addChild(SelectionTree::None, TSelectionData("a", "a"));
+  list(tree, selection, "a\\", a);
+  EXPECT_EQ(pathsInDisplayOrder(tree), (std::vector<std::string>{"a", "a\\b", "a\\b\\c.txt"}));
+  EXPECT_TRUE(tree.isChecked(find("a\\b\\c.txt")));
+  EXPECT_FALSE(tree.isExpanded(a));  // expanding the start's own entry is the caller's step
+}
+
+// Links need a system (or rights) that can make them.
+bool makeLink(const fs::path& target, const fs::path& link, bool folder) {
+  std::error_code ec;
+  if (folder)
+    fs::create_directory_symlink(target, link, ec);
+  else
+    fs::create_symlink(target, link, ec);
+  return !ec;
+}
+
+TEST_F(Scan, LinkBackIntoAFolderBeingListedIsShownOnceAndNotEntered) {
+  data.file("a/file.txt");
+  data.file("b/other.txt");
+  if (!makeLink("..", data / "a" / "up", true) || !makeLink(".", data / "a" / "self", true) ||
+      !makeLink("../a", data / "b" / "toA", true))
+    GTEST_SKIP() << "folder links cannot be made here";
+  scan();
+  // a\up leads to the data folder and a\self to a: both are being listed.
+  // b\toA leads to a, which is not being listed then: it is entered, and in
+  // there up (the data folder) and self (now toA) are not.
+  EXPECT_EQ(picture(tree),
+            "a/ +\n"
+            "  [ ] file.txt\n"
+            "  self/\n"
+            "  up/\n"
+            "b/ +\n"
+            "  [ ] other.txt\n"
+            "  toA/ +\n"
+            "    [ ] file.txt\n"
+            "    self/\n"
+            "    up/\n");
+  EXPECT_NE(find("b\\toA\\file.txt"), SelectionTree::None);
+}
+
+TEST_F(Scan, LinksToFilesAndBrokenLinksAreFiles) {
+  data.file("real.txt");
+  if (!makeLink("real.txt", data / "link.txt", false) || !makeLink("missing", data / "broken", false))
+    GTEST_SKIP() << "links cannot be made here";
+  selection.Add("link.txt");
+  scan();
+  EXPECT_EQ(picture(tree),
+            "[ ] broken\n"
+            "[ ] real.txt\n"
+            "[x] link.txt\n");
+}
+
+// A chain of folders longer than a path may be: the scan stops where the
+// listing fails, the last folder it reaches has no entries, and the depth
+// costs no call stack.
+class DeepChain : public Scan {
+ protected:
+  static constexpr int kLevels = 450;
+  static constexpr const char* kName = "dddddddddd";
+
+  void SetUp() override {
+    fs::current_path(data.root());
+    for (int i = 0; i < kLevels; ++i) {
+      fs::create_directory(kName);
+      fs::current_path(kName);
+    }
+    { std::ofstream("bottom.txt") << "x"; }
+    fs::current_path(data.root());
+  }
+  // Removes the chain one level at a time, from the bottom, with short paths.
+  void TearDown() override {
+    std::error_code ec;
+    fs::current_path(data.root(), ec);
+    int depth = 0;
+    while (fs::current_path(kName, ec), !ec) ++depth;
+    fs::remove("bottom.txt", ec);
+    for (; depth > 0; --depth) {
+      fs::current_path("..", ec);
+      fs::remove(kName, ec);
+    }
+  }
+};
+
+TEST_F(DeepChain, ScanEndsWhereTheListingFails) {
+  scan();
+  int depth = 0;
+  Entry e = tree.first();
+  for (Entry next = e; next != SelectionTree::None; next = tree.firstChild(e)) {
+    e = next;
+    ++depth;
+  }
+  EXPECT_GT(depth, 1);
+  EXPECT_LT(depth, kLevels);  // the path grew too long before the bottom
+  EXPECT_EQ(tree.childCount(e), 0u);
+  EXPECT_FALSE(tree.hasCheckBox(e));
+  EXPECT_EQ(tree.size(), static_cast<std::size_t>(depth));
+  EXPECT_EQ(tree.GetSelectionData(e)->DisplayName, kName);
+}
+
+}  // namespace
+}  // namespace quorvane
