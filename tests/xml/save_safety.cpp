@@ -1,0 +1,146 @@
+// Saving never leaves a damaged file: refused targets stay untouched, a
+// failed write leaves the old file and no temporary, permissions survive.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "document_support.h"
+#include "platform/files.h"
+#include "xml/file_io.h"
+#include "xml/xml_document.h"
+
+namespace quorvane::xml {
+namespace {
+
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+
+Document sampleDocument(int files = 3) {
+  Document doc;
+  Node root = doc.root();
+  root.setName("ZELK");
+  root.setAttribute("project", "p.dproj");
+  Node list = root.addChild("files");
+  for (int i = 0; i < files; ++i) list.addChild("file").setText("folder\\file" + std::to_string(i) + ".png");
+  return doc;
+}
+
+std::size_t entriesIn(const std::filesystem::path& folder) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const XmlError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+TEST(Save, NewFileGetsTheBytesAndTheDefaultMode) {
+  TempFolder folder;
+  const std::string path = folder.file("new.ZELK");
+  Document doc = sampleDocument();
+  doc.save(path);
+  EXPECT_EQ(readFile(path), doc.saveBytes());
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(test::modeOf(path), 0666u & ~mask);
+  EXPECT_EQ(entriesIn(folder.path()), 1u);  // no temporary left
+}
+
+TEST(Save, ExistingFileKeepsItsPermissions) {
+  TempFolder folder;
+  const std::string path = folder.file("p.dproj");
+  writeFile(path, "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  sampleDocument().save(path);
+  EXPECT_EQ(test::modeOf(path), 0640u);
+  EXPECT_EQ(readFile(path), sampleDocument().saveBytes());
+}
+
+TEST(Save, ThroughALinkTheLinkStays) {
+  TempFolder folder;
+  const std::string real = folder.file("real.dproj");
+  const std::string link = folder.file("link.dproj");
+  writeFile(real, "old");
+  std::filesystem::create_symlink(real, link);
+  sampleDocument().save(link);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(readFile(real), sampleDocument().saveBytes());
+}
+
+TEST(Save, RefusedTargetsStayAsTheyWere) {
+  TempFolder folder;
+  const std::string readOnly = folder.file("ro.dproj");
+  writeFile(readOnly, "old bytes");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  const std::string missingFolder = folder.file("missing") + "/x.ZELK";
+  const std::string isFolder = folder.file("sub");
+  std::filesystem::create_directory(isFolder);
+
+  struct Case {
+    std::string path;
+    int reason;
+  };
+  const Case cases[] = {{readOnly, EACCES}, {missingFolder, ENOENT}, {isFolder, EISDIR}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf([&] { sampleDocument().save(c.path); }),
+              "Cannot create file \"" + fullPathText(c.path) + "\". " + std::strerror(c.reason));
+  }
+  EXPECT_EQ(readFile(readOnly), "old bytes");
+  EXPECT_EQ(test::modeOf(readOnly), 0444u);
+  EXPECT_EQ(entriesIn(folder.path()), 2u);
+}
+
+TEST(Save, FailedWriteKeepsTheOldFile) {
+  TempFolder folder;
+  const std::string path = folder.file("p.dproj");
+  writeFile(path, "old bytes");
+  // Large enough for several blocks; the disk fills up at the first, then at
+  // a later one.
+  Document doc = sampleDocument(40'000);
+  for (std::size_t failAt : {std::size_t{0}, std::size_t{300'000}}) {
+    auto fault = [failAt](std::size_t written, std::size_t) { return written >= failAt ? ENOSPC : 0; };
+    std::string message = errorOf([&] {
+      saveFileSafely(path, [&](const ByteSink& sink) { writeDocument(test::dataOf(doc), sink); }, fault);
+    });
+    EXPECT_EQ(message, "Cannot write file \"" + fullPathText(path) + "\". " + std::strerror(ENOSPC));
+    EXPECT_EQ(readFile(path), "old bytes");
+    EXPECT_EQ(entriesIn(folder.path()), 1u);
+  }
+}
+
+TEST(Save, FailureWhileProducingKeepsTheOldFile) {
+  TempFolder folder;
+  const std::string path = folder.file("p.dproj");
+  writeFile(path, "old bytes");
+  EXPECT_THROW(saveFileSafely(path,
+                              [](const ByteSink& sink) {
+                                sink("partial");
+                                throw XmlError("stopped");
+                              }),
+               XmlError);
+  EXPECT_EQ(readFile(path), "old bytes");
+  EXPECT_EQ(entriesIn(folder.path()), 1u);
+}
+
+TEST(Load, MissingFileLeavesTheDocumentUnchanged) {
+  TempFolder folder;
+  Document doc = sampleDocument();
+  const std::string before = doc.saveBytes();
+  const std::string path = folder.file("none.ZELK");
+  EXPECT_EQ(errorOf([&] { doc.load(path); }),
+            "Cannot open file \"" + fullPathText(path) + "\". " + std::strerror(ENOENT));
+  EXPECT_EQ(doc.saveBytes(), before);
+}
+
+}  // namespace
+}  // namespace quorvane::xml
