@@ -30,7 +30,7 @@ done
 
 echo
 echo "input: $(stat -c %s "$in") bytes, $entries DeployFile entries; output: ours $(stat -c %s "$bench_work/roundtrip.out") bytes, pugixml $(stat -c %s "$bench_work/pugi.out") bytes"
-echo "medians of $runs runs (pugixml $(dpkg-query -W -f '${Version}' libpugixml-dev 2>/dev/null || echo '?')):"
+echo "load average $(bench_load); medians of $runs runs (pugixml $(dpkg-query -W -f '${Version}' libpugixml-dev 2>/dev/null || echo '?')):"
 bench_summary pugi roundtrip pugi
 if command -v xmllint >/dev/null; then
   xmllint --noout "$bench_work/roundtrip.out" && echo "our output is well-formed (xmllint)"
