@@ -1,0 +1,98 @@
+#pragma once
+// Reconciliation of a project file's deployment list with the selection: the
+// DeployFile entries of class File under the data root whose file is no longer
+// selected go, selected files without an entry get one, and every kept or new
+// entry gets one Platform per target with its RemoteDir and RemoteName.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/selection_list.h"
+#include "xml/xml_document.h"
+
+namespace quorvane {
+
+// A deployment target: the Name of its Platform element and the prefix put in
+// front of a file's sub-folder to form its RemoteDir.
+struct DeployTarget {
+  std::string name;
+  std::string prefix;
+};
+
+// Android with the Android prefix, then iOSDevice and iOSSimulator with the iOS
+// prefix: the targets of the window's update.
+std::vector<DeployTarget> defaultTargets(std::string_view iosPrefix, std::string_view androidPrefix);
+
+struct DeployOptions {
+  std::string dataRoot;  // prefix of the LocalName of the tool's entries, normally ending in "\"
+  std::vector<DeployTarget> targets;
+};
+
+// What an update did (or, in a dry run, would do) to one target of an entry.
+struct PlatformChange {
+  std::string platform;            // the target's name
+  bool platformAdded = false;      // a Platform element was appended
+  bool remoteDirChanged = false;   // created, or its text changed
+  bool remoteNameChanged = false;  // created, or its text changed
+  std::string oldRemoteDir;        // text before (empty when created)
+  std::string remoteDir;           // text after
+  std::string oldRemoteName;
+  std::string remoteName;
+};
+
+enum class ChangeKind { Added, Removed, Updated };
+
+// One entry that an update adds, removes or changes. Entries are listed in
+// the order of the Deployment element: kept and removed ones in document
+// order, then the added ones in selection order.
+struct DeployChange {
+  ChangeKind kind = ChangeKind::Updated;
+  std::string localName;
+  // Added and Updated: the targets whose Platform, RemoteDir or RemoteName
+  // were created or changed (all targets for an added entry).
+  std::vector<PlatformChange> platforms;
+};
+
+struct DeployReport {
+  std::size_t added = 0;    // new DeployFile entries
+  std::size_t removed = 0;  // entries deleted
+  std::size_t updated = 0;  // kept entries whose platforms changed
+  std::size_t kept = 0;     // kept entries left exactly as they were
+  std::vector<DeployChange> changes;
+
+  // True when the Deployment section is changed at all.
+  bool changed() const { return added + removed + updated != 0; }
+};
+
+// One line per change, for printing: "added data\a.png", "removed data\old.png",
+// "updated data\b.png: Android RemoteDir "x" -> "y", ...".
+std::string describeChange(const DeployChange& change);
+
+// setNode: within the entry, finds (among the children the entry has when the
+// call begins) the first Platform whose Name is the target's name, or appends
+// one, and sets its RemoteDir and RemoteName texts. Returns what changed.
+PlatformChange setNode(xml::Node entry, const std::string& platformName, std::string_view remoteDir,
+                       std::string_view remoteName);
+
+// updateNodeValues: gives the entry one Platform per target for the path
+// relative to the data root. Returns the targets that changed.
+std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view relativePath,
+                                             const std::vector<DeployTarget>& targets);
+
+// proceedNode: reconciles the children of the Deployment element with the
+// selection, changing only that element's subtree.
+DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, const DeployOptions& options);
+
+// Finds or creates ProjectExtensions/BorlandProject/Deployment under the
+// document's root.
+xml::Node deploymentSection(xml::Document& document);
+
+// Loads the project file, reconciles its Deployment section and, when write is
+// set, saves it over the file in the readable layout. Without write the file
+// is not touched and the report tells what an update would change. Load and
+// save errors are raised as xml::XmlError.
+DeployReport reconcileProjectFile(const std::string& projectPath, const SelectionList& selection,
+                                  const DeployOptions& options, bool write = true);
+
+}  // namespace quorvane

@@ -1,0 +1,126 @@
+// Real project files: an update whose selection holds exactly the files of
+// the project's own File entries keeps every entry and changes only their
+// platforms and the layout; a second update leaves the bytes as they are.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_helpers.h"
+#include "update/reconcile.h"
+#include "update/simpleTools.h"
+#include "xml/xml_document.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+
+bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWith(a, b, false); }
+
+bool isFileEntry(xml::Node node) {
+  return sameWord(node.name(), "DeployFile") && sameWord(node.attribute("Class"), "File");
+}
+
+std::vector<std::string> fileEntryNames(xml::Node deployment) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < deployment.childCount(); ++i)
+    if (isFileEntry(deployment.childAt(i))) names.push_back(deployment.childAt(i).attribute("LocalName"));
+  return names;
+}
+
+// The most common first folder of the names, with its backslash; empty when
+// no name has a folder.
+std::string commonRoot(const std::vector<std::string>& names) {
+  std::map<std::string, int> counts;
+  for (const auto& n : names)
+    if (auto cut = n.find('\\'); cut != std::string::npos) ++counts[n.substr(0, cut + 1)];
+  std::string best;
+  int bestCount = 0;
+  for (const auto& [root, count] : counts)
+    if (count > bestCount) best = root, bestCount = count;
+  return best;
+}
+
+// What the update must do to one kept entry, written out with the document's
+// own operations: each target's first Platform (or a new one at the end)
+// gets the remote folder and name.
+void applyPlatforms(xml::Node entry, const std::string& relative, const std::vector<DeployTarget>& targets) {
+  const auto cut = relative.find_last_of("\\:");
+  const std::string folder = cut == std::string::npos ? "" : relative.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? relative : relative.substr(cut + 1);
+  for (const auto& target : targets) {
+    xml::Node platform;
+    for (std::size_t i = 0; i < entry.childCount() && !platform; ++i) {
+      xml::Node c = entry.childAt(i);
+      if (sameWord(c.name(), "Platform") && sameWord(c.attribute("Name"), target.name)) platform = c;
+    }
+    if (!platform) {
+      platform = entry.addChild("Platform");
+      platform.setAttribute("Name", target.name);
+    }
+    platform.childByNameAdding("RemoteDir").setText(target.prefix + folder);
+    platform.childByNameAdding("RemoteName").setText(name);
+  }
+}
+
+std::vector<fs::path> corpusFiles() {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(QUORVANE_CORPUS_DIR) / "dproj"))
+    if (e.path().extension() == ".dproj") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(Corpus, UpdateWithTheProjectsOwnFilesKeepsEveryEntry) {
+  const auto files = corpusFiles();
+  ASSERT_FALSE(files.empty());
+  int tried = 0;
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string original = readFile(file);
+    xml::Document expected;
+    expected.loadBytes(original);
+    xml::Node deployment = deploymentSection(expected);
+    const std::vector<std::string> names = fileEntryNames(deployment);
+    if (names.empty()) continue;
+    ++tried;
+
+    const DeployOptions options{commonRoot(names), defaultTargets("StartUp\\Documents\\", "assets\\internal\\")};
+    SelectionList selection;
+    std::size_t underRoot = 0;
+    for (std::size_t i = 0; i < deployment.childCount(); ++i) {
+      xml::Node c = deployment.childAt(i);
+      const std::string local = c.attribute("LocalName");
+      if (!isFileEntry(c) || !startsWith(local, options.dataRoot, false)) continue;
+      ++underRoot;
+      selection.Add(local.substr(options.dataRoot.size()));
+      applyPlatforms(c, local.substr(options.dataRoot.size()), options.targets);
+    }
+    ASSERT_GT(underRoot, 0u);
+    expected.setLayout(xml::Layout::Readable);
+
+    TempFolder dir;
+    writeFile(dir.path() / "P.dproj", original);
+    const DeployReport first = reconcileProjectFile(dir.text("P.dproj"), selection, options);
+    const std::string written = readFile(dir.path() / "P.dproj");
+    EXPECT_TRUE(written == expected.saveBytes()) << "differs from the expected platform edits";
+    EXPECT_EQ(first.added, 0u);
+    EXPECT_EQ(first.removed, 0u);
+    EXPECT_EQ(first.updated + first.kept, underRoot);
+
+    const DeployReport second = reconcileProjectFile(dir.text("P.dproj"), selection, options);
+    EXPECT_TRUE(readFile(dir.path() / "P.dproj") == written) << "second update changed the bytes";
+    EXPECT_FALSE(second.changed());
+    EXPECT_EQ(second.kept, underRoot);
+  }
+  EXPECT_GT(tried, 0);
+}
+
+}  // namespace
+}  // namespace quorvane

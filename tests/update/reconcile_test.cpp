@@ -1,0 +1,539 @@
+#include "update/reconcile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_helpers.h"
+#include "xml/xml_document.h"
+
+namespace quorvane {
+namespace {
+
+using test::crlf;
+using test::readFile;
+using test::selectionOf;
+using test::TempFolder;
+using test::writeFile;
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+// ---------------------------------------------------------------------------
+// The worked example: the whole file, byte for byte.
+
+const char* const kExampleBefore = R"(<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
+    <PropertyGroup Condition="'$(Base)'!=''">
+        <DCC_Namespace>System;Xml</DCC_Namespace>
+    </PropertyGroup>
+    <ProjectExtensions>
+        <Borland.Personality>Delphi.Personality.12</Borland.Personality>
+        <BorlandProject>
+            <Deployment Version="3">
+                <DeployFile LocalName="data\old.png" Class="File"/>
+                <DeployFile LocalName="data\images\b.png" Configuration="Debug" Class="File"/>
+                <DeployFile LocalName="other\readme.txt" Class="File"/>
+            </Deployment>
+        </BorlandProject>
+    </ProjectExtensions>
+</Project>
+)";
+
+const char* const kExampleAfter = R"(<Project xmlns="http://schemas.microsoft.com/developer/msbuild/2003">
+  <PropertyGroup Condition="'$(Base)'!=''">
+    <DCC_Namespace>System;Xml</DCC_Namespace>
+  </PropertyGroup>
+  <ProjectExtensions>
+    <Borland.Personality>Delphi.Personality.12</Borland.Personality>
+    <BorlandProject>
+      <Deployment Version="3">
+        <DeployFile LocalName="data\images\b.png" Configuration="Debug" Class="File">
+          <Platform Name="Android">
+            <RemoteDir>assets\internal\images\</RemoteDir>
+            <RemoteName>b.png</RemoteName>
+          </Platform>
+          <Platform Name="iOSDevice">
+            <RemoteDir>StartUp\Documents\images\</RemoteDir>
+            <RemoteName>b.png</RemoteName>
+          </Platform>
+          <Platform Name="iOSSimulator">
+            <RemoteDir>StartUp\Documents\images\</RemoteDir>
+            <RemoteName>b.png</RemoteName>
+          </Platform>
+        </DeployFile>
+        <DeployFile LocalName="other\readme.txt" Class="File"/>
+        <DeployFile LocalName="data\a.png" Class="File">
+          <Platform Name="Android">
+            <RemoteDir>assets\internal\</RemoteDir>
+            <RemoteName>a.png</RemoteName>
+          </Platform>
+          <Platform Name="iOSDevice">
+            <RemoteDir>StartUp\Documents\</RemoteDir>
+            <RemoteName>a.png</RemoteName>
+          </Platform>
+          <Platform Name="iOSSimulator">
+            <RemoteDir>StartUp\Documents\</RemoteDir>
+            <RemoteName>a.png</RemoteName>
+          </Platform>
+        </DeployFile>
+      </Deployment>
+    </BorlandProject>
+  </ProjectExtensions>
+</Project>
+)";
+
+DeployOptions exampleOptions() { return {"data\\", defaultTargets("StartUp\\Documents\\", "assets\\internal\\")}; }
+
+class WorkedExample : public ::testing::Test {
+ protected:
+  void SetUp() override { writeFile(dir.path() / "Demo.dproj", kBom + crlf(kExampleBefore)); }
+  std::string project() const { return dir.text("Demo.dproj"); }
+  TempFolder dir;
+  SelectionList selection = selectionOf({"images\\b.png", "a.png"});
+};
+
+TEST_F(WorkedExample, RewritesTheFileByteForByte) {
+  reconcileProjectFile(project(), selection, exampleOptions());
+  EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), kBom + crlf(kExampleAfter));
+}
+
+TEST_F(WorkedExample, ReportsEachChangeInDocumentOrder) {
+  const DeployReport report = reconcileProjectFile(project(), selection, exampleOptions());
+  EXPECT_EQ(report.added, 1u);
+  EXPECT_EQ(report.removed, 1u);
+  EXPECT_EQ(report.updated, 1u);
+  EXPECT_EQ(report.kept, 0u);
+  EXPECT_TRUE(report.changed());
+  ASSERT_EQ(report.changes.size(), 3u);
+  EXPECT_EQ(describeChange(report.changes[0]), "removed data\\old.png");
+  EXPECT_EQ(describeChange(report.changes[1]),
+            "updated data\\images\\b.png: Android added; iOSDevice added; iOSSimulator added");
+  EXPECT_EQ(describeChange(report.changes[2]), "added data\\a.png");
+  const DeployChange& added = report.changes[2];
+  EXPECT_EQ(added.kind, ChangeKind::Added);
+  ASSERT_EQ(added.platforms.size(), 3u);
+  EXPECT_EQ(added.platforms[0].platform, "Android");
+  EXPECT_EQ(added.platforms[0].remoteDir, "assets\\internal\\");
+  EXPECT_EQ(added.platforms[2].platform, "iOSSimulator");
+  EXPECT_EQ(added.platforms[2].remoteDir, "StartUp\\Documents\\");
+  EXPECT_EQ(added.platforms[2].remoteName, "a.png");
+}
+
+TEST_F(WorkedExample, SecondUpdateChangesNothing) {
+  reconcileProjectFile(project(), selection, exampleOptions());
+  const std::string first = readFile(dir.path() / "Demo.dproj");
+  const DeployReport again = reconcileProjectFile(project(), selection, exampleOptions());
+  EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), first);
+  EXPECT_FALSE(again.changed());
+  EXPECT_EQ(again.kept, 2u);
+  EXPECT_TRUE(again.changes.empty());
+}
+
+TEST_F(WorkedExample, DryRunReportsWithoutWriting) {
+  const std::string before = readFile(dir.path() / "Demo.dproj");
+  const DeployReport dry = reconcileProjectFile(project(), selection, exampleOptions(), false);
+  EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), before);
+  const DeployReport written = reconcileProjectFile(project(), selection, exampleOptions());
+  EXPECT_EQ(dry.added, written.added);
+  EXPECT_EQ(dry.removed, written.removed);
+  EXPECT_EQ(dry.updated, written.updated);
+  EXPECT_EQ(dry.kept, written.kept);
+  ASSERT_EQ(dry.changes.size(), written.changes.size());
+  for (std::size_t i = 0; i < dry.changes.size(); ++i)
+    EXPECT_EQ(describeChange(dry.changes[i]), describeChange(written.changes[i]));
+}
+
+// ---------------------------------------------------------------------------
+// Edge cases of the Deployment section, on documents in memory.
+
+std::string element(std::string_view name, std::string_view text) {
+  const std::string n(name);
+  if (text.empty()) return "<" + n + "/>";
+  return "<" + n + ">" + std::string(text) + "</" + n + ">";
+}
+
+std::string platform(std::string_view name, std::string_view dir, std::string_view file) {
+  return "<Platform Name=\"" + std::string(name) + "\">" + element("RemoteDir", dir) + element("RemoteName", file) +
+         "</Platform>";
+}
+
+// The three platforms of the default targets, written compactly.
+std::string platforms(std::string_view androidDir, std::string_view iosDir, std::string_view file) {
+  return platform("Android", androidDir, file) + platform("iOSDevice", iosDir, file) +
+         platform("iOSSimulator", iosDir, file);
+}
+
+// The platforms of a file at a path relative to the data root, with the
+// default prefixes.
+std::string platformsFor(std::string_view relative) {
+  const auto cut = relative.find_last_of('\\');
+  const std::string folder(cut == std::string_view::npos ? std::string_view{} : relative.substr(0, cut + 1));
+  const std::string name(cut == std::string_view::npos ? relative : relative.substr(cut + 1));
+  return platforms("assets\\internal\\" + folder, "StartUp\\Documents\\" + folder, name);
+}
+
+// An entry that the update adds for a selected file (data root data\).
+std::string newEntry(std::string_view relative) {
+  return "<DeployFile LocalName=\"data\\" + std::string(relative) + "\" Class=\"File\">" + platformsFor(relative) +
+         "</DeployFile>";
+}
+
+const std::string kOpen = "<Project><ProjectExtensions><BorlandProject><Deployment>";
+const std::string kClose = "</Deployment></BorlandProject></ProjectExtensions></Project>\n";
+
+// Reconciles a project held in memory; returns it as written compactly.
+std::string reconcileText(std::string_view project, const SelectionList& selection, const DeployOptions& options,
+                          DeployReport* report = nullptr) {
+  xml::Document document;
+  document.loadBytes(project);
+  DeployReport r = proceedNode(deploymentSection(document), selection, options);
+  if (report) *report = std::move(r);
+  return document.saveBytes();
+}
+
+// The children of Deployment after reconciling a Deployment that holds the
+// given children.
+std::string reconcileChildren(std::string_view children, const SelectionList& selection,
+                              const DeployOptions& options = exampleOptions(), DeployReport* report = nullptr) {
+  const std::string out = reconcileText(kOpen + std::string(children) + kClose, selection, options, report);
+  if (out == "<Project><ProjectExtensions><BorlandProject><Deployment/></BorlandProject></ProjectExtensions></Project>\n")
+    return "";
+  if (out.size() < kOpen.size() + kClose.size() || out.compare(0, kOpen.size(), kOpen) != 0 ||
+      out.compare(out.size() - kClose.size(), kClose.size(), kClose) != 0)
+    return "unexpected document: " + out;
+  return out.substr(kOpen.size(), out.size() - kOpen.size() - kClose.size());
+}
+
+struct SectionCase {
+  const char* name;
+  std::string before;
+  std::vector<std::string> selection;
+  std::string after;
+};
+
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+
+class SectionTest : public ::testing::TestWithParam<SectionCase> {};
+
+TEST_P(SectionTest, Reconciles) {
+  const SectionCase& c = GetParam();
+  SelectionList selection;
+  for (const auto& p : c.selection) selection.Add(p);
+  EXPECT_EQ(reconcileChildren(c.before, selection), c.after);
+}
+
+const std::string kOld = R"(<DeployFile LocalName="data\old.png" Class="File"/>)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SectionTest,
+    ::testing::Values(
+        SectionCase{"EmptySelectionRemovesOnlyTheToolsEntries",
+                    kOld + R"(<DeployFile LocalName="other\b.png" Class="File"/>)"
+                           R"(<DeployFile LocalName="data\c.png" Class="Icon"/>)"
+                           R"(<DeployFile LocalName="data\sub\d.png" Class="File"><Platform Name="Android"/></DeployFile>)",
+                    {},
+                    R"(<DeployFile LocalName="other\b.png" Class="File"/><DeployFile LocalName="data\c.png" Class="Icon"/>)"},
+        SectionCase{"EverythingRemovedLeavesAnEmptySection", kOld + kOld + kOld, {}, ""},
+        SectionCase{"DataRootInOtherLetterCaseCounts",
+                    R"(<DeployFile LocalName="DATA\Img\x.png" Class="File"/>)",
+                    {"img\\X.PNG"},
+                    R"(<DeployFile LocalName="DATA\Img\x.png" Class="File">)" +
+                        platforms("assets\\internal\\Img\\", "StartUp\\Documents\\Img\\", "x.png") + "</DeployFile>"},
+        SectionCase{"ForwardSlashesAreNotUnderTheDataRoot",
+                    R"(<DeployFile LocalName="data/x.png" Class="File"/>)",
+                    {"x.png"},
+                    R"(<DeployFile LocalName="data/x.png" Class="File"/>)" + newEntry("x.png")},
+        SectionCase{"TwoEntriesForOneFileAreBothKept",
+                    R"(<DeployFile LocalName="data\x.png" Configuration="Debug" Class="File"/>)"
+                    R"(<DeployFile LocalName="data\x.png" Configuration="Release" Class="File"/>)",
+                    {"x.png"},
+                    R"(<DeployFile LocalName="data\x.png" Configuration="Debug" Class="File">)" + platformsFor("x.png") +
+                        R"(</DeployFile><DeployFile LocalName="data\x.png" Configuration="Release" Class="File">)" +
+                        platformsFor("x.png") + "</DeployFile>"},
+        SectionCase{"OtherClassUnderTheDataRootIsLeftAndAFileEntryAdded",
+                    R"(<DeployFile LocalName="data\x.png" Class="ProjectFile"/>)",
+                    {"x.png"},
+                    R"(<DeployFile LocalName="data\x.png" Class="ProjectFile"/>)" + newEntry("x.png")},
+        SectionCase{"LocalNameEqualToTheDataRootIsRemoved",
+                    R"(<DeployFile LocalName="data\" Class="File"/>)",
+                    {"x.png"},
+                    newEntry("x.png")},
+        SectionCase{"DataRootMustMatchUpToItsBackslash",
+                    R"(<DeployFile LocalName="database\a.png" Class="File"/>)"
+                    R"(<DeployFile LocalName="..\data\a.png" Class="File"/>)",
+                    {"a.png"},
+                    R"(<DeployFile LocalName="database\a.png" Class="File"/>)"
+                    R"(<DeployFile LocalName="..\data\a.png" Class="File"/>)" + newEntry("a.png")},
+        SectionCase{"NamesAndClassIgnoreLetterCase",
+                    R"(<deployfile LocalName="data\a.png" class="FILE"/>)"
+                    R"(<DEPLOYFILE localname="data\b.png" CLASS="file"><PLATFORM name="ANDROID"/></DEPLOYFILE>)",
+                    {"b.png"},
+                    R"(<DEPLOYFILE localname="data\b.png" CLASS="file"><PLATFORM name="ANDROID">)"
+                    R"(<RemoteDir>assets\internal\</RemoteDir><RemoteName>b.png</RemoteName></PLATFORM>)" +
+                        platform("iOSDevice", "StartUp\\Documents\\", "b.png") +
+                        platform("iOSSimulator", "StartUp\\Documents\\", "b.png") + "</DEPLOYFILE>"},
+        SectionCase{"ExistingPlatformsKeepTheirPlaceAndOtherChildren",
+                    R"(<DeployFile LocalName="data\x.png" Class="File">)"
+                    R"(<Platform Name="iOSSimulator"><Overwrite>true</Overwrite><RemoteName>old.png</RemoteName></Platform>)"
+                    R"(<Platform Name="Win32"><RemoteDir>.\</RemoteDir></Platform>)"
+                    R"(<Platform Name="android"><RemoteDir>x</RemoteDir><RemoteName>y</RemoteName><Required>1</Required></Platform>)"
+                    "</DeployFile>",
+                    {"x.png"},
+                    R"(<DeployFile LocalName="data\x.png" Class="File">)"
+                    R"(<Platform Name="iOSSimulator"><Overwrite>true</Overwrite><RemoteName>x.png</RemoteName>)"
+                    R"(<RemoteDir>StartUp\Documents\</RemoteDir></Platform>)"
+                    R"(<Platform Name="Win32"><RemoteDir>.\</RemoteDir></Platform>)"
+                    R"(<Platform Name="android"><RemoteDir>assets\internal\</RemoteDir><RemoteName>x.png</RemoteName>)"
+                    R"(<Required>1</Required></Platform>)" +
+                        platform("iOSDevice", "StartUp\\Documents\\", "x.png") + "</DeployFile>"},
+        SectionCase{"FirstOfTwoMatchingPlatformsIsUsed",
+                    R"(<DeployFile LocalName="data\x.png" Class="File">)"
+                    R"(<Platform Name="Android"><RemoteDir>a</RemoteDir></Platform>)"
+                    R"(<Platform Name="Android"><RemoteDir>b</RemoteDir></Platform></DeployFile>)",
+                    {"x.png"},
+                    R"(<DeployFile LocalName="data\x.png" Class="File">)"
+                    R"(<Platform Name="Android"><RemoteDir>assets\internal\</RemoteDir><RemoteName>x.png</RemoteName></Platform>)"
+                    R"(<Platform Name="Android"><RemoteDir>b</RemoteDir></Platform>)" +
+                        platform("iOSDevice", "StartUp\\Documents\\", "x.png") +
+                        platform("iOSSimulator", "StartUp\\Documents\\", "x.png") + "</DeployFile>"},
+        SectionCase{"CommentsAndOtherChildrenKeepTheirPlaces",
+                    "<!-- first -->" + kOld + R"(<DeployFile LocalName="data\b.png" Class="File"/>)" +
+                        "<!-- between -->" + kOld + R"(<DeployFile LocalName="data\c.png" Class="File"/>)" + kOld +
+                        R"~(<DeployClass Name="File"><Platform Name="Android"/></DeployClass><ProjectRoot Platform="Android" Name="$(PROJECTNAME)"/>)~",
+                    {"c.png"},
+                    "<!-- first --><!-- between -->" + std::string(R"(<DeployFile LocalName="data\c.png" Class="File">)") +
+                        platformsFor("c.png") +
+                        R"(</DeployFile><DeployClass Name="File"><Platform Name="Android"/></DeployClass>)"
+                        R"~(<ProjectRoot Platform="Android" Name="$(PROJECTNAME)"/>)~"},
+        SectionCase{"NewEntriesFollowEverythingInSelectionOrder",
+                    R"(<DeployFile LocalName="data\b.png" Class="File"/><DeployClass Name="File"/>)",
+                    {"Zeta.png", "b.png", "alpha.png", "sub\\c.png"},
+                    R"(<DeployFile LocalName="data\b.png" Class="File">)" + platformsFor("b.png") +
+                        R"(</DeployFile><DeployClass Name="File"/>)" + newEntry("alpha.png") + newEntry("sub\\c.png") +
+                        newEntry("Zeta.png")},
+        SectionCase{"EntitiesAreResolvedAndEscaped",
+                    R"(<DeployFile LocalName="data\a&amp;b's.png" Class='File'/>)",
+                    {"a&b's.png", "x&y.png"},
+                    R"(<DeployFile LocalName="data\a&amp;b's.png" Class='File'>)" +
+                        platforms("assets\\internal\\", "StartUp\\Documents\\", "a&amp;b&apos;s.png") +
+                        R"(</DeployFile><DeployFile LocalName="data\x&amp;y.png" Class="File">)" +
+                        platforms("assets\\internal\\", "StartUp\\Documents\\", "x&amp;y.png") + "</DeployFile>"},
+        SectionCase{"ColonSplitsLikeABackslash",
+                    "",
+                    {"sub\\a:b.png"},
+                    R"(<DeployFile LocalName="data\sub\a:b.png" Class="File">)" +
+                        platforms("assets\\internal\\sub\\a:", "StartUp\\Documents\\sub\\a:", "b.png") +
+                        "</DeployFile>"}),
+    [](const ::testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
+
+TEST(DeploymentOptions, PrefixIsUsedAsTyped) {
+  const DeployOptions options{"data\\", defaultTargets("StartUp", "assets\\internal")};
+  EXPECT_EQ(reconcileChildren("", selectionOf({"images\\b.png"}), options),
+            R"(<DeployFile LocalName="data\images\b.png" Class="File">)" +
+                platforms("assets\\internalimages\\", "StartUpimages\\", "b.png") + "</DeployFile>");
+}
+
+TEST(DeploymentOptions, EmptyPrefixesGiveEmptyRemoteDir) {
+  const DeployOptions options{"data\\", defaultTargets("", "")};
+  EXPECT_EQ(reconcileChildren("", selectionOf({"a.png"}), options),
+            R"(<DeployFile LocalName="data\a.png" Class="File">)" + platforms("", "", "a.png") + "</DeployFile>");
+}
+
+TEST(DeploymentOptions, OtherTargetsInTheirOrder) {
+  const DeployOptions options{"res\\", {{"Android64", "assets\\internal\\"}, {"iOSSimARM64", "StartUp\\Documents\\"}}};
+  DeployReport report;
+  EXPECT_EQ(reconcileChildren(R"(<DeployFile LocalName="res\x\a.png" Class="File"><Platform Name="Android"/></DeployFile>)",
+                              selectionOf({"x\\a.png"}), options, &report),
+            R"(<DeployFile LocalName="res\x\a.png" Class="File"><Platform Name="Android"/>)" +
+                platform("Android64", "assets\\internal\\x\\", "a.png") +
+                platform("iOSSimARM64", "StartUp\\Documents\\x\\", "a.png") + "</DeployFile>");
+  EXPECT_EQ(report.updated, 1u);
+}
+
+TEST(DeploymentOptions, DefaultTargets) {
+  const auto targets = defaultTargets("I\\", "A\\");
+  ASSERT_EQ(targets.size(), 3u);
+  EXPECT_EQ(targets[0].name, "Android");
+  EXPECT_EQ(targets[0].prefix, "A\\");
+  EXPECT_EQ(targets[1].name, "iOSDevice");
+  EXPECT_EQ(targets[1].prefix, "I\\");
+  EXPECT_EQ(targets[2].name, "iOSSimulator");
+  EXPECT_EQ(targets[2].prefix, "I\\");
+}
+
+TEST(DeploymentSection, MissingLevelsAreAppendedAtTheEnd) {
+  EXPECT_EQ(reconcileText("<Project><PropertyGroup><A>1</A></PropertyGroup><Import Project=\"x\"/></Project>",
+                          selectionOf({"a.png"}), exampleOptions()),
+            "<Project><PropertyGroup><A>1</A></PropertyGroup><Import Project=\"x\"/>"
+            "<ProjectExtensions><BorlandProject><Deployment>" +
+                newEntry("a.png") + "</Deployment></BorlandProject></ProjectExtensions></Project>\n");
+  EXPECT_EQ(reconcileText("<Project><projectextensions><Borland.Personality>D</Borland.Personality>"
+                          "<BORLANDPROJECT><Platforms/></BORLANDPROJECT></projectextensions><B/></Project>",
+                          selectionOf({"a.png"}), exampleOptions()),
+            "<Project><projectextensions><Borland.Personality>D</Borland.Personality>"
+            "<BORLANDPROJECT><Platforms/><Deployment>" +
+                newEntry("a.png") + "</Deployment></BORLANDPROJECT></projectextensions><B/></Project>\n");
+}
+
+TEST(DeploymentSection, NothingSelectedAndNoSectionStillAddsTheLevels) {
+  EXPECT_EQ(reconcileText("<Project/>", selectionOf({}), exampleOptions()),
+            "<Project><ProjectExtensions><BorlandProject><Deployment/></BorlandProject></ProjectExtensions></Project>\n");
+}
+
+// ---------------------------------------------------------------------------
+// The report of kept entries.
+
+TEST(DeploymentReport, UpdatesTellWhatChanged) {
+  DeployReport report;
+  reconcileChildren(R"(<DeployFile LocalName="data\x.png" Class="File">)" +
+                        platform("Android", "assets\\internal\\", "y.png") +
+                        platform("iOSDevice", "StartUp\\Documents\\", "x.png") +
+                        platform("iOSSimulator", "StartUp\\Documents\\", "x.png") + "</DeployFile>" + R"(<DeployFile LocalName="data\z.png" Class="File">)" +
+                        platformsFor("z.png") + "</DeployFile>",
+                    selectionOf({"x.png", "z.png"}), exampleOptions(), &report);
+  EXPECT_EQ(report.updated, 1u);
+  EXPECT_EQ(report.kept, 1u);
+  ASSERT_EQ(report.changes.size(), 1u);
+  const DeployChange& change = report.changes[0];
+  EXPECT_EQ(change.kind, ChangeKind::Updated);
+  EXPECT_EQ(change.localName, "data\\x.png");
+  ASSERT_EQ(change.platforms.size(), 1u);
+  EXPECT_EQ(change.platforms[0].platform, "Android");
+  EXPECT_FALSE(change.platforms[0].platformAdded);
+  EXPECT_FALSE(change.platforms[0].remoteDirChanged);
+  EXPECT_TRUE(change.platforms[0].remoteNameChanged);
+  EXPECT_EQ(change.platforms[0].oldRemoteName, "y.png");
+  EXPECT_EQ(describeChange(change), "updated data\\x.png: Android RemoteName \"y.png\" -> \"x.png\"");
+}
+
+TEST(DeploymentReport, CreatedElementsAndChangedHeldFormCount) {
+  DeployReport report;
+  // RemoteName missing in Android; RemoteDir of iOSDevice written with a
+  // character reference: the same text, other bytes, so the file changes.
+  reconcileChildren(R"(<DeployFile LocalName="data\x.png" Class="File">)"
+                    R"(<Platform Name="Android"><RemoteDir>assets\internal\</RemoteDir></Platform>)"
+                    R"(<Platform Name="iOSDevice"><RemoteDir>StartUp&#92;Documents\</RemoteDir><RemoteName>x.png</RemoteName></Platform>)"
+                    R"(<Platform Name="iOSSimulator"><RemoteDir>StartUp\Documents\</RemoteDir><RemoteName>x.png</RemoteName></Platform>)"
+                    "</DeployFile>",
+                    selectionOf({"x.png"}), exampleOptions(), &report);
+  ASSERT_EQ(report.changes.size(), 1u);
+  EXPECT_EQ(describeChange(report.changes[0]),
+            "updated data\\x.png: Android RemoteName \"\" -> \"x.png\"; iOSDevice RemoteDir \"StartUp\\Documents\\\" -> "
+            "\"StartUp\\Documents\\\"");
+}
+
+// ---------------------------------------------------------------------------
+// Whole files: encodings, errors.
+
+// UTF-16 little-endian bytes with the mark, for text in the Basic Multilingual Plane.
+std::string utf16le(std::string_view utf8) {
+  std::string out = "\xFF\xFE";
+  for (std::size_t i = 0; i < utf8.size();) {
+    unsigned c = static_cast<unsigned char>(utf8[i]);
+    unsigned cp;
+    if (c < 0x80) {
+      cp = c;
+      i += 1;
+    } else if (c < 0xE0) {
+      cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+      i += 2;
+    } else {
+      cp = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6) |
+           (static_cast<unsigned char>(utf8[i + 2]) & 0x3F);
+      i += 3;
+    }
+    out += static_cast<char>(cp & 0xFF);
+    out += static_cast<char>(cp >> 8);
+  }
+  return out;
+}
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  std::string path() const { return dir.text("P.dproj"); }
+  std::string run(const std::string& bytes, const SelectionList& selection, const DeployOptions& options) {
+    writeFile(dir.path() / "P.dproj", bytes);
+    reconcileProjectFile(path(), selection, options);
+    return readFile(dir.path() / "P.dproj");
+  }
+  TempFolder dir;
+};
+
+// données\ and files with é, ü and the Cyrillic zhe, in UTF-8.
+const std::string kDonnees = "donn\xC3\xA9" "es\\";
+const std::string kE = "\xC3\xA9";
+const std::string kU = "\xC3\xBC";
+const std::string kZhe = "\xD0\xB6";
+
+const std::string kUnicodeProject = "<Project><ProjectExtensions><BorlandProject><Deployment>"
+                                    "<DeployFile LocalName=\"" + kDonnees + kE + ".png\" Class=\"File\"/>"
+                                    "</Deployment></BorlandProject></ProjectExtensions></Project>";
+
+DeployOptions unicodeOptions() { return {kDonnees, defaultTargets("D" + kE + "part\\", "assets\\" + kZhe + "\\")}; }
+
+std::string unicodeEntry(const std::string& relative, const std::string& folder, const std::string& name) {
+  return "<DeployFile LocalName=\"" + kDonnees + relative + "\" Class=\"File\">" +
+         platforms("assets\\" + kZhe + "\\" + folder, "D" + kE + "part\\" + folder, name) + "</DeployFile>";
+}
+
+TEST_F(ProjectFileTest, Utf8TextOutsideAsciiArrivesIntact) {
+  const std::string out = run(kBom + kUnicodeProject, selectionOf({kE + ".png", "sub" + kU + "\\" + kZhe + ".png"}),
+                              unicodeOptions());
+  xml::Document expected;
+  expected.loadBytes(kBom + "<Project><ProjectExtensions><BorlandProject><Deployment>" +
+                     unicodeEntry(kE + ".png", "", kE + ".png") +
+                     unicodeEntry("sub" + kU + "\\" + kZhe + ".png", "sub" + kU + "\\", kZhe + ".png") +
+                     "</Deployment></BorlandProject></ProjectExtensions></Project>");
+  expected.setLayout(xml::Layout::Readable);
+  EXPECT_EQ(out, expected.saveBytes());
+}
+
+TEST_F(ProjectFileTest, Utf16TextOutsideAsciiArrivesIntact) {
+  const std::string out = run(utf16le(kUnicodeProject), selectionOf({kE + ".png", kZhe + ".png"}), unicodeOptions());
+  ASSERT_EQ(out.substr(0, 2), "\xFF\xFE");
+  xml::Document written;
+  written.loadBytes(out);
+  xml::Node deployment = deploymentSection(written);
+  ASSERT_EQ(deployment.childCount(), 2u);
+  EXPECT_EQ(deployment.childAt(0).attribute("LocalName"), kDonnees + kE + ".png");
+  EXPECT_EQ(deployment.childAt(1).attribute("LocalName"), kDonnees + kZhe + ".png");
+  xml::Node android = deployment.childAt(1).childAt(0);
+  EXPECT_EQ(android.childByName("RemoteDir").text(), "assets\\" + kZhe + "\\");
+  EXPECT_EQ(android.childByName("RemoteName").text(), kZhe + ".png");
+  EXPECT_NE(out.find(utf16le("<RemoteName>" + kZhe + ".png</RemoteName>").substr(2)), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, Windows1252FileGetsItsOwnBytes) {
+  const std::string before = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+                             "<Project><ProjectExtensions><BorlandProject><Deployment>"
+                             "<DeployFile LocalName=\"donn\xE9" "es\\\xE9.png\" Class=\"File\"/>"
+                             "</Deployment></BorlandProject></ProjectExtensions></Project>";
+  const DeployOptions options{kDonnees, defaultTargets("D" + kE + "part\\", "assets\\")};
+  const std::string out = run(before, selectionOf({kE + ".png", kU + ".png"}), options);
+  EXPECT_NE(out.find("<DeployFile LocalName=\"donn\xE9" "es\\\xE9.png\" Class=\"File\">"), std::string::npos) << out;
+  EXPECT_NE(out.find("<DeployFile LocalName=\"donn\xE9" "es\\\xFC.png\" Class=\"File\">"), std::string::npos) << out;
+  EXPECT_NE(out.find("<RemoteDir>D\xE9part\\</RemoteDir>"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\xC3"), std::string::npos) << out;
+}
+
+TEST_F(ProjectFileTest, MissingFileFailsWithItsMessage) {
+  try {
+    reconcileProjectFile(dir.text("Missing.dproj"), selectionOf({"a.png"}), exampleOptions());
+    FAIL() << "no error";
+  } catch (const xml::XmlError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"", 0), 0u) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Missing.dproj"));
+}
+
+TEST_F(ProjectFileTest, MalformedFileIsLeftAsItWas) {
+  const std::string bytes = "<Project><ProjectExtensions></Project>";
+  writeFile(dir.path() / "P.dproj", bytes);
+  EXPECT_THROW(reconcileProjectFile(path(), selectionOf({"a.png"}), exampleOptions()), xml::XmlError);
+  EXPECT_EQ(readFile(dir.path() / "P.dproj"), bytes);
+}
+
+}  // namespace
+}  // namespace quorvane
