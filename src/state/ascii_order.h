@@ -1,0 +1,32 @@
+#pragma once
+// The collation order of texts made of printable ASCII characters, as a key
+// that costs one table look-up per byte instead of a call to the collator.
+//
+// Built from collateCompare: the printable characters are ranked by it, and
+// the ranking is checked against the collator on every text of one and two
+// of them (so a locale that joins letters, like "ch" in Czech, or that weighs
+// hyphens by their context, like the Windows word sort, is found out). For the
+// texts it covers, keys compare (memcmp, shorter first) exactly as
+// collateCompare does, and equal keys mean equal texts.
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+class AsciiOrder {
+ public:
+  // Ranks the characters by the collation in force now.
+  AsciiOrder();
+  // Whether every byte of the text has a rank (an empty text is covered).
+  bool covers(std::string_view text) const;
+  // The key of a covered text: one rank byte per character.
+  std::string key(std::string_view text) const;
+
+ private:
+  bool rankAll(std::string_view chars);
+  bool consistentWithCollation(std::string_view chars) const;
+  std::array<unsigned char, 128> rank_{};  // 0: not covered
+};
+
+}  // namespace quorvane

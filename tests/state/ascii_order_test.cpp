@@ -1,0 +1,57 @@
+#include "state/ascii_order.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/collation.h"
+#include "state/selection_list.h"
+
+namespace quorvane {
+namespace {
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(AsciiOrder, RankKeysOrderAsTheCollatorOnRandomTexts) {
+  AsciiOrder order;
+  EXPECT_TRUE(order.covers("images\\a-b's ~x_1.PNG"));
+  EXPECT_TRUE(order.covers(""));
+  EXPECT_FALSE(order.covers("caf\xC3\xA9"));
+  EXPECT_FALSE(order.covers("a\tb"));  // control characters are left to the collator
+  const std::string alphabet = "aAbBzZ09-_.' \\~&";
+  std::mt19937 rng(3);
+  auto text = [&] {
+    std::string t;
+    for (int n = static_cast<int>(rng() % 6); n > 0; --n) t += alphabet[rng() % alphabet.size()];
+    return t;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    const std::string a = text(), b = text();
+    ASSERT_EQ(sign(order.key(a).compare(order.key(b))), sign(collateCompare(a, b))) << a << " <> " << b;
+  }
+}
+
+class CzechCollation : public ::testing::Test {
+ protected:
+  void SetUp() override { setCollationLocale("cs_CZ"); }
+  void TearDown() override { setCollationLocale("en_US"); }
+};
+
+// Czech sorts "ch" as one letter after "h": single ranks cannot say that, so
+// the table covers nothing and the list keeps the collator's keys.
+TEST_F(CzechCollation, JoinedLettersLeaveTheOrderToTheCollator) {
+  ASSERT_GT(collateCompare("chata", "hrad"), 0);
+  AsciiOrder order;
+  EXPECT_FALSE(order.covers("chata"));
+  SelectionList list;
+  for (int i = 0; i < 100; ++i) list.Add("x" + std::to_string(i));
+  list.Add("chata");
+  list.Add("hrad");
+  list.Add("CHATA");
+  EXPECT_LT(list.IndexOf("hrad"), list.IndexOf("Chata"));
+  EXPECT_EQ(list.Count(), 102);
+}
+
+}  // namespace
+}  // namespace quorvane

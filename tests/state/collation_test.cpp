@@ -1,0 +1,133 @@
+#include "platform/collation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+struct CompareCase {
+  const char* a;
+  const char* b;
+  int expected;  // sign of collateCompare(a, b); kDiffer: unequal, either order
+};
+constexpr int kDiffer = 2;
+
+TEST(Collation, OrderAndEqualityIgnoreCaseButNotAccents) {
+  const CompareCase cases[] = {
+      {"Zeta.png", "alpha.png", 1},           // case ignored, unlike byte order
+      {"sub\\icon.PNG", "Sub\\Icon.png", 0},  // differing only in case: equal
+      {"files", "Files", 0},
+      {"FILES", "files", 0},
+      {"file", "files", -1},
+      {"", "a", -1},
+      {"", "", 0},
+      {"e.png", "\xC3\xA9.png", -1},                   // e before é: accents count
+      {"\xC3\x89.png", "\xC3\xA9.png", 0},             // É equals é
+      {"\xC3\xA9t\xC3\xA9", "ETE", 1},                 // été is not ETE
+      // punctuation is never ignored: these are different files
+      {"a-b.png", "ab.png", kDiffer},
+      {"it's.png", "its.png", kDiffer},
+      {"a_b.png", "ab.png", kDiffer},
+      {"a b.png", "ab.png", kDiffer},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC", 0},  // 日本
+      {"b10.png", "b9.png", -1},                       // no numeric ordering
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " <> " + c.b);
+    const int order = sign(collateCompare(c.a, c.b));
+    if (c.expected == kDiffer)
+      EXPECT_NE(order, 0);
+    else
+      EXPECT_EQ(order, c.expected);
+    EXPECT_EQ(sign(collateCompare(c.b, c.a)), -order);
+    EXPECT_EQ(collateEqual(c.a, c.b), c.expected == 0);
+    EXPECT_EQ(sign(collationKey(c.a).compare(collationKey(c.b))), order);
+  }
+}
+
+TEST(Collation, AsciiNamesCompareAsTheCollatorDoes) {
+  const char* names[] = {"files", "Files", "FILE", "DeployFile", "deployfile", "Deploy-File",
+                         "Deploy_File", "a.b", "A.B", "ns:x", "NS:X", "x1", "X1", "x2"};
+  for (const char* a : names)
+    for (const char* b : names) {
+      SCOPED_TRACE(std::string(a) + " <> " + b);
+      EXPECT_EQ(collateEqual(a, b), collateCompare(a, b) == 0);
+    }
+}
+
+TEST(Collation, KeyOrderIsTheCompareOrder) {
+  std::vector<std::string> texts = {"b.png", "A.png", "a.png", "\xC3\xA4.png", "Z\\a.png", "z\\B.png",
+                                    "images\\b.png", "Images", "images\\", "10.png", "9.png",
+                                    "donn\xC3\xA9" "es\\x.png", "donnees\\x.png", "it's.png", "its.png",
+                                    "a&b.png", "~x", "", " "};
+  std::vector<std::string> byCompare = texts, byKey = texts;
+  std::stable_sort(byCompare.begin(), byCompare.end(),
+                   [](const std::string& a, const std::string& b) { return collateCompare(a, b) < 0; });
+  std::stable_sort(byKey.begin(), byKey.end(),
+                   [](const std::string& a, const std::string& b) { return collationKey(a) < collationKey(b); });
+  EXPECT_EQ(byCompare, byKey);
+}
+
+TEST(Collation, IllFormedUtf8IsComparedNotRefused) {
+  const std::string bad = "a\xFF.png";
+  EXPECT_EQ(collateCompare(bad, bad), 0);
+  EXPECT_FALSE(collationKey(bad).empty());
+  EXPECT_NE(collateCompare(bad, "a.png"), 0);
+}
+
+#ifndef _WIN32
+class EnvironmentLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* var : {"LC_ALL", "LC_COLLATE", "LANG"}) {
+      const char* v = std::getenv(var);
+      saved_.push_back(v ? std::optional<std::string>(v) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    const char* vars[] = {"LC_ALL", "LC_COLLATE", "LANG"};
+    for (size_t i = 0; i < 3; ++i) {
+      if (saved_[i])
+        setenv(vars[i], saved_[i]->c_str(), 1);
+      else
+        unsetenv(vars[i]);
+    }
+    setCollationLocale("en_US");
+  }
+  std::vector<std::optional<std::string>> saved_;
+};
+
+TEST_F(EnvironmentLocale, UserLocaleComesFromTheEnvironment) {
+  // Swedish sorts ä after z; the root order puts it with a.
+  unsetenv("LC_ALL");
+  setenv("LC_COLLATE", "sv_SE.UTF-8", 1);
+  setenv("LANG", "C", 1);
+  setCollationLocale("");
+  EXPECT_GT(collateCompare("\xC3\xA4", "z"), 0);
+
+  setenv("LC_ALL", "POSIX", 1);
+  setCollationLocale("");
+  EXPECT_LT(collateCompare("\xC3\xA4", "z"), 0);
+  EXPECT_TRUE(collateEqual("Files", "files"));
+
+  unsetenv("LC_ALL");
+  unsetenv("LC_COLLATE");
+  unsetenv("LANG");
+  setCollationLocale("");
+  EXPECT_LT(collateCompare("\xC3\xA4", "z"), 0);
+
+  setCollationLocale("sv_SE");
+  EXPECT_GT(collateCompare("\xC3\xA4", "z"), 0);
+}
+#endif
+
+}  // namespace
+}  // namespace quorvane
