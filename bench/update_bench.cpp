@@ -1,0 +1,119 @@
+// The whole "Update DPROJ" reconciliation of one project file, for timing
+// against a plain load and save of the same file (xml_roundtrip).
+//
+//   update_bench update IN SELECTION.txt OUT
+//       copies IN to OUT, reads the selection (one relative path a line) into
+//       a SelectionList and runs reconcileProjectFile on OUT with the data root
+//       data\ and the default targets (iOS prefix StartUp\Documents\, Android
+//       prefix assets\internal\).
+//   update_bench phases IN SELECTION.txt OUT
+//       the same steps one by one (load, find the Deployment section,
+//       proceedNode, save), each timed, to see where an update spends its time.
+//
+// Prints the time of each phase and the counts of the update on stderr.
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "platform/collation.h"
+#include "state/selection_list.h"
+#include "update/reconcile.h"
+#include "xml/xml_document.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+quorvane::SelectionList readSelection(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  quorvane::SelectionList selection;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) selection.Add(line);
+  }
+  return selection;
+}
+
+quorvane::DeployOptions benchOptions() {
+  return {"data\\", quorvane::defaultTargets("StartUp\\Documents\\", "assets\\internal\\")};
+}
+
+void copyInput(const std::string& in, const std::string& out) {
+  std::filesystem::copy_file(in, out, std::filesystem::copy_options::overwrite_existing);
+}
+
+void reportCounts(const quorvane::DeployReport& r) {
+  std::fprintf(stderr, "added %zu, removed %zu, updated %zu, kept %zu\n", r.added, r.removed, r.updated, r.kept);
+}
+
+int update(const std::string& in, const std::string& selectionPath, const std::string& out) {
+  const auto t0 = Clock::now();
+  copyInput(in, out);
+  const double copy = secondsSince(t0);
+  const auto t1 = Clock::now();
+  const quorvane::SelectionList selection = readSelection(selectionPath);
+  const double select = secondsSince(t1);
+  const auto t2 = Clock::now();
+  const quorvane::DeployReport report = quorvane::reconcileProjectFile(out, selection, benchOptions());
+  const double reconcile = secondsSince(t2);
+  std::fprintf(stderr, "update: copy %.3f s, selection %.3f s, reconcileProjectFile %.3f s\n", copy, select,
+               reconcile);
+  reportCounts(report);
+  return 0;
+}
+
+int phases(const std::string& in, const std::string& selectionPath, const std::string& out) {
+  copyInput(in, out);
+  auto t = Clock::now();
+  const quorvane::SelectionList selection = readSelection(selectionPath);
+  const double select = secondsSince(t);
+  t = Clock::now();
+  quorvane::xml::Document doc;
+  doc.load(out);
+  const double load = secondsSince(t);
+  t = Clock::now();
+  const quorvane::xml::Node deployment = quorvane::deploymentSection(doc);
+  const double find = secondsSince(t);
+  t = Clock::now();
+  const quorvane::DeployReport report = quorvane::proceedNode(deployment, selection, benchOptions());
+  const double proceed = secondsSince(t);
+  t = Clock::now();
+  doc.setLayout(quorvane::xml::Layout::Readable);
+  doc.save(out);
+  const double save = secondsSince(t);
+  std::fprintf(stderr, "phases: selection %.3f s, load %.3f s, section %.3f s, proceedNode %.3f s, save %.3f s\n",
+               select, load, find, proceed, save);
+  reportCounts(report);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: update_bench update|phases IN SELECTION.txt OUT\n");
+    return 2;
+  }
+  // The selection's order and equality follow the locale; pin one so that runs compare.
+  quorvane::setCollationLocale("en_US");
+  const std::string_view mode = argv[1];
+  try {
+    if (mode == "update") return update(argv[2], argv[3], argv[4]);
+    if (mode == "phases") return phases(argv[2], argv[3], argv[4]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "update_bench: %s\n", e.what());
+    return 1;
+  }
+  std::fprintf(stderr, "update_bench: unknown mode %s\n", argv[1]);
+  return 2;
+}
