@@ -11,7 +11,7 @@ constexpr std::size_t kChunkSize = 256 * 1024;
 constexpr std::size_t kOwnChunkAbove = kChunkSize / 4;
 }  // namespace
 
-void* Arena::allocate(std::size_t size, std::size_t align) {
+void* Arena::allocateSlow(std::size_t size, std::size_t align) {
   if (size == 0) size = 1;
   std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
   if (cur_ != nullptr && pad + size <= left_) {
@@ -22,13 +22,14 @@ void* Arena::allocate(std::size_t size, std::size_t align) {
   }
   if (size + align > kOwnChunkAbove) {
     // A chunk of its own; the current chunk stays in use.
-    auto chunk = std::make_unique<char[]>(size + align);
+    // Not zeroed: every byte handed out is written by its user.
+    std::unique_ptr<char[]> chunk(new char[size + align]);
     char* base = chunk.get();
     char* p = base + (align - reinterpret_cast<std::uintptr_t>(base) % align) % align;
     chunks_.push_back(std::move(chunk));
     return p;
   }
-  auto chunk = std::make_unique<char[]>(kChunkSize);
+  std::unique_ptr<char[]> chunk(new char[kChunkSize]);
   cur_ = chunk.get();
   left_ = kChunkSize;
   chunks_.push_back(std::move(chunk));

@@ -19,7 +19,7 @@ using Sink = std::function<void(std::string_view)>;
 class Output {
  public:
   Output(FileEncoding encoding, const Sink& sink)
-      : encoding_(encoding), sink_(sink), buffer_(std::make_unique<char[]>(kBufferSize)) {
+      : encoding_(encoding), sink_(sink), buffer_(new char[kBufferSize]) {
     if (isUtf16()) units_.reserve(kBufferSize * 2);
   }
 

@@ -31,7 +31,16 @@ class Arena {
   Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
-  void* allocate(std::size_t size, std::size_t align = alignof(std::max_align_t));
+  void* allocate(std::size_t size, std::size_t align = alignof(std::max_align_t)) {
+    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
+    if (size != 0 && pad + size <= left_) {
+      char* p = cur_ + pad;
+      cur_ = p + size;
+      left_ -= pad + size;
+      return p;
+    }
+    return allocateSlow(size, align);
+  }
   template <class T>
   T* allocateArray(std::size_t count) {
     return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
@@ -41,6 +50,7 @@ class Arena {
   void reset();
 
  private:
+  void* allocateSlow(std::size_t size, std::size_t align);
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* cur_ = nullptr;
   std::size_t left_ = 0;
