@@ -7,6 +7,7 @@
 // open elements on an explicit stack, so nesting depth is bounded by memory,
 // not by the call stack. The children of an open element are collected on a
 // shared stack and get their exact array when the element is closed.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -135,18 +136,32 @@ HeldCodec codecFor(const DocumentData& doc, FileEncoding encoding) {
 // ---------------------------------------------------------------------------
 // Parsing
 
+// Character classes of the start-tag scanner.
+enum CharClass : unsigned char { kPlain, kBlank, kQuote, kGreater };
+
+constexpr std::array<unsigned char, 256> makeClasses() {
+  std::array<unsigned char, 256> t{};
+  t[' '] = t['\t'] = t['\n'] = t['\r'] = kBlank;
+  t['"'] = t['\''] = kQuote;
+  t['>'] = kGreater;
+  return t;
+}
+constexpr std::array<unsigned char, 256> kClasses = makeClasses();
+
+unsigned char classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
+
+// Past the quote that closes the one at p, or end.
+const char* skipQuoted(const char* p, const char* end) {
+  const void* q = std::memchr(p + 1, *p, static_cast<std::size_t>(end - p - 1));
+  return q == nullptr ? end : static_cast<const char*>(q) + 1;
+}
+
 // The first ">" at or after p that is not inside a pair of quotes, or end.
 const char* findTagEnd(const char* p, const char* end) {
   while (p < end) {
-    char c = *p;
-    if (c == '>') return p;
-    if (isQuote(c)) {
-      const void* q = std::memchr(p + 1, c, static_cast<std::size_t>(end - p - 1));
-      if (q == nullptr) return end;
-      p = static_cast<const char*>(q) + 1;
-      continue;
-    }
-    ++p;
+    unsigned char cls = classOf(*p);
+    if (cls == kGreater) return p;
+    p = cls == kQuote ? skipQuoted(p, end) : p + 1;
   }
   return end;
 }
@@ -254,7 +269,7 @@ class Reader {
     }
     p_ = gt + 1;
     std::string_view closing = trimBlanks(std::string_view(q + 1, static_cast<std::size_t>(gt - q - 1)));
-    if (!equalsIgnoreCase(closing, element->name.view())) fail("Incorrect close tag in element ", element);
+    if (closing != element->name.view() && !equalsIgnoreCase(closing, element->name.view())) fail("Incorrect close tag in element ", element);
     addRun(run);
     // A carriage return in the text after the last child started.
     bool mark = run.find('\r') != std::string_view::npos;
@@ -331,28 +346,19 @@ class Reader {
     } else {
       node->name = heldOf("xml");
     }
-    splitWords(content);
+    scanWords(content.data(), content.data() + content.size(), Scan::Text);
     setAttributes(node, 0);
     return node;
   }
 
   NodeData* readElement(NodeData* parent) {
     const char* tagStart = p_ + 1;
-    const char* gt = findTagEnd(tagStart, end_);
-    const char* tagEnd = gt;
-    bool empty = false;
-    if (gt < end_) {
-      if (gt > tagStart && gt[-1] == '/') {
-        empty = true;
-        --tagEnd;
-      }
-      p_ = gt + 1;
-    } else {
-      p_ = end_;  // the file ends in the start tag: its content is missing
-    }
-    splitWords(std::string_view(tagStart, static_cast<std::size_t>(tagEnd - tagStart)));
+    const char* gt = scanWords(tagStart, end_, Scan::ElementTag);
+    const bool empty = gt < end_ && gt > tagStart && gt[-1] == '/';
+    // A file that ends in the start tag leaves the element without content.
+    p_ = gt < end_ ? gt + 1 : end_;
     NodeData* node = newAttached(parent, NodeKind::Element);
-    if (words_.empty()) throw XmlError("Missing element name");
+    if (wordCount() == 0) throw XmlError("Missing element name");
     node->name = wordText(0);
     setAttributes(node, 1);
     if (!empty) frames_.push_back(Frame{node, pending_.size(), false});
@@ -364,9 +370,9 @@ class Reader {
     const char* start = p_ + 9;
     const char* stop = start;
     while (stop < end_ && *stop != '>' && *stop != '[') ++stop;
-    splitWords(std::string_view(start, static_cast<std::size_t>(stop - start)));
+    scanWords(start, stop, Scan::Text);
     NodeData* node = newAttached(parent, NodeKind::DocType);
-    if (!words_.empty()) node->name = wordText(0);
+    if (wordCount() > 0) node->name = wordText(0);
     node->text = joinedWords(1, " ");
     if (stop == end_) {
       p_ = end_;
@@ -381,41 +387,57 @@ class Reader {
   // the others, quoted parts intact, form the text, separated by CR LF.
   NodeData* readSubsetDeclaration(NodeData* parent, NodeKind kind, std::size_t openerLength) {
     const char* start = p_ + openerLength;
-    const char* gt = findTagEnd(start, end_);
+    const char* gt = scanWords(start, end_, Scan::Tag);
     p_ = gt == end_ ? end_ : gt + 1;
-    splitWords(std::string_view(start, static_cast<std::size_t>(gt - start)));
     NodeData* node = newAttached(parent, kind);
-    if (!words_.empty()) node->name = wordText(0);
+    if (wordCount() > 0) node->name = wordText(0);
     node->text = joinedWords(1, "\r\n");
     return node;
   }
 
   // --- start-tag words ------------------------------------------------------
 
-  // Blanks outside quotes separate words. Then a word beginning with "=" is
-  // joined to the word before it, and after that a word beginning with a quote
-  // is joined to the word before it when that word holds "=" (both rules as if
-  // applied from the last word to the second, so joins do not cascade beyond
-  // what that order gives).
-  void splitWords(std::string_view tag) {
+  enum class Scan {
+    Text,        // the whole range; ">" is a plain character
+    Tag,         // up to the first ">" outside quotes
+    ElementTag,  // as Tag; a "/" just before the ">" is left out
+  };
+
+  // Splits into words at blanks outside quotes (and finds the end of the tag,
+  // for the tag scans): returns where the scan stopped, at ">" or at end.
+  // Then a word beginning with "=" is joined to the word before it, and after
+  // that a word beginning with a quote is joined to the word before it when
+  // that word holds "=" (both rules as if applied from the last word to the
+  // second).
+  const char* scanWords(const char* p, const char* end, Scan scan) {
+    const char* const start = p;
+    const bool stopAtGreater = scan != Scan::Text;
     tokens_.clear();
-    std::size_t i = 0;
-    const std::size_t n = tag.size();
-    while (true) {
-      while (i < n && isBlank(tag[i])) ++i;
-      if (i >= n) break;
-      std::size_t start = i;
-      while (i < n && !isBlank(tag[i])) {
-        if (isQuote(tag[i])) {
-          std::size_t close = tag.find(tag[i], i + 1);
-          i = close == std::string_view::npos ? n : close + 1;
-        } else {
-          ++i;
-        }
+    joined_ = false;
+    bool mayJoin = false;
+    while (p < end) {
+      unsigned char cls = classOf(*p);
+      if (cls == kBlank) {
+        ++p;
+        continue;
       }
-      tokens_.push_back(tag.substr(start, i - start));
+      if (cls == kGreater && stopAtGreater) break;
+      const char* word = p;
+      while (p < end) {
+        cls = classOf(*p);
+        if (cls == kBlank || (cls == kGreater && stopAtGreater)) break;
+        p = cls == kQuote ? skipQuoted(p, end) : p + 1;
+      }
+      if (!tokens_.empty() && (*word == '=' || isQuote(*word))) mayJoin = true;
+      tokens_.emplace_back(word, static_cast<std::size_t>(p - word));
     }
-    joinWords();
+    if (scan == Scan::ElementTag && p < end && p > start && p[-1] == '/') {
+      std::string_view& last = tokens_.back();  // ends with the "/"
+      last.remove_suffix(1);
+      if (last.empty()) tokens_.pop_back();
+    }
+    if (mayJoin) joinWords();
+    return p;
   }
 
   void joinWords() {
@@ -441,33 +463,46 @@ class Reader {
         words_.push_back(w);
       }
     }
+    joined_ = true;
   }
 
-  // The text of a word: in the input when it is one token, else joined in the arena.
+  std::size_t wordCount() const { return joined_ ? words_.size() : tokens_.size(); }
+
+  void appendWord(std::string& out, std::size_t index) const {
+    if (!joined_) {
+      out.append(tokens_[index]);
+      return;
+    }
+    const Word& w = words_[index];
+    for (std::uint32_t k = w.first; k < w.last; ++k) out.append(tokens_[k]);
+  }
+
+  // The text of a word: in the input when it stands there whole, else joined in the arena.
   HeldText wordText(std::size_t index) {
+    if (!joined_) return heldOf(tokens_[index]);
     const Word& w = words_[index];
     if (w.last - w.first == 1) return heldOf(tokens_[w.first]);
     scratch_.clear();
-    for (std::uint32_t k = w.first; k < w.last; ++k) scratch_.append(tokens_[k]);
+    appendWord(scratch_, index);
     return doc_.hold(scratch_);
   }
 
   // Words from index on, separated by sep.
   HeldText joinedWords(std::size_t from, std::string_view sep) {
-    if (from >= words_.size()) return {};
-    if (from + 1 == words_.size()) return wordText(from);
+    const std::size_t count = wordCount();
+    if (from >= count) return {};
+    if (from + 1 == count) return wordText(from);
     scratch_.clear();
-    for (std::size_t i = from; i < words_.size(); ++i) {
+    for (std::size_t i = from; i < count; ++i) {
       if (i > from) scratch_.append(sep);
-      const Word& w = words_[i];
-      for (std::uint32_t k = w.first; k < w.last; ++k) scratch_.append(tokens_[k]);
+      appendWord(scratch_, i);
     }
     return doc_.hold(scratch_);
   }
 
   void setAttributes(NodeData* node, std::size_t from) {
-    if (from >= words_.size()) return;
-    std::size_t count = words_.size() - from;
+    if (from >= wordCount()) return;
+    std::size_t count = wordCount() - from;
     HeldText* attrs = doc_.arena.allocateArray<HeldText>(count);
     for (std::size_t i = 0; i < count; ++i) attrs[i] = wordText(from + i);
     node->attrs = attrs;
@@ -605,6 +640,7 @@ class Reader {
   std::vector<std::string_view> tokens_;
   std::vector<Word> equalsJoined_;
   std::vector<Word> words_;
+  bool joined_ = false;  // words_ holds the words; else each token is one
   std::string scratch_;
 };
 
