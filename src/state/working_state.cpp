@@ -1,0 +1,122 @@
+#include "working_state.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* kRegistrySection = "file";
+constexpr const char* kRegistryIdent = "dproj";
+constexpr const char* kSelectionExtension = ".ZELK";
+
+bool fileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(fsPath(path), ec);
+}
+
+// The loader's message, followed by the selection file it concerns unless
+// the message already names it.
+std::string withSelectionFile(const std::string& message, const std::string& path) {
+  const std::string full = fullPathText(path);
+  if (message.find(full) != std::string::npos) return message;
+  return message + " (selection file \"" + full + "\")";
+}
+
+// The first child of the root named files (case ignored), or a new one
+// appended after the root's other children.
+xml::Node filesElementOf(xml::Node root) { return root.childByNameAdding("files"); }
+
+}  // namespace
+
+std::string WorkingState::FormCreate() {
+  Registry = std::make_unique<RegistryMemory>();
+  return Registry->ReadString(kRegistrySection, kRegistryIdent, "");
+}
+
+void WorkingState::FormCloseRemember(const std::string& projectText) {
+  if (!Registry) Registry = std::make_unique<RegistryMemory>();
+  Registry->WriteString(kRegistrySection, kRegistryIdent, projectText);
+  Registry.reset();
+}
+
+std::string WorkingState::selectionFilePath(std::string_view projectPath) {
+  const std::string_view folder = folderPart(projectPath);
+  std::string_view name = namePart(projectPath);
+  if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+  return std::string(folder) + std::string(name) + kSelectionExtension;
+}
+
+bool WorkingState::holdsSelectionFile(const std::string& path) const {
+  // A document whose file failed to load is not held: FilesNode is unset.
+  return SelectionDoc && FilesNode && path == SelectionFileName;
+}
+
+bool WorkingState::takeUpSelectionFile(const std::string& path) {
+  FilesNode = xml::Node();
+  SelectionDoc.reset();
+  Selection.Clear();
+  SelectionFileName = path;
+  SelectionDoc = std::make_unique<xml::Document>();
+  const bool exists = fileExists(path);
+  if (exists) {
+    try {
+      SelectionDoc->load(path);
+    } catch (const xml::XmlError& e) {
+      // Nothing of the failed file is held, so no later save can replace it.
+      SelectionDoc = std::make_unique<xml::Document>();
+      throw xml::XmlError(withSelectionFile(e.what(), path));
+    }
+    if (!SelectionDoc->root()) {
+      SelectionDoc = std::make_unique<xml::Document>();
+      throw xml::XmlError(withSelectionFile("No root element found in xml", path));
+    }
+  } else {
+    SelectionDoc->root().setName("ZELK");
+  }
+  FilesNode = filesElementOf(SelectionDoc->root());
+  refillSelection();
+  return exists;
+}
+
+// Every child of files, whatever its name or kind, gives its text, in
+// document order; the list drops texts equal to one already held.
+void WorkingState::refillSelection() {
+  const size_t count = FilesNode.childCount();
+  for (size_t i = 0; i < count; ++i) Selection.Add(FilesNode.childAt(i).text());
+}
+
+void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
+  const std::string path = selectionFilePath(boxes.project);
+  if (reload || !holdsSelectionFile(path)) {
+    const bool loaded = takeUpSelectionFile(path);
+    if (reload && loaded) {
+      const xml::Node root = SelectionDoc->root();
+      boxes.data = root.attribute("data");
+      boxes.ios = root.attribute("iOS");
+      boxes.android = root.attribute("Android");
+    }
+  }
+  if (reload) return;
+  xml::Node root = SelectionDoc->root();
+  root.setAttribute("project", boxes.project);
+  root.setAttribute("data", boxes.data);
+  root.setAttribute("iOS", boxes.ios);
+  root.setAttribute("Android", boxes.android);
+  if (!fileExists(SelectionFileName)) SelectionDoc->save(SelectionFileName);
+}
+
+void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
+  if (!FilesNode) return;
+  Selection.Clear();
+  for (const std::string& path : tickedPaths) Selection.Add(path);
+  FilesNode.clear();
+  FilesNode.setName("files");
+  for (int i = 0; i < Selection.Count(); ++i) FilesNode.addChild("file").setText(Selection.Get(i));
+  SelectionDoc->save(SelectionFileName);
+}
+
+}  // namespace quorvane

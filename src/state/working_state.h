@@ -1,0 +1,87 @@
+#pragma once
+// Everything the tool holds while its window is open: the registry memory of
+// the last project, the held selection file (document, path and its `files`
+// element), the selection and the data root. The window owns one
+// WorkingState from its creation to the end of the process; the four
+// settings stay the texts of its boxes and come in as Settings.
+//
+// The selection file of a project lies beside the project file, with the
+// extension .ZELK: root ZELK with the attributes project, data, iOS and
+// Android, and a `files` element holding one `file` element per ticked file,
+// always written in the compact layout.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "selection_list.h"
+#include "registry_memory.h"
+#include "xml/xml_document.h"
+
+namespace quorvane {
+
+// The texts of the four boxes: Edit1 (project file), Edit2 (data folder),
+// Edit3 (iOS prefix) and Edit4 (Android prefix).
+struct Settings {
+  std::string project;
+  std::string data;
+  std::string ios;
+  std::string android;
+};
+
+class WorkingState {
+ public:
+  // Open from FormCreate until FormCloseRemember succeeds.
+  std::unique_ptr<RegistryMemory> Registry;
+  // The held selection file: set together by SyncProjectSettings. FilesNode
+  // is unset until a selection file has been taken up successfully (and
+  // again after one failed to load); while it is unset SaveSelection does
+  // nothing.
+  std::unique_ptr<xml::Document> SelectionDoc;
+  std::string SelectionFileName;
+  SelectionList Selection;
+  xml::Node FilesNode;
+  // The data folder of the last reload, with one trailing backslash.
+  std::string DataRoot;
+  // The project box text of the last reload that completed; empty when none.
+  std::string ReloadedProject;
+
+  // Window creation: opens the registry memory and returns the last project
+  // path ("file"/"dproj", empty by default) for the project box. An invalid
+  // data type propagates; Registry stays created.
+  std::string FormCreate();
+  // Window close, after SaveSelection: remembers the project box text as
+  // "file"/"dproj", then releases Registry. On an error Registry stays, so a
+  // later close can write again.
+  void FormCloseRemember(const std::string& projectText);
+
+  // The selection file of a project path: its folder part (up to the last
+  // backslash or colon), its name without the last extension, ".ZELK".
+  static std::string selectionFilePath(std::string_view projectPath);
+
+  // Brings the held selection file into step with the project box.
+  // reload false (tree reload): takes up the project's selection file when
+  // another one (or none) is held - loading it, or creating it in memory -
+  // then records the four boxes as the root's attributes, and writes the file
+  // only when none exists on disk.
+  // reload true (Open): always takes the file up afresh, and fills data, ios
+  // and android from the root of the file just loaded; when the project has
+  // no selection file yet, the boxes keep what they show. Writes nothing.
+  // A file that fails to load leaves FilesNode unset; the error keeps the
+  // loader's message and names the selection file.
+  void SyncProjectSettings(bool reload, Settings& boxes);
+
+  // Writes the ticked paths (relative, as the tree gives them) as the
+  // selection and saves the held selection file. Nothing at all happens while
+  // FilesNode is unset.
+  void SaveSelection(const std::vector<std::string>& tickedPaths);
+
+ private:
+  bool holdsSelectionFile(const std::string& path) const;
+  // Discards the held document and takes up the file at path: loads it when it
+  // exists, else makes a new one with the root ZELK. Returns whether it loaded.
+  bool takeUpSelectionFile(const std::string& path);
+  void refillSelection();
+};
+
+}  // namespace quorvane

@@ -1,0 +1,441 @@
+// The selection file as the working state reads and writes it:
+// SyncProjectSettings with both flag values and SaveSelection.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "state/working_state.h"
+#include "test_support.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::ScopedCurrentDir;
+using testing::TempFolder;
+using testing::writeFile;
+
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n";
+
+std::vector<std::string> selectionOf(const WorkingState& state) {
+  std::vector<std::string> out;
+  for (int i = 0; i < state.Selection.Count(); ++i) out.push_back(state.Selection.Get(i));
+  return out;
+}
+
+using Texts = std::vector<std::string>;
+
+TEST(SelectionFilePath, TakesTheFolderAndTheNameWithoutItsLastExtension) {
+  struct Case {
+    const char* project;
+    const char* selection;
+  } cases[] = {
+      {"C:\\Work\\Demo\\Demo.dproj", "C:\\Work\\Demo\\Demo.ZELK"},
+      {"C:\\Work\\My.App.dproj", "C:\\Work\\My.App.ZELK"},  // several full stops: only the last goes
+      {"C:\\Work\\Demo", "C:\\Work\\Demo.ZELK"},            // no extension: the name whole
+      {"C:\\Work.d\\Demo", "C:\\Work.d\\Demo.ZELK"},        // a full stop in the folder is no extension
+      {"C:Demo.dproj", "C:Demo.ZELK"},                      // a colon ends the folder part
+      {"Demo.dproj", "Demo.ZELK"},
+      {"C:\\Work\\.dproj", "C:\\Work\\.ZELK"},
+      {"C:\\Work\\", "C:\\Work\\.ZELK"},
+      {"", ".ZELK"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WorkingState::selectionFilePath(c.project), c.selection) << c.project;
+}
+
+// A project folder in a temporary folder, and the boxes that name it.
+class SelectionFileTest : public ::testing::Test {
+ protected:
+  std::string project(const std::string& name = "Demo.dproj") const { return (temp_ / name).string(); }
+  std::string selectionFile(const std::string& name = "Demo.ZELK") const { return (temp_ / name).string(); }
+  Settings boxes(const std::string& name = "Demo.dproj") const {
+    return Settings{project(name), "data", "StartUp\\Documents\\", "assets\\internal\\"};
+  }
+  // The compact file for the given root attributes and files content.
+  static std::string file(const std::string& rootAttributes, const std::string& files) {
+    return kDeclaration + "<ZELK" + rootAttributes + ">" + files + "</ZELK>\n";
+  }
+  std::string attributesOf(const Settings& b) const {
+    return " project=\"" + b.project + "\" data=\"" + b.data + "\" iOS=\"" + b.ios + "\" Android=\"" + b.android + "\"";
+  }
+
+  TempFolder temp_;
+  WorkingState state_;
+};
+
+// The worked example: project C:\Work\Demo\Demo.dproj, data folder data, the
+// usual prefixes, a.png and images\b.png ticked.
+TEST_F(SelectionFileTest, WorkedExampleByteForByte) {
+  fs::create_directories(temp_ / "C:" / "Work" / "Demo");
+  ScopedCurrentDir here(temp_.path());
+  Settings b{"C:\\Work\\Demo\\Demo.dproj", "data", "StartUp\\Documents\\", "assets\\internal\\"};
+  const std::string root =
+      "<ZELK project=\"C:\\Work\\Demo\\Demo.dproj\" data=\"data\" iOS=\"StartUp\\Documents\\\" "
+      "Android=\"assets\\internal\\\">";
+  const fs::path onDisk = temp_ / "C:" / "Work" / "Demo" / "Demo.ZELK";
+
+  state_.SyncProjectSettings(false, b);  // first reload: created and written at once
+  EXPECT_EQ(state_.SelectionFileName, "C:\\Work\\Demo\\Demo.ZELK");
+  EXPECT_EQ(readFile(onDisk), kDeclaration + root + "<files/></ZELK>\n");
+
+  state_.SaveSelection({"images\\b.png", "a.png"});
+  EXPECT_EQ(readFile(onDisk),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n" + root +
+                "<files><file>a.png</file><file>images\\b.png</file></files></ZELK>\n");
+
+  state_.SaveSelection({});  // nothing ticked
+  EXPECT_EQ(readFile(onDisk), kDeclaration + root + "<files/></ZELK>\n");
+}
+
+TEST_F(SelectionFileTest, FirstReloadLoadsAnExistingFileWithoutWritingIt) {
+  const std::string original =
+      "<?xml version=\"1.0\"?>\r\n<ZELK data='old'>\r\n  <files>\r\n    <file>b.png</file>\r\n"
+      "    <file>A.png</file>\r\n  </files>\r\n</ZELK>\r\n";
+  writeFile(selectionFile(), original);
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(selectionOf(state_), (Texts{"A.png", "b.png"}));
+  EXPECT_EQ(readFile(selectionFile()), original);  // not written
+  EXPECT_EQ(b.data, "data");                       // a reload never changes the boxes
+  EXPECT_EQ(state_.SelectionDoc->root().attribute("data"), "data");  // but records them in memory
+  EXPECT_EQ(state_.SelectionDoc->root().attribute("project"), project());
+}
+
+TEST_F(SelectionFileTest, ReloadOfTheHeldProjectNeitherReadsNorWrites) {
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({"a.png"});
+  // Another program changes the file: the held document is not read again.
+  const std::string changed = file(attributesOf(b), "<files><file>other.png</file></files>");
+  writeFile(selectionFile(), changed);
+
+  b.data = "assets";
+  b.ios = "";
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(selectionOf(state_), Texts{"a.png"});
+  EXPECT_EQ(readFile(selectionFile()), changed);
+  const xml::Node root = state_.SelectionDoc->root();
+  EXPECT_EQ(root.attribute("data"), "assets");  // attributes updated in memory
+  EXPECT_EQ(root.attribute("iOS"), "");
+
+  // The next save writes the new attributes; an empty box leaves its attribute out.
+  state_.SaveSelection({"a.png"});
+  EXPECT_EQ(readFile(selectionFile()),
+            file(" project=\"" + b.project + "\" data=\"assets\" Android=\"assets\\internal\\\"",
+                 "<files><file>a.png</file></files>"));
+}
+
+TEST_F(SelectionFileTest, ReloadOfTheHeldProjectWritesTheFileWhenItHasDisappeared) {
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({"a.png"});
+  fs::remove(selectionFile());
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b), "<files><file>a.png</file></files>"));
+}
+
+TEST_F(SelectionFileTest, ProjectPathsDifferingInCaseAreDifferentFiles) {
+  writeFile(selectionFile("DEMO.ZELK"), file("", "<files><file>upper.png</file></files>"));
+  Settings lower = boxes("Demo.dproj");
+  state_.SyncProjectSettings(false, lower);
+  state_.SaveSelection({"lower.png"});
+
+  Settings upper = boxes("DEMO.dproj");
+  state_.SyncProjectSettings(false, upper);
+  EXPECT_EQ(state_.SelectionFileName, selectionFile("DEMO.ZELK"));
+  EXPECT_EQ(selectionOf(state_), Texts{"upper.png"});
+
+  state_.SyncProjectSettings(false, lower);  // and back: read from disk again
+  EXPECT_EQ(selectionOf(state_), Texts{"lower.png"});
+}
+
+TEST_F(SelectionFileTest, SwitchingProjectsDropsTheHeldDocumentUnsaved) {
+  Settings a = boxes("A.dproj");
+  state_.SyncProjectSettings(false, a);
+  state_.SaveSelection({"a.png"});
+  const std::string aFile = readFile(selectionFile("A.ZELK"));
+  a.data = "changed";
+  state_.SyncProjectSettings(false, a);  // attribute changed in memory only
+
+  Settings b = boxes("B.dproj");
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(readFile(selectionFile("A.ZELK")), aFile);
+  EXPECT_EQ(state_.SelectionFileName, selectionFile("B.ZELK"));
+  EXPECT_EQ(state_.Selection.Count(), 0);
+  EXPECT_EQ(readFile(selectionFile("B.ZELK")), file(attributesOf(b), "<files/>"));
+}
+
+TEST_F(SelectionFileTest, SeveralFullStopsKeepAllButTheLastPart) {
+  Settings b = boxes("My.App.dproj");
+  state_.SyncProjectSettings(false, b);
+  EXPECT_TRUE(fs::exists(temp_ / "My.App.ZELK"));
+}
+
+// ---- Open (reload flag set) ------------------------------------------------
+
+TEST_F(SelectionFileTest, OpenFillsTheBoxesFromTheOpenedProjectsOwnFile) {
+  writeFile(selectionFile("A.ZELK"), file(" data=\"dataA\" iOS=\"iosA\\\" Android=\"andA\\\"", "<files/>"));
+  const std::string bFile =
+      file(" project=\"elsewhere\" data=\"dataB\" iOS=\"iosB\\\" Android=\"andB\\\"",
+           "<files><file>b2.png</file><file>b1.png</file></files>");
+  writeFile(selectionFile("B.ZELK"), bFile);
+  Settings a = boxes("A.dproj");
+  state_.SyncProjectSettings(false, a);
+
+  Settings b{project("B.dproj"), "typed", "typed", "typed"};
+  state_.SyncProjectSettings(true, b);
+  EXPECT_EQ(b.project, project("B.dproj"));
+  EXPECT_EQ(b.data, "dataB");
+  EXPECT_EQ(b.ios, "iosB\\");
+  EXPECT_EQ(b.android, "andB\\");
+  EXPECT_EQ(state_.SelectionFileName, selectionFile("B.ZELK"));
+  EXPECT_EQ(selectionOf(state_), (Texts{"b1.png", "b2.png"}));
+  EXPECT_EQ(readFile(selectionFile("B.ZELK")), bFile);  // not written
+  EXPECT_EQ(state_.SelectionDoc->root().attribute("project"), "elsewhere");  // attributes untouched
+}
+
+TEST_F(SelectionFileTest, OpenOfAProjectWithoutFileKeepsTheBoxesAndWritesNothing) {
+  writeFile(selectionFile("A.ZELK"), file(" data=\"dataA\"", "<files><file>a.png</file></files>"));
+  Settings a = boxes("A.dproj");
+  state_.SyncProjectSettings(true, a);
+  ASSERT_EQ(a.data, "dataA");
+
+  Settings c{project("C.dproj"), "shown", "shown ios", "shown android"};
+  state_.SyncProjectSettings(true, c);
+  EXPECT_EQ(c.data, "shown");  // never the previous project's values
+  EXPECT_EQ(c.ios, "shown ios");
+  EXPECT_EQ(c.android, "shown android");
+  EXPECT_FALSE(fs::exists(selectionFile("C.ZELK")));
+  EXPECT_TRUE(state_.FilesNode);
+  EXPECT_EQ(state_.Selection.Count(), 0);
+  EXPECT_EQ(state_.SelectionDoc->root().name(), "ZELK");
+}
+
+TEST_F(SelectionFileTest, OpenReadsTheFileAfreshEvenForTheHeldProject) {
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({"a.png"});
+  writeFile(selectionFile(), file(" data=\"new\"", "<files><file>z.png</file></files>"));
+  state_.SyncProjectSettings(true, b);
+  EXPECT_EQ(selectionOf(state_), Texts{"z.png"});
+  EXPECT_EQ(b.data, "new");
+  EXPECT_EQ(b.ios, "");  // absent attributes give empty boxes
+  EXPECT_EQ(b.android, "");
+}
+
+TEST_F(SelectionFileTest, EmptyBoxesGiveAbsentAttributesAndComeBackEmpty) {
+  Settings b{project(), "", "", ""};
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(readFile(selectionFile()), file(" project=\"" + b.project + "\"", "<files/>"));
+  Settings opened{project(), "data", "x", "y"};
+  WorkingState other;
+  other.SyncProjectSettings(true, opened);
+  EXPECT_EQ(opened.data, "");
+  EXPECT_EQ(opened.ios, "");
+  EXPECT_EQ(opened.android, "");
+}
+
+// ---- what a file may hold ---------------------------------------------------
+
+TEST_F(SelectionFileTest, AFileWithoutFilesElementGetsOneAppended) {
+  writeFile(selectionFile(), file(" data=\"d\"", "<other>x</other><!--note-->"));
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(state_.Selection.Count(), 0);
+  state_.SaveSelection({"a.png"});
+  EXPECT_EQ(readFile(selectionFile()),
+            file(" data=\"data\" project=\"" + b.project + "\" iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\"",
+                 "<other>x</other><!--note--><files><file>a.png</file></files>"));
+}
+
+TEST_F(SelectionFileTest, EntriesDifferingInCaseGiveOneEntrySpelledAsTheFirst) {
+  writeFile(selectionFile(),
+            file("", "<files><file>Sub\\Icon.png</file><file>sub\\icon.PNG</file><file>a.png</file></files>"));
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(selectionOf(state_), (Texts{"a.png", "Sub\\Icon.png"}));
+  EXPECT_EQ(state_.Selection.IndexOf("SUB\\ICON.PNG"), 1);
+}
+
+TEST_F(SelectionFileTest, EveryChildOfFilesGivesItsText) {
+  writeFile(selectionFile(),
+            file("", "<files><file>a.png</file><item>b.png</item><!--c.png--><file/><file>d&amp;e.png</file></files>"));
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(selectionOf(state_), (Texts{"", "a.png", "b.png", "c.png", "d&e.png"}));
+}
+
+TEST_F(SelectionFileTest, FilesSpelledOtherwiseIsFoundAndWrittenAsFiles) {
+  writeFile(selectionFile(), file("", "<other/><FILES><file>a.png</file></FILES><files><file>no.png</file></files>"));
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(selectionOf(state_), Texts{"a.png"});  // the first one, case ignored
+  state_.SaveSelection({"b.png"});
+  EXPECT_EQ(readFile(selectionFile()),
+            file(attributesOf(b), "<other/><files><file>b.png</file></files><files><file>no.png</file></files>"));
+}
+
+TEST_F(SelectionFileTest, ARootWithAnotherNameIsAccepted) {
+  writeFile(selectionFile(), kDeclaration + "<Mine Data=\"old\"><files><file>a.png</file></files></Mine>\n");
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({"a.png"});
+  EXPECT_EQ(readFile(selectionFile()),
+            kDeclaration + "<Mine data=\"data\" project=\"" + b.project +
+                "\" iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\"><files><file>a.png</file></files></Mine>\n");
+}
+
+TEST_F(SelectionFileTest, AmpersandsAndApostrophesAreStoredAsEntitiesAndReadBack) {
+  Settings b{project(), "Tom & Jerry's", "it's\\", "a&b\\"};
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({"Tom's & Jerry's.png", "<odd> \"name\".png"});
+  const std::string bytes = readFile(selectionFile());
+  EXPECT_NE(bytes.find("data=\"Tom &amp; Jerry&apos;s\""), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("<file>Tom&apos;s &amp; Jerry&apos;s.png</file>"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("<file>&lt;odd&gt; &quot;name&quot;.png</file>"), std::string::npos) << bytes;
+
+  WorkingState reopened;
+  Settings o{project(), "", "", ""};
+  reopened.SyncProjectSettings(true, o);
+  EXPECT_EQ(o.data, "Tom & Jerry's");
+  EXPECT_EQ(o.ios, "it's\\");
+  EXPECT_EQ(o.android, "a&b\\");
+  EXPECT_EQ(selectionOf(reopened), (Texts{"<odd> \"name\".png", "Tom's & Jerry's.png"}));
+}
+
+TEST_F(SelectionFileTest, CharactersOutsideAsciiReachTheFileIntact) {
+  const std::string path = "donn\xC3\xA9" "es\\\xE6\x97\xA5\xE6\x9C\xAC.png";  // données\日本.png
+  Settings b{project(), "donn\xC3\xA9" "es", "Gr\xC3\xBC\xC3\x9F" "e\\", "\xC3\xBC\\"};  // Grüße\, ü\ (UTF-8)
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({path});
+  const std::string bytes = readFile(selectionFile());
+  // A new file is windows-1252: é and ü as their code page bytes, 日本 as references.
+  EXPECT_NE(bytes.find("data=\"donn\xE9" "es\""), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("Android=\"\xFC\\\""), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("<file>donn\xE9" "es\\&#26085;&#26412;.png</file>"), std::string::npos) << bytes;
+
+  WorkingState reopened;
+  Settings o{project(), "", "", ""};
+  reopened.SyncProjectSettings(true, o);
+  EXPECT_EQ(o.data, b.data);
+  EXPECT_EQ(o.ios, b.ios);
+  EXPECT_EQ(o.android, b.android);
+  EXPECT_EQ(selectionOf(reopened), Texts{path});
+  EXPECT_EQ(reopened.Selection.IndexOf("DONN\xC3\x89" "ES\\\xE6\x97\xA5\xE6\x9C\xAC.PNG"), 0);
+}
+
+// ---- SaveSelection -----------------------------------------------------------
+
+TEST_F(SelectionFileTest, SaveSelectionSortsWithoutRegardToCaseAndDropsDuplicates) {
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({"Zeta.png", "sub\\icon.PNG", "alpha.png", "Sub\\Icon.png"});
+  EXPECT_EQ(selectionOf(state_), (Texts{"alpha.png", "sub\\icon.PNG", "Zeta.png"}));
+  EXPECT_EQ(readFile(selectionFile()),
+            file(attributesOf(b),
+                 "<files><file>alpha.png</file><file>sub\\icon.PNG</file><file>Zeta.png</file></files>"));
+}
+
+TEST_F(SelectionFileTest, SaveSelectionClearsTheWholeFilesElement) {
+  writeFile(selectionFile(), file("", "<files kind=\"x\">text<file>a.png</file><!--c--></files>"));
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({"b.png"});
+  EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b), "<files><file>b.png</file></files>"));
+}
+
+TEST_F(SelectionFileTest, SaveSelectionDoesNothingBeforeAnyProjectIsHeld) {
+  state_.Selection.Add("kept.png");
+  state_.SaveSelection({"a.png"});
+  EXPECT_EQ(selectionOf(state_), Texts{"kept.png"});
+  EXPECT_TRUE(fs::is_empty(temp_.path()));
+  EXPECT_FALSE(state_.SelectionDoc);
+}
+
+TEST_F(SelectionFileTest, AReadOnlySelectionFileCannotBeCreated) {
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  const std::string before = readFile(selectionFile());
+  fs::permissions(selectionFile(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  try {
+    state_.SaveSelection({"a.png"});
+    FAIL() << "no error";
+  } catch (const xml::XmlError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + fullPathText(selectionFile()) + "\". ", 0), 0u)
+        << e.what();
+  }
+  EXPECT_EQ(readFile(selectionFile()), before);
+  EXPECT_EQ(selectionOf(state_), Texts{"a.png"});  // the held state keeps the new content
+}
+
+// ---- a selection file that fails to load -------------------------------------
+
+TEST_F(SelectionFileTest, AFileThatFailsToLoadIsNeverOverwritten) {
+  const std::string broken = kDeclaration + "<ZELK><files><file>a.png</file></files>\n";  // no end tag
+  writeFile(selectionFile(), broken);
+  Settings b = boxes();
+  std::string message;
+  try {
+    state_.SyncProjectSettings(false, b);
+  } catch (const xml::XmlError& e) {
+    message = e.what();
+  }
+  ASSERT_FALSE(message.empty()) << "no error";
+  const std::string suffix = " (selection file \"" + fullPathText(selectionFile()) + "\")";
+  ASSERT_GT(message.size(), suffix.size());
+  EXPECT_EQ(message.substr(message.size() - suffix.size()), suffix);
+
+  // The loader's own message stands first, unchanged.
+  xml::Document plain;
+  try {
+    plain.load(selectionFile());
+  } catch (const xml::XmlError& e) {
+    EXPECT_EQ(message, std::string(e.what()) + suffix);
+  }
+
+  EXPECT_FALSE(state_.FilesNode);
+  EXPECT_EQ(state_.SelectionFileName, selectionFile());
+  EXPECT_EQ(state_.Selection.Count(), 0);
+  state_.SaveSelection({"b.png"});  // does nothing
+  EXPECT_EQ(readFile(selectionFile()), broken);
+  EXPECT_THROW(state_.SyncProjectSettings(false, b), xml::XmlError);  // tried again, not taken as held
+  EXPECT_EQ(readFile(selectionFile()), broken);
+
+  // Repaired, the next reload takes it up.
+  writeFile(selectionFile(), file("", "<files><file>a.png</file></files>"));
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(selectionOf(state_), Texts{"a.png"});
+}
+
+TEST_F(SelectionFileTest, OpenOfAFileThatFailsToLoadKeepsTheBoxes) {
+  Settings a = boxes("A.dproj");
+  state_.SyncProjectSettings(false, a);
+  writeFile(selectionFile("B.ZELK"), "<ZELK data=\"b\"><files>");
+  Settings b{project("B.dproj"), "shown", "i", "a"};
+  EXPECT_THROW(state_.SyncProjectSettings(true, b), xml::XmlError);
+  EXPECT_EQ(b.data, "shown");
+  EXPECT_FALSE(state_.FilesNode);
+  state_.SaveSelection({"x.png"});
+  EXPECT_EQ(readFile(selectionFile("B.ZELK")), "<ZELK data=\"b\"><files>");
+}
+
+TEST_F(SelectionFileTest, ASelectionFileThatCannotBeOpenedNamesItOnce) {
+  fs::create_directories(selectionFile());  // a folder in the file's place
+  Settings b = boxes();
+  try {
+    state_.SyncProjectSettings(false, b);
+    FAIL() << "no error";
+  } catch (const xml::XmlError& e) {
+    const std::string start = "Cannot open file \"" + fullPathText(selectionFile()) + "\". ";
+    EXPECT_EQ(std::string(e.what()).rfind(start, 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).find("selection file"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(state_.FilesNode);
+}
+
+}  // namespace
+}  // namespace quorvane
