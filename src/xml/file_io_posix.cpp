@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 #include "file_io.h"
 #include "platform/files.h"
@@ -73,7 +75,8 @@ bool checkTarget(const std::filesystem::path& target, const std::string& path, s
 std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  std::string name = "." + target.filename().string() + ".~" + std::to_string(::getpid()) + "-" +
+  // The target's name, shortened so that the whole name stays within limits.
+  std::string name = "." + target.filename().string().substr(0, 100) + ".~" + std::to_string(::getpid()) + "-" +
                      std::to_string(counter++) + "-" + std::to_string((stamp + attempt) & 0xFFFFFF) + ".tmp";
   return target.parent_path() / name;
 }

@@ -4,7 +4,9 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "file_io.h"
 #include "platform/files.h"
@@ -54,7 +56,8 @@ bool checkTarget(const std::filesystem::path& target, const std::string& path) {
 
 std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
-  std::wstring name = L"." + target.filename().wstring() + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+  // The target's name, shortened so that the whole name stays within limits.
+  std::wstring name = L"." + target.filename().wstring().substr(0, 100) + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                       std::to_wstring(counter++) + L"-" + std::to_wstring(GetTickCount() + attempt) + L".tmp";
   return target.parent_path() / name;
 }
