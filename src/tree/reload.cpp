@@ -1,0 +1,58 @@
+#include "reload.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/files.h"
+
+namespace quorvane {
+namespace {
+
+bool isExistingFile(const std::string& path) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(fsPath(path), ec);
+}
+
+void appendBackslash(std::string& folder) {
+  if (!folder.empty() && folder.back() != '\\') folder += '\\';
+}
+
+void rebuild(SelectionTree& tree, const SelectionList& selection) {
+  tree.beginUpdate();
+  try {
+    tree.clear();
+    list(tree, selection, "", SelectionTree::None);
+  } catch (...) {
+    tree.endUpdate();  // the entries added so far stay
+    throw;
+  }
+  tree.endUpdate();
+}
+
+}  // namespace
+
+void changeDirectory(const std::string& path) {
+  if (path.empty()) return;  // an empty folder part or data box: stay where we are
+  std::error_code ec;
+  std::filesystem::current_path(fsPath(path), ec);
+  if (ec) throw InOutError(inOutErrorCode(ec));
+}
+
+bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree) {
+  if (!isExistingFile(boxes.project)) return false;
+  state.ReloadedProject.clear();
+
+  state.DataRoot = std::string(folderPart(boxes.project));
+  changeDirectory(state.DataRoot);
+  state.DataRoot = boxes.data;
+  changeDirectory(state.DataRoot);
+
+  state.SyncProjectSettings(false, boxes);
+  appendBackslash(state.DataRoot);
+  rebuild(tree, state.Selection);
+  state.ReloadedProject = boxes.project;
+  return true;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,33 @@
+#pragma once
+// The reload of the data folder tree: settles the current directory and the
+// data root, brings the selection file into step with the boxes and rebuilds
+// the tree from the data folder.
+#include "in_out_error.h"
+#include "scan.h"
+#include "selection_tree.h"
+#include "state/working_state.h"
+
+namespace quorvane {
+
+// The whole reload, in this order:
+//  1. When boxes.project names no existing file (a folder does not count),
+//     returns false and nothing at all changes.
+//  2. DataRoot = the project path's folder part; it becomes the current
+//     directory.
+//  3. DataRoot = boxes.data as typed; it becomes the current directory
+//     (relative to the project's folder, or absolute).
+//  4. state.SyncProjectSettings(false, boxes).
+//  5. DataRoot gets one trailing backslash unless it is empty or has one.
+//  6. tree: beginUpdate, clear, list from the data folder, endUpdate (also
+//     when clearing or scanning throws).
+// A failed change of directory throws InOutError and leaves DataRoot at the
+// value of that step, the tree, the selection and the selection file as they
+// were. An empty folder text changes no directory: an empty data box lists the
+// project's own folder. state.ReloadedProject is emptied once the project file
+// has been found and set to boxes.project when the reload is complete.
+bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree);
+
+// Makes a path text of the tool the current directory; throws InOutError.
+void changeDirectory(const std::string& path);
+
+}  // namespace quorvane

@@ -1,0 +1,197 @@
+// The whole reload (ReloadTree) with a real working state on real folders:
+// project folder, data folder, selection file, data root and tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tree/reload.h"
+#include "tree_test_support.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::pathsInDisplayOrder;
+using testing_support::picture;
+using testing_support::TempFolder;
+
+// The tool's path text for a file system path: backslashes, as a user would
+// type or the Open dialog would give it (POSIX reads them as separators).
+std::string toolPath(const fs::path& path) {
+  std::string text = path.string();
+  for (char& c : text)
+    if (c == '/') c = '\\';
+  return text;
+}
+
+// proj\Demo.dproj with the data folder proj\data holding a.png and sub\b.png.
+class Reload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data.file("proj/Demo.dproj", "<Project/>");
+    data.file("proj/data/a.png");
+    data.file("proj/data/sub/b.png");
+    boxes.project = toolPath(data / "proj/Demo.dproj");
+    boxes.data = "data";
+    boxes.ios = "StartUp\\Documents\\";
+    boxes.android = "assets\\internal\\";
+  }
+
+  fs::path here() const { return fs::canonical(fs::current_path()); }
+  fs::path canonical(const std::string& relative) const { return fs::canonical(data / relative); }
+
+  TempFolder data;
+  WorkingState state;
+  Settings boxes;
+  SelectionTree tree;
+};
+
+TEST_F(Reload, ListsTheDataFolderAndSettlesTheDataRoot) {
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  EXPECT_EQ(state.DataRoot, "data\\");
+  EXPECT_EQ(here(), canonical("proj/data"));
+  EXPECT_EQ(picture(tree),
+            "[ ] a.png\n"
+            "sub/ +\n"
+            "  [ ] b.png\n");
+  EXPECT_EQ(state.ReloadedProject, boxes.project);
+  EXPECT_EQ(tree.focused(), SelectionTree::None);
+  // The selection file is made beside the project and records the boxes.
+  EXPECT_TRUE(fs::exists(data / "proj/Demo.ZELK"));
+  ASSERT_TRUE(state.FilesNode);
+  EXPECT_EQ(state.SelectionDoc->root().attribute("data"), "data");
+}
+
+TEST_F(Reload, TicksWhatTheSelectionFileHolds) {
+  data.file("proj/Demo.ZELK",
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+            "<ZELK data=\"data\"><files><file>SUB\\B.PNG</file><file>sub</file>"
+            "<file>gone.png</file></files></ZELK>\n");
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  EXPECT_EQ(tree.capture(), std::vector<std::string>{"sub\\b.png"});
+  EXPECT_EQ(state.Selection.Count(), 3);  // the reload only reads the selection
+}
+
+TEST_F(Reload, DataFolderTextKeepsOrGetsOneBackslash) {
+  const struct {
+    std::string typed;
+    std::string dataRoot;
+  } cases[] = {
+      {"data", "data\\"},
+      {"data\\", "data\\"},
+      {"data\\sub", "data\\sub\\"},
+      {"..\\proj\\data", "..\\proj\\data\\"},
+  };
+  for (const auto& c : cases) {
+    boxes.data = c.typed;
+    ASSERT_TRUE(ReloadTree(state, boxes, tree)) << c.typed;
+    EXPECT_EQ(state.DataRoot, c.dataRoot);
+    EXPECT_EQ(state.ReloadedProject, boxes.project);
+  }
+}
+
+TEST_F(Reload, AbsoluteDataFolderIsListedAndKeptAsTyped) {
+  data.file("elsewhere/far.png");
+  boxes.data = toolPath(data / "elsewhere");
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  EXPECT_EQ(state.DataRoot, boxes.data + "\\");
+  EXPECT_EQ(here(), canonical("elsewhere"));
+  EXPECT_EQ(picture(tree), "[ ] far.png\n");
+  EXPECT_EQ(state.SelectionDoc->root().attribute("data"), boxes.data);  // without the backslash
+}
+
+TEST_F(Reload, EmptyDataBoxListsTheProjectsFolder) {
+  boxes.data = "";
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  EXPECT_EQ(state.DataRoot, "");
+  EXPECT_EQ(here(), canonical("proj"));
+  EXPECT_NE(tree.childCount(SelectionTree::None), 0u);
+}
+
+TEST_F(Reload, MissingDataFolderRaisesAndLeavesTheTree) {
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  const std::vector<std::string> before = pathsInDisplayOrder(tree);
+  boxes.data = "missing";
+  try {
+    ReloadTree(state, boxes, tree);
+    FAIL() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "File not found");
+  }
+  EXPECT_EQ(pathsInDisplayOrder(tree), before);
+  EXPECT_EQ(state.DataRoot, "missing");  // the typed text, no backslash added
+  EXPECT_EQ(state.ReloadedProject, "");  // the reload did not complete
+  EXPECT_EQ(here(), canonical("proj"));  // the last folder entered
+}
+
+TEST_F(Reload, FailureBeforeTheSelectionFileLeavesItUnmade) {
+  boxes.data = "missing";
+  EXPECT_THROW(ReloadTree(state, boxes, tree), InOutError);
+  EXPECT_FALSE(fs::exists(data / "proj/Demo.ZELK"));
+  EXPECT_FALSE(state.FilesNode);
+  EXPECT_EQ(tree.size(), 0u);
+}
+
+TEST_F(Reload, DataFolderNamingAFileRaises) {
+  boxes.data = "data\\a.png";
+  EXPECT_THROW(ReloadTree(state, boxes, tree), InOutError);
+  EXPECT_EQ(state.DataRoot, "data\\a.png");
+}
+
+TEST_F(Reload, ProjectBoxWithoutAProjectFileChangesNothing) {
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  const std::vector<std::string> before = pathsInDisplayOrder(tree);
+  const fs::path folderBefore = here();
+  const std::string reloaded = state.ReloadedProject;
+  data.folder("proj/Folder.dproj");
+  for (const std::string& project :
+       {toolPath(data / "proj/Folder.dproj"), toolPath(data / "proj/Missing.dproj"), std::string()}) {
+    Settings other = boxes;
+    other.project = project;
+    other.data = "sub";
+    EXPECT_FALSE(ReloadTree(state, other, tree)) << project;
+    EXPECT_EQ(pathsInDisplayOrder(tree), before);
+    EXPECT_EQ(state.DataRoot, "data\\");
+    EXPECT_EQ(state.ReloadedProject, reloaded);
+    EXPECT_EQ(here(), folderBefore);
+  }
+}
+
+TEST_F(Reload, TwoReloadsGiveTheSameTree) {
+  data.file("proj/data/sub/deeper/c.png");
+  data.file("proj/data/z.png");
+  data.file("proj/Demo.ZELK",
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+            "<ZELK><files><file>z.png</file><file>sub\\deeper\\c.png</file></files></ZELK>\n");
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  const std::vector<std::string> first = pathsInDisplayOrder(tree);
+  const std::vector<std::string> ticks = tree.capture();
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  EXPECT_EQ(pathsInDisplayOrder(tree), first);
+  EXPECT_EQ(tree.capture(), ticks);
+  EXPECT_EQ(ticks.size(), 2u);
+}
+
+// What the window's model hears of a reload.
+struct ResetCounter : SelectionTree::Listener {
+  int about = 0, reset = 0;
+  void treeAboutToReset() override { ++about; }
+  void treeReset() override { ++reset; }
+};
+
+TEST_F(Reload, TreeIsResetOnceAndOnlyWhenRebuilt) {
+  ResetCounter counter;
+  tree.setListener(&counter);
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  EXPECT_EQ(counter.about, 1);
+  EXPECT_EQ(counter.reset, 1);
+  EXPECT_FALSE(tree.isUpdating());
+  boxes.data = "missing";
+  EXPECT_THROW(ReloadTree(state, boxes, tree), InOutError);
+  EXPECT_EQ(counter.about, 1);  // the tree was not touched
+}
+
+}  // namespace
+}  // namespace quorvane
