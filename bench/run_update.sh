@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# The whole update of a 24 MB project file (20,000 DeployFile entries, a
-# selection of 20,000 paths: half of them have entries, half are new) side by
-# side with a plain load and save of the same file (ours) and pugixml's load
-# and save, in alternating runs. Prints the median wall time and peak memory
-# (max RSS) of each, and the ratios to the plain load and save.
+# The whole update of a 24 MB project file side by side with a plain load and
+# save of the same file (ours) and pugixml's load and save, in alternating
+# runs. Prints the median wall time, cpu time (user + system) and peak memory
+# (max RSS) of each, and the ratios.
+#
+# Two cases:
+#   first   the generated file (20,000 DeployFile entries) and a selection of
+#           20,000 paths, half of them with entries, half new: about 1,000
+#           entries go, 10,000 are added, 11,000 get their platforms; the
+#           written file is about 46% larger than a plain load and save writes.
+#   again   the same update once more on the file the first one wrote: nothing
+#           to add, remove or change, the file comes out byte for byte the
+#           same; measured against a plain load and save of that file.
 #
 #   bench/run_update.sh [RUNS] [ENTRIES]     defaults: 5 runs, 20000 entries
 set -euo pipefail
@@ -15,33 +23,45 @@ bench_build_targets gen_dproj xml_roundtrip update_bench
 bench_work_dir
 in=$bench_work/big.dproj
 sel=$bench_work/selection.txt
+updated=$bench_work/updated.dproj
 "$bench_bin/gen_dproj" "$in" --entries "$entries" --selection "$sel"
 
-# Where the update spends its time (one run, not counted), and a warm page cache.
-"$bench_bin/update_bench" phases "$in" "$sel" "$bench_work/phases.dproj"
+# Where the update spends its time (one run, not counted); its result is the
+# input of the second case. Then a warm page cache.
+"$bench_bin/update_bench" phases "$in" "$sel" "$updated"
 "$bench_bin/xml_roundtrip" roundtrip "$in" "$bench_work/warm.dproj" 2>/dev/null
+"$bench_bin/xml_roundtrip" roundtrip "$updated" "$bench_work/warm.dproj" 2>/dev/null
 "$bench_bin/xml_roundtrip" pugi "$in" "$bench_work/warm.dproj" 2>/dev/null
 
-modes=(update roundtrip pugi)
+run_mode() {
+  case $1 in
+    update) bench_measure update "$bench_bin/update_bench" update "$in" "$sel" "$bench_work/update.out" ;;
+    roundtrip | pugi) bench_measure "$1" "$bench_bin/xml_roundtrip" "$1" "$in" "$bench_work/$1.out" ;;
+    again) bench_measure again "$bench_bin/update_bench" update "$updated" "$sel" "$bench_work/again.out" ;;
+    again-rt) bench_measure again-rt "$bench_bin/xml_roundtrip" roundtrip "$updated" "$bench_work/again-rt.out" ;;
+  esac
+}
+
+modes=(update roundtrip pugi again again-rt)
 for ((i = 1; i <= runs; i++)); do
   echo "run $i"
   # Rotate which side goes first.
-  order=("${modes[@]:i%3}" "${modes[@]:0:i%3}")
-  for mode in "${order[@]}"; do
-    case $mode in
-      update) bench_measure update "$bench_bin/update_bench" update "$in" "$sel" "$bench_work/update.out" ;;
-      *) bench_measure "$mode" "$bench_bin/xml_roundtrip" "$mode" "$in" "$bench_work/$mode.out" ;;
-    esac
-  done
+  k=$(((i - 1) % ${#modes[@]}))
+  for mode in "${modes[@]:k}" "${modes[@]:0:k}"; do run_mode "$mode"; done
 done
 
 echo
-echo "input: $(stat -c %s "$in") bytes, $entries DeployFile entries, $(wc -l <"$sel") selected paths"
-echo "update: $(grep -m1 '^added' "$bench_work/phases")"
+echo "first: $(stat -c %s "$in") bytes in, $entries DeployFile entries, $(wc -l <"$sel") selected paths;" \
+  "$(grep -m1 '^added' "$bench_work/phases"); written $(stat -c %s "$bench_work/update.out") bytes" \
+  "(plain load and save: $(stat -c %s "$bench_work/roundtrip.out"))"
+cmp -s "$updated" "$bench_work/again.out" && same="same bytes as its input" || same="DIFFERS from its input"
+echo "again: $(stat -c %s "$updated") bytes in; written file: $same"
 echo "load average $(bench_load); medians of $runs runs (pugixml $(dpkg-query -W -f '${Version}' libpugixml-dev 2>/dev/null || echo '?')):"
 bench_summary roundtrip update roundtrip pugi
 echo
 bench_summary pugi update pugi
+echo
+bench_summary again-rt again again-rt
 if command -v xmllint >/dev/null; then
   xmllint --noout "$bench_work/update.out" && echo "the updated file is well-formed (xmllint)"
 fi
