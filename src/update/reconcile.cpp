@@ -1,5 +1,7 @@
 #include "reconcile.h"
 
+#include <array>
+#include <unordered_map>
 #include <utility>
 
 #include "update/simpleTools.h"
@@ -12,10 +14,6 @@ bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.siz
 
 bool isDeployFile(xml::Node node) { return sameWord(node.name(), "DeployFile"); }
 
-bool isPlatformFor(xml::Node node, std::string_view target) {
-  return sameWord(node.name(), "Platform") && sameWord(node.attribute("Name"), target);
-}
-
 // The folder part of a relative path: up to and including its last backslash
 // or colon; the name part is the rest.
 std::pair<std::string_view, std::string_view> splitRelativePath(std::string_view path) {
@@ -24,28 +22,120 @@ std::pair<std::string_view, std::string_view> splitRelativePath(std::string_view
   return {path.substr(0, cut + 1), path.substr(cut + 1)};
 }
 
+// True when the document holds the text exactly as given: escaping leaves
+// printable ASCII other than & < > ' " unchanged, in every held form.
+constexpr std::array<bool, 256> kHeldAsGiven = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0x20; c <= 0x7E; ++c) table[static_cast<std::size_t>(c)] = true;
+  for (unsigned char c : {'&', '<', '>', '\'', '"'}) table[c] = false;
+  return table;
+}();
+
+bool heldAsGiven(std::string_view text) {
+  for (char c : text)
+    if (!kHeldAsGiven[static_cast<unsigned char>(c)]) return false;
+  return true;
+}
+
 struct TextChange {
   bool changed = false;
   std::string before;
 };
 
 // Finds or creates the child of that name and sets its text; tells whether
-// the element was created or its held text differs afterwards.
-TextChange setChildText(xml::Node parent, std::string_view name, std::string_view value) {
+// the element was created or its held text differs afterwards. In a parent
+// that this update created, the child is known to be missing.
+TextChange setChildText(xml::Node parent, std::string_view name, std::string_view value, bool parentIsNew) {
+  TextChange result;
+  if (parentIsNew) {
+    parent.addChild(name).setText(value);
+    result.changed = true;
+    return result;
+  }
   const std::size_t countBefore = parent.childCount();
   xml::Node child = parent.childByNameAdding(name);
-  TextChange result;
   if (parent.childCount() != countBefore) {
     child.setText(value);
     result.changed = true;
     return result;
   }
+  // Setting the text again would store the very bytes it holds.
+  if (heldAsGiven(value) && child.heldText() == value) return result;
   const std::string heldBefore(child.heldText());
   result.before = child.text();
   child.setText(value);
   result.changed = child.heldText() != heldBefore;
   return result;
 }
+
+// The Platform children of one entry with their Name, in document order:
+// those the entry had when its update began, then those the update added.
+struct PlatformSlot {
+  xml::Node platform;
+  std::string name;
+};
+using PlatformSlots = std::vector<PlatformSlot>;
+
+PlatformSlots platformSlots(xml::Node entry) {
+  PlatformSlots slots;
+  const std::size_t count = entry.childCount();
+  for (std::size_t i = 0; i < count; ++i) {
+    xml::Node child = entry.childAt(i);
+    if (sameWord(child.name(), "Platform")) slots.push_back({child, child.attribute("Name")});
+  }
+  return slots;
+}
+
+// setNode on an entry whose Platform children are listed in slots. The slots
+// are exactly the Platform children the entry has when the call begins, so
+// the first match is the one a walk over the children would find.
+PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::string& platformName,
+                         std::string_view remoteDir, std::string_view remoteName) {
+  PlatformChange change;
+  change.platform = platformName;
+  xml::Node platform;
+  for (const PlatformSlot& slot : slots)
+    if (sameWord(slot.name, platformName)) {
+      platform = slot.platform;
+      break;
+    }
+  if (!platform) {
+    platform = entry.addChild("Platform");
+    platform.setAttribute("Name", platformName);
+    slots.push_back({platform, heldAsGiven(platformName) ? platformName : platform.attribute("Name")});
+    change.platformAdded = true;
+  }
+  TextChange dir = setChildText(platform, "RemoteDir", remoteDir, change.platformAdded);
+  TextChange name = setChildText(platform, "RemoteName", remoteName, change.platformAdded);
+  change.remoteDirChanged = dir.changed;
+  change.remoteNameChanged = name.changed;
+  if (change.platformAdded || dir.changed || name.changed) {
+    change.oldRemoteDir = std::move(dir.before);
+    change.oldRemoteName = std::move(name.before);
+    change.remoteDir = remoteDir;
+    change.remoteName = remoteName;
+  }
+  return change;
+}
+
+// Index of a relative path in the selection. A path spelled exactly like an
+// entry is that entry, since the list holds no two equal entries; it is found
+// by hash, and every other spelling by the list's own search.
+class SelectionIndex {
+ public:
+  explicit SelectionIndex(const SelectionList& selection) : selection_(selection) {
+    exact_.reserve(static_cast<std::size_t>(selection.Count()));
+    for (int i = 0; i < selection.Count(); ++i) exact_.emplace(selection.Get(i), i);
+  }
+  int find(std::string_view path) const {
+    const auto it = exact_.find(path);
+    return it != exact_.end() ? it->second : selection_.IndexOf(path);
+  }
+
+ private:
+  const SelectionList& selection_;
+  std::unordered_map<std::string_view, int> exact_;
+};
 
 // One DeployFile examined by the first pass, in document order.
 struct Examined {
@@ -67,38 +157,19 @@ std::vector<DeployTarget> defaultTargets(std::string_view iosPrefix, std::string
 
 PlatformChange setNode(xml::Node entry, const std::string& platformName, std::string_view remoteDir,
                        std::string_view remoteName) {
-  PlatformChange change;
-  change.platform = platformName;
-  xml::Node platform;
-  const std::size_t count = entry.childCount();
-  for (std::size_t i = 0; i < count && !platform; ++i) {
-    xml::Node child = entry.childAt(i);
-    if (isPlatformFor(child, platformName)) platform = child;
-  }
-  if (!platform) {
-    platform = entry.addChild("Platform");
-    platform.setAttribute("Name", platformName);
-    change.platformAdded = true;
-  }
-  TextChange dir = setChildText(platform, "RemoteDir", remoteDir);
-  TextChange name = setChildText(platform, "RemoteName", remoteName);
-  change.remoteDirChanged = dir.changed;
-  change.remoteNameChanged = name.changed;
-  change.oldRemoteDir = std::move(dir.before);
-  change.oldRemoteName = std::move(name.before);
-  change.remoteDir = remoteDir;
-  change.remoteName = remoteName;
-  return change;
+  PlatformSlots slots = platformSlots(entry);
+  return setNodeIn(slots, entry, platformName, remoteDir, remoteName);
 }
 
 std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view relativePath,
                                              const std::vector<DeployTarget>& targets) {
   const auto [folder, name] = splitRelativePath(relativePath);
+  PlatformSlots slots = platformSlots(entry);
   std::vector<PlatformChange> changes;
+  std::string remoteDir;
   for (const DeployTarget& target : targets) {
-    std::string remoteDir = target.prefix;
-    remoteDir += folder;
-    PlatformChange change = setNode(entry, target.name, remoteDir, name);
+    remoteDir.assign(target.prefix).append(folder);
+    PlatformChange change = setNodeIn(slots, entry, target.name, remoteDir, name);
     if (change.platformAdded || change.remoteDirChanged || change.remoteNameChanged)
       changes.push_back(std::move(change));
   }
@@ -112,6 +183,7 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
   // the selection entry it equals is.
   std::vector<bool> kept(static_cast<std::size_t>(selection.Count()), false);
   std::vector<Examined> examined;
+  const SelectionIndex index(selection);
 
   // Pass 1. Whether an entry goes depends on the entry alone, so the entries
   // are dropped in one compaction pass, with the same result as deleting them
@@ -121,12 +193,12 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
     if (!sameWord(child.attribute("Class"), "File")) return false;
     std::string localName = child.attribute("LocalName");
     if (!startsWith(localName, root, false)) return false;
-    const int index = selection.IndexOf(std::string_view(localName).substr(root.size()));
-    if (index < 0) {
+    const int at = index.find(std::string_view(localName).substr(root.size()));
+    if (at < 0) {
       examined.push_back({xml::Node{}, std::move(localName)});
       return true;
     }
-    kept[static_cast<std::size_t>(index)] = true;
+    kept[static_cast<std::size_t>(at)] = true;
     examined.push_back({child, std::move(localName)});
     return false;
   });

@@ -9,9 +9,11 @@ char foldAsciiLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>
 
 bool startsWith(std::string_view text, std::string_view prefix, bool caseSensitive) {
   if (text.size() < prefix.size()) return false;
-  if (caseSensitive) return text.substr(0, prefix.size()) == prefix;
+  const std::string_view head = text.substr(0, prefix.size());
+  if (head == prefix) return true;
+  if (caseSensitive) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (foldAsciiLetter(text[i]) != foldAsciiLetter(prefix[i])) return false;
+    if (foldAsciiLetter(head[i]) != foldAsciiLetter(prefix[i])) return false;
   return true;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The window's "Update DPROJ", without the window: save the ticks, back the
+// project file up, reconcile its deployment list.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "state/working_state.h"
+#include "update/reconcile.h"
+
+namespace quorvane {
+
+// An update that must not run; what() is the message the user sees.
+class UpdateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The message when the tree does not show the data folder of the project in
+// the project box (no reload yet, or another path typed or opened since).
+inline constexpr const char* kReloadBeforeUpdate =
+    "The tree does not show the data folder of this project. Press Reload before updating";
+
+// Runs only when the last completed reload was of the project in the box
+// (state.ReloadedProject equal to boxes.project, not empty); otherwise throws
+// UpdateError and writes nothing. Then: state.SaveSelection(tickedPaths), the
+// backup of the project file, and the reconciliation with the data root of
+// the reload and the default targets. Errors of those steps pass through.
+DeployReport updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths);
+
+}  // namespace quorvane

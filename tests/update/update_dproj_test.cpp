@@ -1,0 +1,124 @@
+#include "update/update_dproj.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_helpers.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::crlf;
+using test::readFile;
+using test::TempFolder;
+using test::writeFile;
+
+const char* const kProject = R"(<Project>
+    <ProjectExtensions>
+        <BorlandProject>
+            <Deployment>
+                <DeployFile LocalName="data\old.png" Class="File"/>
+                <DeployFile LocalName="data\images\b.png" Class="File"/>
+            </Deployment>
+        </BorlandProject>
+    </ProjectExtensions>
+</Project>
+)";
+
+// A project whose tree was reloaded: selection file taken up, data root set.
+class UpdateDprojTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeFile(dir.path() / "Demo.dproj", crlf(kProject));
+    boxes = {dir.text("Demo.dproj"), "data", "StartUp\\Documents\\", "assets\\internal\\"};
+    state.SyncProjectSettings(false, boxes);
+    state.DataRoot = "data\\";
+    state.ReloadedProject = boxes.project;
+  }
+  fs::path projectFile() const { return dir.path() / "Demo.dproj"; }
+  fs::path selectionFile() const { return dir.path() / "Demo.ZELK"; }
+  fs::path backupFolder() const { return dir.path() / "backup.dproj"; }
+
+  TempFolder dir;
+  WorkingState state;
+  Settings boxes;
+};
+
+TEST_F(UpdateDprojTest, SavesTicksBacksUpAndReconciles) {
+  const std::string original = readFile(projectFile());
+  const DeployReport report = updateDproj(state, boxes, {"images\\b.png", "a.png"});
+
+  EXPECT_EQ(report.added, 1u);
+  EXPECT_EQ(report.removed, 1u);
+  EXPECT_EQ(report.updated, 1u);
+  const std::string written = readFile(projectFile());
+  EXPECT_EQ(written.find("data\\old.png"), std::string::npos);
+  EXPECT_NE(written.find("<DeployFile LocalName=\"data\\a.png\" Class=\"File\">\r\n"), std::string::npos);
+  EXPECT_NE(written.find("<RemoteDir>assets\\internal\\images\\</RemoteDir>"), std::string::npos);
+
+  ASSERT_TRUE(fs::is_directory(backupFolder()));
+  const std::vector<fs::path> copies{fs::directory_iterator(backupFolder()), fs::directory_iterator()};
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(readFile(copies[0]), original);
+
+  EXPECT_NE(readFile(selectionFile()).find("<files><file>a.png</file><file>images\\b.png</file></files>"),
+            std::string::npos);
+  ASSERT_EQ(state.Selection.Count(), 2);
+}
+
+struct GuardCase {
+  const char* name;
+  std::string reloaded;  // the project of the last completed reload, relative to the folder ("" for none)
+  std::string box;       // the project box at the update
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateGuardTest : public UpdateDprojTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(UpdateGuardTest, RefusesAndWritesNothing) {
+  const GuardCase& c = GetParam();
+  writeFile(dir.path() / "Other.dproj", crlf(kProject));
+  state.ReloadedProject = c.reloaded.empty() ? "" : dir.text(c.reloaded);
+  boxes.project = dir.text(c.box);
+  const std::string projectBytes = readFile(dir.path() / c.box);
+  const std::string selectionBytes = readFile(selectionFile());
+
+  try {
+    updateDproj(state, boxes, {"a.png"});
+    FAIL() << "the update ran";
+  } catch (const UpdateError& e) {
+    EXPECT_STREQ(e.what(), "The tree does not show the data folder of this project. Press Reload before updating");
+  }
+  EXPECT_EQ(readFile(dir.path() / c.box), projectBytes);
+  EXPECT_EQ(readFile(selectionFile()), selectionBytes);
+  EXPECT_FALSE(fs::exists(dir.path() / "Other.ZELK"));
+  EXPECT_FALSE(fs::exists(backupFolder()));
+  EXPECT_EQ(state.Selection.Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateGuardTest,
+                         ::testing::Values(GuardCase{"NoReloadYet", "", "Demo.dproj"},
+                                           GuardCase{"AnotherProjectTyped", "Demo.dproj", "Other.dproj"},
+                                           GuardCase{"SamePathOtherLetterCase", "demo.dproj", "Demo.dproj"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateDprojTest, MissingProjectFileFailsAfterSavingTheTicks) {
+  fs::remove(projectFile());
+  try {
+    updateDproj(state, boxes, {"a.png"});
+    FAIL() << "no error";
+  } catch (const xml::XmlError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Cannot open file \"", 0), 0u) << e.what();
+  }
+  EXPECT_NE(readFile(selectionFile()).find("<file>a.png</file>"), std::string::npos);
+  EXPECT_FALSE(fs::exists(projectFile()));
+  EXPECT_TRUE(fs::is_empty(backupFolder()));
+}
+
+}  // namespace
+}  // namespace quorvane
