@@ -69,7 +69,7 @@ class SelectionTree {
 
   // Focus: the view mirrors its current index here.
   Entry focused() const { return focused_; }
-  void setFocused(Entry e) { focused_ = e; }
+  void setFocused(Entry e) { focused_ = has(e) ? e : None; }  // None for no focus
 
   // "Check all sub Items" (tick true) / "Uncheck all sub Items" (tick false):
   // every file from the focused entry through the end of its own sub-tree.
