@@ -42,21 +42,30 @@ bool AsciiOrder::rankAll(std::string_view chars) {
 }
 
 // Every text of one or two of the characters, in key order: each neighbour
-// must compare as the keys do.
+// must compare as the keys do. A text is held as its two rank bytes (the
+// second 0 for a one-character text), which order exactly as its key does.
 bool AsciiOrder::consistentWithCollation(std::string_view chars) const {
-  std::vector<std::string> texts;
+  std::vector<unsigned> texts;  // first char << 8 | second char (0: none)
   texts.reserve(chars.size() * (chars.size() + 1));
   for (char a : chars) {
-    texts.emplace_back(1, a);
-    for (char b : chars) texts.push_back(std::string{a, b});
+    const unsigned first = static_cast<unsigned char>(a) << 8;
+    texts.push_back(first);
+    for (char b : chars) texts.push_back(first | static_cast<unsigned char>(b));
   }
-  std::vector<std::pair<std::string, std::string>> keyed;
-  keyed.reserve(texts.size());
-  for (auto& t : texts) keyed.emplace_back(key(t), std::move(t));
-  std::sort(keyed.begin(), keyed.end());
-  for (size_t i = 1; i < keyed.size(); ++i) {
-    const int expected = keyed[i - 1].first == keyed[i].first ? 0 : -1;
-    const int order = collateCompare(keyed[i - 1].second, keyed[i].second);
+  auto rankOf = [this](unsigned text) {
+    const unsigned second = text & 0xFF;
+    return (rank_[text >> 8] << 8) | (second ? rank_[second] : 0u);
+  };
+  std::sort(texts.begin(), texts.end(), [&](unsigned x, unsigned y) { return rankOf(x) < rankOf(y); });
+  auto view = [](unsigned text, char (&buffer)[2]) {
+    buffer[0] = static_cast<char>(text >> 8);
+    buffer[1] = static_cast<char>(text & 0xFF);
+    return std::string_view(buffer, (text & 0xFF) ? 2 : 1);
+  };
+  char left[2], right[2];
+  for (size_t i = 1; i < texts.size(); ++i) {
+    const int expected = rankOf(texts[i - 1]) == rankOf(texts[i]) ? 0 : -1;
+    const int order = collateCompare(view(texts[i - 1], left), view(texts[i], right));
     if ((order < 0 ? -1 : (order == 0 ? 0 : 1)) != expected) return false;
   }
   return true;
