@@ -44,9 +44,8 @@ std::optional<std::string>* valueSlot(SyncOptions& o, std::string_view name) {
 // Sets a flag option; false when the name is no flag.
 bool setFlag(Command& c, bool& check, bool& dryRun, std::string_view name) {
   if (name == "--help" || name == "-h") c.kind = Command::Kind::Help;
-  else if (name == "--version") {
-    if (c.kind != Command::Kind::Help) c.kind = Command::Kind::Version;
-  } else if (name == "--all") c.options.all = true;
+  else if (name == "--version") c.kind = Command::Kind::Version;
+  else if (name == "--all") c.options.all = true;
   else if (name == "--quiet" || name == "-q") c.options.quiet = true;
   else if (name == "--check") check = true;
   else if (name == "--dry-run") dryRun = true;
@@ -112,6 +111,7 @@ Command parseCommandLine(const std::vector<std::string>& args) {
     }
     if (!setFlag(c, check, dryRun, name)) throw UsageError("unknown option " + std::string(name));
     if (eq != std::string::npos) throw UsageError("option " + std::string(name) + " takes no value");
+    if (c.kind != Command::Kind::Run) return c;  // what follows --help or --version is not looked at
   }
   if (c.kind != Command::Kind::Run) return c;
   if (check && dryRun) throw UsageError("--check and --dry-run cannot be combined");

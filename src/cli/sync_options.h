@@ -54,8 +54,9 @@ struct Command {
   SyncOptions options;
 };
 
-// Parses the arguments after the program name. --help and --version win over
-// everything else on the line. Throws UsageError.
+// Parses the arguments after the program name. --help or --version ends the
+// parsing: what came before must be valid, what follows is not looked at.
+// Throws UsageError.
 Command parseCommandLine(const std::vector<std::string>& args);
 
 // The --targets list: comma-separated platform names, each beginning with

@@ -1,0 +1,189 @@
+#include "sync_run.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "platform/files.h"
+#include "tree/reload.h"
+#include "tree/scan.h"
+#include "tree/selection_tree.h"
+#include "update/backup.h"
+#include "xml/xml_document.h"
+
+namespace quorvane::cli {
+namespace {
+
+constexpr std::string_view kProgram = "quorvane-sync: ";
+
+void printError(std::ostream& err, std::string_view message) {
+  err << kProgram << finishedMessage(message) << '\n';
+}
+
+// Drops the ticked paths that must not become LocalNames, telling the user.
+void dropUnsafePaths(std::vector<std::string>& ticked, std::ostream& err) {
+  std::erase_if(ticked, [&](const std::string& path) {
+    if (isSafeRelativePath(path)) return false;
+    err << kProgram << "skipped \"" << path << "\": its name could lead out of the data folder\n";
+    return true;
+  });
+}
+
+SelectionList selectionOf(const std::vector<std::string>& ticked) {
+  SelectionList selection;
+  for (const std::string& path : ticked) selection.Add(path);
+  return selection;
+}
+
+void printChanges(const DeployReport& report, std::ostream& out) {
+  for (const DeployChange& change : report.changes) out << describeChange(change) << '\n';
+}
+
+// The writing half, in the order of the window's update: the settings are
+// recorded in the selection file as a reload records them, the ticks saved,
+// the project file backed up, then the reconciled project written over it.
+void writeUpdate(WorkingState& state, Settings& boxes, const std::string& dataRoot,
+                 const std::vector<std::string>& ticked, xml::Document& project) {
+  state.SyncProjectSettings(false, boxes);
+  state.DataRoot = dataRoot;
+  state.ReloadedProject = boxes.project;
+  state.SaveSelection(ticked);
+  backupProjectFile(boxes.project);
+  project.setLayout(xml::Layout::Readable);
+  project.save(boxes.project);
+}
+
+int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string projectPath = absoluteProjectPath(options.project);
+  WorkingState state;
+  Settings boxes = projectSettings(state, projectPath);
+  applyOverrides(options, boxes);
+  if (boxes.data.empty())
+    throw UsageError("the selection file names no data folder; give one with --data");
+  const std::vector<DeployTarget> targets = runTargets(options, boxes);
+
+  xml::Document project;
+  project.load(projectPath);
+  const std::string dataRoot = enterDataFolder(boxes);
+  std::vector<std::string> ticked = scanTicks(state.Selection, options.all);
+  dropUnsafePaths(ticked, err);
+  const DeployReport report =
+      proceedNode(deploymentSection(project), selectionOf(ticked), DeployOptions{dataRoot, targets});
+
+  if (options.mode != RunMode::Update) {
+    if (!options.quiet) {
+      printChanges(report, out);
+      out << summaryLine(report) << '\n';
+    }
+    return options.mode == RunMode::Check && report.changed() ? ExitOutOfStep : ExitOk;
+  }
+  writeUpdate(state, boxes, dataRoot, ticked, project);
+  if (!options.quiet) out << summaryLine(report) << '\n';
+  return ExitOk;
+}
+
+}  // namespace
+
+std::string absoluteProjectPath(std::string_view given) {
+  return pathText(std::filesystem::absolute(fsPath(given)).lexically_normal());
+}
+
+Settings projectSettings(WorkingState& state, const std::string& absoluteProject) {
+  Settings boxes{absoluteProject, kDefaultData, kDefaultIOSPrefix, kDefaultAndroidPrefix};
+  state.SyncProjectSettings(true, boxes);  // keeps the defaults when there is no selection file
+  return boxes;
+}
+
+void applyOverrides(const SyncOptions& options, Settings& boxes) {
+  if (options.data) {
+    boxes.data = *options.data;
+    std::replace(boxes.data.begin(), boxes.data.end(), '/', '\\');
+  }
+  if (options.iosPrefix) boxes.ios = *options.iosPrefix;
+  if (options.androidPrefix) boxes.android = *options.androidPrefix;
+}
+
+std::vector<DeployTarget> runTargets(const SyncOptions& options, const Settings& boxes) {
+  if (!options.targets) return defaultTargets(boxes.ios, boxes.android);
+  std::vector<DeployTarget> targets;
+  for (const TargetName& t : *options.targets)
+    targets.push_back({t.name, t.kind == TargetKind::Android ? boxes.android : boxes.ios});
+  return targets;
+}
+
+std::string enterDataFolder(const Settings& boxes) {
+  changeDirectory(std::string(folderPart(boxes.project)));
+  changeDirectory(boxes.data);
+  std::string dataRoot = boxes.data;
+  if (!dataRoot.empty() && dataRoot.back() != '\\') dataRoot += '\\';
+  return dataRoot;
+}
+
+std::vector<std::string> scanTicks(const SelectionList& selection, bool all) {
+  SelectionTree tree;
+  list(tree, selection, std::string(), SelectionTree::None);
+  if (all) {
+    for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
+      if (tree.hasCheckBox(e)) tree.setChecked(e, true);
+  }
+  return tree.capture();
+}
+
+bool isSafeRelativePath(std::string_view path) {
+  if (path.find_first_of(":/") != std::string_view::npos) return false;
+  for (;;) {
+    const std::size_t cut = path.find('\\');
+    const std::string_view part = path.substr(0, cut);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (cut == std::string_view::npos) return true;
+    path.remove_prefix(cut + 1);
+  }
+}
+
+std::string finishedMessage(std::string_view message) {
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
+  return text;
+}
+
+std::string summaryLine(const DeployReport& report) {
+  return std::to_string(report.added) + " added, " + std::to_string(report.removed) + " removed, " +
+         std::to_string(report.updated) + " updated, " + std::to_string(report.kept) + " kept";
+}
+
+int runSync(const SyncOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    return run(options, out, err);
+  } catch (const UsageError& e) {
+    printError(err, e.what());
+    return ExitUsage;
+  } catch (const std::exception& e) {
+    printError(err, e.what());
+    return ExitFailure;
+  }
+}
+
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Command command;
+  try {
+    command = parseCommandLine(args);
+  } catch (const UsageError& e) {
+    printError(err, e.what());
+    err << "Try 'quorvane-sync --help' for more information.\n";
+    return ExitUsage;
+  }
+  switch (command.kind) {
+    case Command::Kind::Help:
+      out << helpText();
+      return ExitOk;
+    case Command::Kind::Version:
+      out << versionText();
+      return ExitOk;
+    case Command::Kind::Run:
+      break;
+  }
+  return runSync(command.options, out, err);
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,68 @@
+#pragma once
+// One run of quorvane-sync: the window's reload followed by its "Update DPROJ",
+// without the window. Every step that can fail runs before the first write.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "state/selection_list.h"
+#include "state/working_state.h"
+#include "sync_options.h"
+#include "update/reconcile.h"
+
+namespace quorvane::cli {
+
+// The window's designed texts of the three boxes, used without a selection file.
+inline constexpr const char* kDefaultData = "data";
+inline constexpr const char* kDefaultIOSPrefix = "StartUp\\Documents\\";
+inline constexpr const char* kDefaultAndroidPrefix = "assets\\internal\\";
+
+// The project path made absolute (against the current directory) and free of
+// "." and ".." parts, as a path text of the tool.
+std::string absoluteProjectPath(std::string_view given);
+
+// The settings boxes as the window shows them after Open and a reload: the
+// designed defaults, replaced by the root attributes of the project's selection
+// file when it exists (which also fills state.Selection). Reads, never writes.
+// Errors of the selection file (cannot be opened, not well-formed) pass through.
+Settings projectSettings(WorkingState& state, const std::string& absoluteProject);
+
+// --data, --ios-prefix and --android-prefix replace the boxes' texts. The data
+// folder is a path text of the tool, so its slashes become backslashes.
+void applyOverrides(const SyncOptions& options, Settings& boxes);
+
+// The targets of the run: those of --targets with their prefixes, or the
+// window's three.
+std::vector<DeployTarget> runTargets(const SyncOptions& options, const Settings& boxes);
+
+// The reload's change of directory: to the project's folder, then to the data
+// folder as typed (a relative one is thereby taken relative to the project's
+// folder). Returns the data root: the data folder's text with one trailing
+// backslash. Throws InOutError when a folder cannot be entered.
+std::string enterDataFolder(const Settings& boxes);
+
+// Scans the current directory (the data folder) as the reload does, ticks the
+// files that `selection` holds (or every file, with `all`) and returns the
+// capture: the relative paths of the ticked files, in display order.
+std::vector<std::string> scanTicks(const SelectionList& selection, bool all);
+
+// False for a relative path that could lead out of the data folder once it is
+// a LocalName: an empty part, a "." or ".." part, a colon or a slash. Names
+// like these can only come from a file system that allows backslashes in names.
+bool isSafeRelativePath(std::string_view path);
+
+// The window's error box text: a "." is appended when the message is not empty
+// and its last byte is greater than ".".
+std::string finishedMessage(std::string_view message);
+
+// "2 added, 1 removed, 3 updated, 10 kept"
+std::string summaryLine(const DeployReport& report);
+
+// The whole run; returns the exit status. Reports go to `out`, errors to `err`.
+int runSync(const SyncOptions& options, std::ostream& out, std::ostream& err);
+
+// Parses and runs a whole command line (the arguments after the program name).
+int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace quorvane::cli

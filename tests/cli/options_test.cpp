@@ -1,0 +1,157 @@
+// The command line of quorvane-sync, parsed in the test's own process.
+#include <gtest/gtest.h>
+
+#include "sync_options.h"
+#include "sync_run.h"
+
+namespace quorvane::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(ParseCommandLine, OptionsWithSeparateOrJoinedValues) {
+  const Command c = parseCommandLine({"--data", "media", "--ios-prefix=I\\", "--android-prefix", "",
+                                      "--all", "-q", "--dry-run", "App.dproj"});
+  ASSERT_EQ(c.kind, Command::Kind::Run);
+  EXPECT_EQ(c.options.project, "App.dproj");
+  EXPECT_EQ(c.options.data, "media");
+  EXPECT_EQ(c.options.iosPrefix, "I\\");
+  EXPECT_EQ(c.options.androidPrefix, "");  // an empty prefix is a prefix
+  EXPECT_TRUE(c.options.all);
+  EXPECT_TRUE(c.options.quiet);
+  EXPECT_EQ(c.options.mode, RunMode::DryRun);
+  EXPECT_FALSE(c.options.targets.has_value());
+}
+
+TEST(ParseCommandLine, DefaultsAndLastValueWins) {
+  const Command c = parseCommandLine({"--data", "a", "App.dproj", "--data", "b", "--check"});
+  EXPECT_EQ(c.options.data, "b");
+  EXPECT_EQ(c.options.mode, RunMode::Check);
+  EXPECT_FALSE(c.options.iosPrefix.has_value());
+  EXPECT_FALSE(c.options.all);
+  EXPECT_FALSE(c.options.quiet);
+  EXPECT_EQ(parseCommandLine({"App.dproj"}).options.mode, RunMode::Update);
+}
+
+TEST(ParseCommandLine, DoubleDashEndsOptions) {
+  const Command c = parseCommandLine({"--quiet", "--", "--odd-name.dproj"});
+  EXPECT_EQ(c.options.project, "--odd-name.dproj");
+  EXPECT_TRUE(c.options.quiet);
+}
+
+TEST(ParseCommandLine, HelpAndVersionEndTheLine) {
+  EXPECT_EQ(parseCommandLine({"--help"}).kind, Command::Kind::Help);
+  EXPECT_EQ(parseCommandLine({"-h", "--bogus-but-later"}).kind, Command::Kind::Help);
+  EXPECT_EQ(parseCommandLine({"--version"}).kind, Command::Kind::Version);
+  EXPECT_EQ(parseCommandLine({"--version", "--help"}).kind, Command::Kind::Version);
+  EXPECT_EQ(parseCommandLine({"a.dproj", "b.dproj", "--version"}).kind, Command::Kind::Version);
+  EXPECT_THROW(parseCommandLine({"--bogus", "--help"}), UsageError);
+  EXPECT_EQ(versionText(), "quorvane-sync 1.0\n");
+}
+
+struct BadLine {
+  Args args;
+  std::string message;
+};
+
+class ParseCommandLineRefuses : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(ParseCommandLineRefuses, WithAClearMessage) {
+  try {
+    parseCommandLine(GetParam().args);
+    FAIL() << "accepted";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseCommandLineRefuses,
+    ::testing::Values(
+        BadLine{{}, "no project file given"},
+        BadLine{{"--all"}, "no project file given"},
+        BadLine{{"a.dproj", "b.dproj"}, "only one project file can be given"},
+        BadLine{{""}, "the project file name is empty"},
+        BadLine{{"--bogus", "a.dproj"}, "unknown option --bogus"},
+        BadLine{{"-x", "a.dproj"}, "unknown option -x"},
+        BadLine{{"a.dproj", "--data"}, "option --data needs a value"},
+        BadLine{{"a.dproj", "--data="}, "--data needs a folder"},
+        BadLine{{"a.dproj", "--all=yes"}, "option --all takes no value"},
+        BadLine{{"a.dproj", "--check", "--dry-run"}, "--check and --dry-run cannot be combined"},
+        BadLine{{"a.dproj", "--targets", "Win32"},
+                "unknown target platform \"Win32\" in --targets: a name must begin with \"Android\" or \"iOS\""},
+        BadLine{{"a.dproj", "--targets", "android"},
+                "unknown target platform \"android\" in --targets: a name must begin with \"Android\" or \"iOS\""},
+        BadLine{{"a.dproj", "--targets", "Android,,iOSDevice"}, "empty platform name in --targets"},
+        BadLine{{"a.dproj", "--targets", "Android,"}, "empty platform name in --targets"},
+        BadLine{{"a.dproj", "--targets", " "}, "--targets needs at least one platform"},
+        BadLine{{"a.dproj", "--targets", "iOSDevice,iOSDEVICE"}, "platform \"iOSDEVICE\" given twice in --targets"}));
+
+TEST(ParseTargetList, NamesTakeThePrefixOfTheirFamilyInTheGivenOrder) {
+  const auto targets = parseTargetList("Android, Android64,iOSDevice64 ,iOSSimARM64");
+  ASSERT_EQ(targets.size(), 4u);
+  EXPECT_EQ(targets[0].name, "Android");
+  EXPECT_EQ(targets[1].name, "Android64");
+  EXPECT_EQ(targets[2].name, "iOSDevice64");
+  EXPECT_EQ(targets[3].name, "iOSSimARM64");
+  EXPECT_EQ(targets[1].kind, TargetKind::Android);
+  EXPECT_EQ(targets[3].kind, TargetKind::IOS);
+
+  SyncOptions options;
+  options.targets = targets;
+  const Settings boxes{"p", "d", "I\\", "A\\"};
+  const auto deploy = runTargets(options, boxes);
+  ASSERT_EQ(deploy.size(), 4u);
+  EXPECT_EQ(deploy[1].prefix, "A\\");
+  EXPECT_EQ(deploy[2].prefix, "I\\");
+}
+
+TEST(RunTargets, WithoutTargetsTheWindowsThree) {
+  const auto deploy = runTargets(SyncOptions{}, Settings{"p", "d", "I\\", "A\\"});
+  ASSERT_EQ(deploy.size(), 3u);
+  EXPECT_EQ(deploy[0].name, "Android");
+  EXPECT_EQ(deploy[0].prefix, "A\\");
+  EXPECT_EQ(deploy[1].name, "iOSDevice");
+  EXPECT_EQ(deploy[2].name, "iOSSimulator");
+  EXPECT_EQ(deploy[2].prefix, "I\\");
+}
+
+TEST(ApplyOverrides, ReplaceOnlyWhatWasGivenAndTheDataFolderTakesBackslashes) {
+  Settings boxes{"p", "data", "I\\", "A\\"};
+  SyncOptions options;
+  options.data = "assets/media/";
+  options.androidPrefix = "x/y";  // remote texts stay as typed
+  applyOverrides(options, boxes);
+  EXPECT_EQ(boxes.data, "assets\\media\\");
+  EXPECT_EQ(boxes.ios, "I\\");
+  EXPECT_EQ(boxes.android, "x/y");
+}
+
+TEST(FinishedMessage, AppendsAFullStopOnlyAfterBytesGreaterThanIt) {
+  EXPECT_EQ(finishedMessage("File not found"), "File not found.");
+  EXPECT_EQ(finishedMessage("Done."), "Done.");
+  EXPECT_EQ(finishedMessage("at [12])"), "at [12])");  // ')' sorts before '.'
+  EXPECT_EQ(finishedMessage("value -"), "value -");
+  EXPECT_EQ(finishedMessage("path\\"), "path\\.");
+  EXPECT_EQ(finishedMessage("caf\xC3\xA9"), "caf\xC3\xA9.");  // bytes above 127 count as greater
+  EXPECT_EQ(finishedMessage(""), "");
+}
+
+TEST(IsSafeRelativePath, RefusesPartsThatLeadOutOfTheDataFolder) {
+  for (const char* ok : {"a.png", "images\\b.png", "x\\y\\..z", "a..b"}) EXPECT_TRUE(isSafeRelativePath(ok)) << ok;
+  for (const char* bad : {"", "..\\secret.txt", "a\\..\\..\\secret.txt", "a\\.\\b", "C:\\x", "a/b", "\\abs",
+                          "a\\\\b", "a\\"})
+    EXPECT_FALSE(isSafeRelativePath(bad)) << bad;
+}
+
+TEST(SummaryLine, CountsInTheirOrder) {
+  DeployReport report;
+  report.added = 2;
+  report.removed = 1;
+  report.updated = 3;
+  report.kept = 10;
+  EXPECT_EQ(summaryLine(report), "2 added, 1 removed, 3 updated, 10 kept");
+}
+
+}  // namespace
+}  // namespace quorvane::cli

@@ -1,0 +1,468 @@
+// quorvane-sync run as a program on small projects in scratch folders.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "cli_test_support.h"
+#include "platform/files.h"
+#include "state/working_state.h"
+#include "sync_run.h"
+#include "update/reconcile.h"
+#include "xml/xml_document.h"
+
+namespace quorvane::cli::testing {
+namespace {
+
+// A project whose Deployment holds an entry for a file that is no longer
+// ticked, one for a ticked file with a wrong Android folder and no iOS
+// platforms, and one outside the data folder.
+const std::string kProject =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+    "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+    "  <PropertyGroup><ProjectVersion>19.5</ProjectVersion></PropertyGroup>\r\n"
+    "  <ProjectExtensions>\r\n"
+    "    <BorlandProject>\r\n"
+    "      <Deployment Version=\"3\">\r\n"
+    "        <DeployFile LocalName=\"data\\old.png\" Configuration=\"Debug\" Class=\"File\">\r\n"
+    "          <Platform Name=\"Android\"><RemoteDir>assets\\internal\\</RemoteDir>"
+    "<RemoteName>old.png</RemoteName></Platform>\r\n"
+    "        </DeployFile>\r\n"
+    "        <DeployFile LocalName=\"data\\images\\b.png\" Configuration=\"Debug\" Class=\"File\">\r\n"
+    "          <Platform Name=\"Android\"><RemoteDir>wrong\\</RemoteDir><RemoteName>b.png</RemoteName>"
+    "<Overwrite>true</Overwrite></Platform>\r\n"
+    "        </DeployFile>\r\n"
+    "        <DeployFile LocalName=\"other\\readme.txt\" Class=\"File\"/>\r\n"
+    "      </Deployment>\r\n"
+    "    </BorlandProject>\r\n"
+    "  </ProjectExtensions>\r\n"
+    "</Project>\r\n";
+
+std::string selectionFile(const std::string& rootAttributes, const std::vector<std::string>& files) {
+  std::string s = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK " + rootAttributes + "><files>";
+  for (const std::string& f : files) s += "<file>" + f + "</file>";
+  return s + "</files></ZELK>\n";
+}
+
+struct Deployed {
+  std::string localName;
+  std::map<std::string, std::pair<std::string, std::string>> platforms;  // Name -> RemoteDir, RemoteName
+};
+
+std::string childText(xml::Node parent, std::string_view name) {
+  const xml::Node child = parent.childByName(name);
+  return child ? child.text() : std::string("<none>");
+}
+
+// The File entries of the project's Deployment section, in document order.
+std::vector<Deployed> deployedFiles(const fs::path& project) {
+  xml::Document document;
+  document.load(pathText(project));
+  const xml::Node deployment = deploymentSection(document);
+  std::vector<Deployed> entries;
+  for (std::size_t i = 0; i < deployment.childCount(); ++i) {
+    const xml::Node entry = deployment.childAt(i);
+    if (!entry.isElement() || entry.name() != "DeployFile" || entry.attribute("Class") != "File") continue;
+    Deployed d{entry.attribute("LocalName"), {}};
+    for (std::size_t j = 0; j < entry.childCount(); ++j) {
+      const xml::Node p = entry.childAt(j);
+      if (p.isElement() && p.name() == "Platform")
+        d.platforms[p.attribute("Name")] = {childText(p, "RemoteDir"), childText(p, "RemoteName")};
+    }
+    entries.push_back(std::move(d));
+  }
+  return entries;
+}
+
+std::vector<std::string> localNames(const fs::path& project) {
+  std::vector<std::string> names;
+  for (const Deployed& d : deployedFiles(project)) names.push_back(d.localName);
+  return names;
+}
+
+// The file entries of a selection file and one of its root attributes.
+std::vector<std::string> selectedFiles(const fs::path& zelk) {
+  xml::Document document;
+  document.load(pathText(zelk));
+  const xml::Node files = document.root().childByName("files");
+  std::vector<std::string> out;
+  for (std::size_t i = 0; files && i < files.childCount(); ++i) out.push_back(files.childAt(i).text());
+  return out;
+}
+
+std::string rootAttribute(const fs::path& zelk, std::string_view name) {
+  xml::Document document;
+  document.load(pathText(zelk));
+  return document.root().attribute(name);
+}
+
+// The line the program shows for the error that `fails` raises.
+template <typename F>
+std::string errorLineOf(F fails) {
+  try {
+    fails();
+  } catch (const std::exception& e) {
+    return "quorvane-sync: " + finishedMessage(e.what()) + "\n";
+  }
+  return "(no error)";
+}
+
+// The error of loading the project file.
+std::string projectErrorLine(const fs::path& project) {
+  return errorLineOf([&] {
+    xml::Document document;
+    document.load(pathText(project));
+  });
+}
+
+// The error of taking up the project's selection file, as Open does.
+std::string selectionErrorLine(const fs::path& project) {
+  return errorLineOf([&] {
+    WorkingState state;
+    Settings boxes{pathText(project), "", "", ""};
+    state.SyncProjectSettings(true, boxes);
+  });
+}
+
+class SyncProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeBytes(dproj, kProject);
+    for (const char* f : {"a.png", "images/b.png", "c.txt"}) writeBytes(proj / "data" / f, std::string("bytes of ") + f);
+  }
+
+  RunResult run(std::vector<std::string> args) {
+    args.push_back(dproj.string());
+    return runProgram(scratch.path(), scratch.path(), args);
+  }
+
+  void writeSelection(const std::string& attributes, const std::vector<std::string>& files) {
+    writeBytes(zelk, selectionFile(attributes, files));
+  }
+
+  std::vector<fs::path> backups() const {
+    std::vector<fs::path> found;
+    if (fs::exists(proj / "backup.dproj"))
+      for (const auto& e : fs::directory_iterator(proj / "backup.dproj")) found.push_back(e.path());
+    return found;
+  }
+
+  ScratchFolder scratch;
+  fs::path proj = scratch.path() / "proj";
+  fs::path dproj = proj / "App.dproj";
+  fs::path zelk = proj / "App.ZELK";
+};
+
+TEST_F(SyncProgram, SettingsAndTicksComeFromTheSelectionFile) {
+  fs::rename(proj / "data", proj / "media");
+  writeBytes(proj / "media" / "old.png", "still on disk but not ticked");
+  writeSelection(R"(project="elsewhere" data="media" iOS="I\" Android="A\")",
+                 {"a.png", "IMAGES\\B.PNG", "gone.png", "folder-not-a-file"});
+  std::string project = kProject;
+  for (std::string::size_type at; (at = project.find("\"data\\")) != std::string::npos;)
+    project.replace(at, 6, "\"media\\");
+  writeBytes(dproj, project);
+
+  const RunResult r = run({});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "1 added, 1 removed, 1 updated, 0 kept\n");
+
+  const auto entries = deployedFiles(dproj);
+  ASSERT_EQ(entries.size(), 3u);
+  // The kept entry keeps its place and its own spelling; the added one comes last.
+  EXPECT_EQ(entries[0].localName, "media\\images\\b.png");
+  EXPECT_EQ(entries[1].localName, "other\\readme.txt");
+  EXPECT_EQ(entries[2].localName, "media\\a.png");
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(entries[0].platforms.at("Android"), P("A\\images\\", "b.png"));
+  EXPECT_EQ(entries[0].platforms.at("iOSDevice"), P("I\\images\\", "b.png"));
+  EXPECT_EQ(entries[0].platforms.at("iOSSimulator"), P("I\\images\\", "b.png"));
+  EXPECT_EQ(entries[2].platforms.at("Android"), P("A\\", "a.png"));
+  EXPECT_EQ(entries[2].platforms.size(), 3u);
+  EXPECT_TRUE(entries[1].platforms.empty());
+
+  // The selection file: the effective ticks as the folder lists them, the
+  // settings recorded, the project path as run.
+  EXPECT_EQ(selectedFiles(zelk), (std::vector<std::string>{"a.png", "images\\b.png"}));
+  EXPECT_EQ(rootAttribute(zelk, "project"), pathText(dproj));
+  EXPECT_EQ(rootAttribute(zelk, "data"), "media");
+  EXPECT_EQ(rootAttribute(zelk, "iOS"), "I\\");
+  EXPECT_EQ(rootAttribute(zelk, "Android"), "A\\");
+
+  // One backup, the project as it was.
+  const auto copies = backups();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(copies[0].filename().string().starts_with("App.dproj-"));
+  EXPECT_EQ(readBytes(copies[0]), project);
+}
+
+TEST_F(SyncProgram, WithoutSelectionFileTheWindowsDesignedSettings) {
+  const RunResult r = run({"--all"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "2 added, 1 removed, 1 updated, 0 kept\n");
+  EXPECT_EQ(localNames(dproj),
+            (std::vector<std::string>{"data\\images\\b.png", "other\\readme.txt", "data\\a.png", "data\\c.txt"}));
+  const auto entries = deployedFiles(dproj);
+  EXPECT_EQ(entries[0].platforms.at("Android").first, "assets\\internal\\images\\");
+  EXPECT_EQ(entries[0].platforms.at("iOSSimulator").first, "StartUp\\Documents\\images\\");
+  EXPECT_EQ(rootAttribute(zelk, "data"), "data");
+  EXPECT_EQ(rootAttribute(zelk, "iOS"), "StartUp\\Documents\\");
+  EXPECT_EQ(rootAttribute(zelk, "Android"), "assets\\internal\\");
+  EXPECT_EQ(selectedFiles(zelk), (std::vector<std::string>{"a.png", "c.txt", "images\\b.png"}));
+}
+
+TEST_F(SyncProgram, WithoutSelectionFileAndWithoutAllNothingIsTicked) {
+  const RunResult r = run({});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "0 added, 2 removed, 0 updated, 0 kept\n");
+  EXPECT_EQ(localNames(dproj), std::vector<std::string>{"other\\readme.txt"});
+  EXPECT_TRUE(selectedFiles(zelk).empty());
+}
+
+TEST_F(SyncProgram, OptionsOverrideTheSelectionFileAndAreRecordedInIt) {
+  writeSelection(R"(data="data" iOS="I\" Android="A\")", {"a.png"});
+  writeBytes(proj / "other" / "a.png", "x");
+  const RunResult r = run({"--data", "other", "--ios-prefix", "X\\", "--android-prefix", "Y\\"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto entries = deployedFiles(dproj);
+  // The data\ entries are no longer the tool's and stay; other\readme.txt now
+  // is, and goes; other\a.png is added.
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].localName, "data\\old.png");
+  EXPECT_EQ(entries[1].localName, "data\\images\\b.png");
+  EXPECT_EQ(entries[2].localName, "other\\a.png");
+  EXPECT_EQ(entries[2].platforms.at("Android").first, "Y\\");
+  EXPECT_EQ(entries[2].platforms.at("iOSDevice").first, "X\\");
+  EXPECT_EQ(rootAttribute(zelk, "data"), "other");
+  EXPECT_EQ(rootAttribute(zelk, "iOS"), "X\\");
+  EXPECT_EQ(rootAttribute(zelk, "Android"), "Y\\");
+}
+
+TEST_F(SyncProgram, DataFolderIsRelativeToTheProjectWhereverTheProgramRuns) {
+  writeSelection(R"(data="data")", {"a.png"});  // no prefix attributes: empty prefixes
+  fs::create_directories(scratch.path() / "elsewhere");
+  const fs::path relative = fs::path("..") / "proj" / "App.dproj";
+  const RunResult r = runProgram(scratch.path(), scratch.path() / "elsewhere", {relative.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto entries = deployedFiles(dproj);
+  ASSERT_EQ(entries.back().localName, "data\\a.png");
+  EXPECT_EQ(entries.back().platforms.at("Android").first, "");
+  EXPECT_EQ(rootAttribute(zelk, "project"), pathText(dproj));  // made absolute
+}
+
+TEST_F(SyncProgram, AllTicksEveryListedFileButNothingStartingWithAFullStop) {
+  writeBytes(proj / "data" / ".hidden", "x");
+  writeBytes(proj / "data" / ".git" / "config", "x");
+  writeBytes(proj / "data" / "deep" / "er" / "z.bin", "x");
+  writeSelection(R"(data="data" iOS="I\" Android="A\")", {});
+  const RunResult r = run({"--all"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(selectedFiles(zelk),
+            (std::vector<std::string>{"a.png", "c.txt", "deep\\er\\z.bin", "images\\b.png"}));
+  const auto entries = deployedFiles(dproj);
+  ASSERT_EQ(entries.size(), 5u);
+  EXPECT_EQ(entries[4].localName, "data\\deep\\er\\z.bin");
+  EXPECT_EQ(entries[4].platforms.at("iOSDevice").first, "I\\deep\\er\\");
+}
+
+TEST_F(SyncProgram, TargetsReplaceTheThreePlatforms) {
+  writeSelection(R"(data="data" iOS="I\" Android="A\")", {"a.png"});
+  const RunResult r = run({"--targets", "Android,Android64,iOSDevice64,iOSSimARM64"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto entries = deployedFiles(dproj);
+  const Deployed& added = entries.back();
+  ASSERT_EQ(added.localName, "data\\a.png");
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(added.platforms, (std::map<std::string, P>{{"Android", P("A\\", "a.png")},
+                                                        {"Android64", P("A\\", "a.png")},
+                                                        {"iOSDevice64", P("I\\", "a.png")},
+                                                        {"iOSSimARM64", P("I\\", "a.png")}}));
+}
+
+TEST_F(SyncProgram, ARefusedTargetIsAUsageErrorAndWritesNothing) {
+  writeSelection(R"(data="data")", {"a.png"});
+  const auto before = snapshot(proj);
+  const RunResult r = run({"--targets", "Android,Win32"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "quorvane-sync: unknown target platform \"Win32\" in --targets: a name must begin with "
+            "\"Android\" or \"iOS\"\nTry 'quorvane-sync --help' for more information.\n");
+  EXPECT_EQ(snapshot(proj), before);
+}
+
+TEST_F(SyncProgram, CheckListsEveryDifferenceAndWritesNothing) {
+  writeSelection(R"(data="data" iOS="StartUp\Documents\" Android="assets\internal\")", {"a.png", "images\\b.png"});
+  const auto before = snapshot(proj);
+  const RunResult r = run({"--check"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "removed data\\old.png\n"
+            "updated data\\images\\b.png: Android RemoteDir \"wrong\\\" -> \"assets\\internal\\images\\\"; "
+            "iOSDevice added; iOSSimulator added\n"
+            "added data\\a.png\n"
+            "1 added, 1 removed, 1 updated, 0 kept\n");
+  EXPECT_EQ(snapshot(proj), before);
+
+  ASSERT_EQ(run({"--quiet"}).status, 0);
+  const RunResult inStep = run({"--check"});
+  EXPECT_EQ(inStep.status, 0);
+  EXPECT_EQ(inStep.out, "0 added, 0 removed, 0 updated, 2 kept\n");
+
+  // A ticked file that disappears from the data folder puts it out of step again.
+  fs::remove(proj / "data" / "a.png");
+  const RunResult gone = run({"--check"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_EQ(gone.out, "removed data\\a.png\n0 added, 1 removed, 0 updated, 1 kept\n");
+}
+
+TEST_F(SyncProgram, CheckNeverCreatesAMissingSelectionFile) {
+  const auto before = snapshot(proj);
+  const RunResult r = run({"--check", "--all", "--quiet"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(snapshot(proj), before);
+  EXPECT_FALSE(fs::exists(zelk));
+}
+
+TEST_F(SyncProgram, DryRunShowsTheChangesAndWritesNothing) {
+  const auto before = snapshot(proj);
+  const RunResult r = run({"--dry-run", "--all"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "removed data\\old.png\n"
+            "updated data\\images\\b.png: Android RemoteDir \"wrong\\\" -> \"assets\\internal\\images\\\"; "
+            "iOSDevice added; iOSSimulator added\n"
+            "added data\\a.png\n"
+            "added data\\c.txt\n"
+            "2 added, 1 removed, 1 updated, 0 kept\n");
+  EXPECT_EQ(snapshot(proj), before);
+  EXPECT_FALSE(fs::exists(proj / "backup.dproj"));
+  EXPECT_EQ(readBytes(dproj), kProject);
+}
+
+TEST_F(SyncProgram, QuietSilencesTheSummaryButNotErrors) {
+  const RunResult ok = run({"--quiet", "--all"});
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "");
+  EXPECT_EQ(ok.err, "");
+  EXPECT_EQ(localNames(dproj).size(), 4u);
+
+  fs::remove_all(proj / "data");
+  const RunResult failed = run({"-q"});
+  EXPECT_EQ(failed.status, 3);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err, "quorvane-sync: File not found.\n");
+}
+
+// A hand-edited selection file may name anything; only files the data folder
+// lists can reach the project file.
+TEST_F(SyncProgram, SelectionEntriesOutsideTheDataFolderNeverReachTheProject) {
+  writeBytes(scratch.path() / "secret.txt", "secret");
+  writeBytes(proj / "secret.txt", "secret");
+  writeSelection(R"(data="data")", {"..\\..\\secret.txt", "..\\secret.txt", pathText(scratch.path() / "secret.txt"),
+                                    "C:\\secret.txt", "images\\..\\..\\secret.txt", "a.png"});
+  const RunResult check = run({"--check"});
+  EXPECT_EQ(check.out.find("secret"), std::string::npos) << check.out;
+  const RunResult r = run({});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readBytes(dproj).find("secret"), std::string::npos);
+  EXPECT_EQ(selectedFiles(zelk), std::vector<std::string>{"a.png"});
+}
+
+#ifndef _WIN32
+// On POSIX a file name may hold backslashes, which would read as folders in a
+// LocalName: such a file is skipped, with a word on standard error.
+TEST_F(SyncProgram, AFileNameThatReadsAsAWayOutIsSkipped) {
+  writeBytes(proj / "data" / "x\\..\\..\\secret.txt", "x");
+  const RunResult r = run({"--all"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "quorvane-sync: skipped \"x\\..\\..\\secret.txt\": its name could lead out of the data folder\n");
+  EXPECT_EQ(readBytes(dproj).find("secret"), std::string::npos);
+}
+#endif
+
+// Each broken input: the exit status, the exact error line, and nothing written.
+enum class Expect { Exactly, ProjectError, SelectionError };
+
+struct BrokenInput {
+  const char* name;
+  void (*breakIt)(const fs::path& proj);
+  int status;
+  Expect expect;
+  std::string err;  // with Expect::Exactly
+};
+
+class SyncProgramBrokenInput : public SyncProgram, public ::testing::WithParamInterface<BrokenInput> {};
+
+TEST_P(SyncProgramBrokenInput, FailsBeforeWritingAnything) {
+  const BrokenInput& c = GetParam();
+  c.breakIt(proj);
+  const std::string expected = c.expect == Expect::ProjectError     ? projectErrorLine(dproj)
+                               : c.expect == Expect::SelectionError ? selectionErrorLine(dproj)
+                                                                    : c.err;
+  const auto before = snapshot(proj);
+  const RunResult r = run({"--all"});
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, expected);
+  EXPECT_TRUE(r.err.starts_with("quorvane-sync: "));
+  EXPECT_EQ(snapshot(proj), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyncProgramBrokenInput,
+    ::testing::Values(
+        BrokenInput{"MalformedProject",
+                    [](const fs::path& p) { writeBytes(p / "App.dproj", "<Project><ProjectExtensions></Project>"); },
+                    3, Expect::ProjectError, ""},
+        BrokenInput{"MissingProject", [](const fs::path& p) { fs::remove(p / "App.dproj"); }, 3, Expect::ProjectError, ""},
+        BrokenInput{"ProjectIsAFolder",
+                    [](const fs::path& p) {
+                      fs::remove(p / "App.dproj");
+                      fs::create_directories(p / "App.dproj");
+                    },
+                    3, Expect::ProjectError, ""},
+        BrokenInput{"MissingDataFolder", [](const fs::path& p) { fs::remove_all(p / "data"); }, 3,
+                    Expect::Exactly, "quorvane-sync: File not found.\n"},
+        BrokenInput{"DataFolderIsAFile",
+                    [](const fs::path& p) {
+                      fs::remove_all(p / "data");
+                      writeBytes(p / "data", "a file");
+                    },
+                    3, Expect::Exactly, "quorvane-sync: Invalid filename.\n"},
+        BrokenInput{"MalformedSelectionFile",
+                    [](const fs::path& p) { writeBytes(p / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>"); }, 3,
+                    Expect::SelectionError, ""},
+        BrokenInput{"UnreadableSelectionFile", [](const fs::path& p) { fs::create_directories(p / "App.ZELK"); }, 3,
+                    Expect::SelectionError, ""},
+        BrokenInput{"SelectionFileWithoutDataFolder",
+                    [](const fs::path& p) { writeBytes(p / "App.ZELK", selectionFile("iOS=\"I\\\"", {"a.png"})); },
+                    2, Expect::Exactly, "quorvane-sync: the selection file names no data folder; give one with --data.\n"}),
+    [](const ::testing::TestParamInfo<BrokenInput>& info) { return std::string(info.param.name); });
+
+TEST(SyncProgramCommandLine, HelpVersionAndUsageErrors) {
+  ScratchFolder scratch;
+  const RunResult help = runProgram(scratch.path(), scratch.path(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: quorvane-sync [options] PROJECT.dproj\n"));
+  EXPECT_EQ(help.err, "");
+
+  const RunResult version = runProgram(scratch.path(), scratch.path(), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "quorvane-sync 1.0\n");
+
+  const RunResult none = runProgram(scratch.path(), scratch.path(), {});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "quorvane-sync: no project file given.\nTry 'quorvane-sync --help' for more information.\n");
+
+  const RunResult unknown = runProgram(scratch.path(), scratch.path(), {"--frobnicate", "x.dproj"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(unknown.err.starts_with("quorvane-sync: unknown option --frobnicate.\n"));
+}
+
+}  // namespace
+}  // namespace quorvane::cli::testing
