@@ -166,6 +166,24 @@ const char* findTagEnd(const char* p, const char* end) {
   return end;
 }
 
+// Whether any byte is above 0x20; eight bytes at a time, as most runs
+// between tags are indentation. Adding 0x5F sets the high bit of every byte
+// from 0x21 to 0x7F, bytes from 0x80 have it already; a carry into the next
+// byte only comes from a byte above 0xA0, which decides the answer anyway.
+bool hasCharAbove0x20(std::string_view s) {
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (((x + 0x5F5F5F5F5F5F5F5Full) | x) & 0x8080808080808080ull) return true;
+  }
+  for (; n > 0; ++p, --n) {
+    if (static_cast<unsigned char>(*p) > 0x20) return true;
+  }
+  return false;
+}
+
 // The first occurrence of a closing sequence at or after p, or end.
 const char* findSequence(const char* p, const char* end, std::string_view seq) {
   std::string_view rest(p, static_cast<std::size_t>(end - p));
@@ -262,18 +280,32 @@ class Reader {
       readMarkup(element, false);
       return;
     }
-    const char* gt = findTagEnd(q + 1, end_);
+    readCloseTag(q + 1, element);
+    addRun(run);
+    // A carriage return in the text after the last child started.
+    bool mark = run.find('\r') != std::string_view::npos;
+    finishElement(mark);
+  }
+
+  // The close tag from just after "/": up to the next ">" outside quotes, its
+  // name trimmed and compared without regard to case.
+  void readCloseTag(const char* nameStart, const NodeData* element) {
+    const std::string_view name = element->name.view();
+    // The usual case, the name as in the start tag and ">" right after it (a
+    // name holding a quote takes the long way: its quote pairs with another).
+    if (static_cast<std::size_t>(end_ - nameStart) > name.size() && nameStart[name.size()] == '>' &&
+        std::memcmp(nameStart, name.data(), name.size()) == 0 && name.find_first_of("\"'") == std::string_view::npos) {
+      p_ = nameStart + name.size() + 1;
+      return;
+    }
+    const char* gt = findTagEnd(nameStart, end_);
     if (gt == end_) {
       p_ = end_;
       fail("Missing \">\" in close tag of element ", element);
     }
     p_ = gt + 1;
-    std::string_view closing = trimBlanks(std::string_view(q + 1, static_cast<std::size_t>(gt - q - 1)));
-    if (closing != element->name.view() && !equalsIgnoreCase(closing, element->name.view())) fail("Incorrect close tag in element ", element);
-    addRun(run);
-    // A carriage return in the text after the last child started.
-    bool mark = run.find('\r') != std::string_view::npos;
-    finishElement(mark);
+    std::string_view closing = trimBlanks(std::string_view(nameStart, static_cast<std::size_t>(gt - nameStart)));
+    if (!equalsIgnoreCase(closing, name)) fail("Incorrect close tag in element ", element);
   }
 
   // Internal subset of a document type declaration, up to "]".
@@ -525,12 +557,7 @@ class Reader {
 
   // A text run becomes a child when it holds a character above 0x20.
   void addRun(std::string_view run) {
-    for (char c : run) {
-      if (static_cast<unsigned char>(c) > 0x20) {
-        pending_.push_back(Pending{nullptr, heldOf(run)});
-        return;
-      }
-    }
+    if (hasCharAbove0x20(run)) pending_.push_back(Pending{nullptr, heldOf(run)});
   }
 
   // The close tag has been read: trailing-blank rule, first text child as the

@@ -100,6 +100,26 @@ INSTANTIATE_TEST_SUITE_P(TopLevel, ReadsAs, ::testing::Values(
     ReadCase{"declaration after the root accepted", "<r/><?xml version=\"1.0\"?>", "E:r ; XML[version=\"1.0\"]"},
     ReadCase{"empty document type dropped", "<!DOCTYPE><r/>", "E:r"}));
 
+// Runs between tags are tested for a character above 0x20 several bytes at a
+// time: every place in a long run, and the bytes at the edges of the test.
+TEST(Reader, TextRunWithOneVisibleByteAnywhereIsKept) {
+  const std::string blanks = std::string("\x01 \t\x1F\r\n \x20", 8) + " \t\r\n\x10\x02  \x0B\x0C" + "    ";
+  for (char visible : {'\x21', '\x7F', '\x80', '\xA0', '\xA1', '\xFF'}) {
+    for (std::size_t at = 0; at <= blanks.size(); ++at) {
+      std::string run = blanks;
+      run.insert(at, 1, visible);
+      Document doc;
+      doc.loadBytes("<a>" + run + "<b/></a>");
+      EXPECT_EQ(doc.root().heldText(), run) << int(static_cast<unsigned char>(visible)) << " at " << at;
+    }
+  }
+  for (std::size_t n = 0; n <= blanks.size(); ++n) {
+    Document doc;
+    doc.loadBytes("<a>" + blanks.substr(0, n) + "<b/></a>");
+    EXPECT_EQ(dump(doc), "E:a(E:b)") << n;
+  }
+}
+
 TEST(Reader, FixedNamesOfUnnamedKinds) {
   Document doc;
   doc.loadBytes("<?xml version=\"1.0\"?><?xml-stylesheet a=\"1\"?><?p x?><!X y><r><!--c--><![CDATA[d]]></r>");
