@@ -19,6 +19,10 @@ bool entryLess(const auto& a, const auto& b) { return keyLess(a.key, b.key); }
 // collator for their keys.
 constexpr int kRankFrom = 48;
 
+// Lookups count the pending Adds rather than merge them while there are at
+// most this many, so that Adds and lookups may alternate cheaply.
+constexpr size_t kPendingLimit = 64;
+
 std::string collatorKey(const SelectionList&, std::string_view text) { return collationKey(text); }
 
 }  // namespace
@@ -90,15 +94,22 @@ void SelectionList::indexPositions() const {
 int SelectionList::findKey(const std::string& key) const {
   auto found = keys_.find(key);
   if (found == keys_.end()) return -1;
-  insertPending();
-  if (positionsValid_) return found->second;
-  if (++lookupsSinceChange_ > sorted_.size() / 16 + 8) {
-    indexPositions();
-    return found->second;
+  if (pending_.size() > kPendingLimit) insertPending();
+  if (pending_.empty()) {
+    if (positionsValid_) return found->second;
+    if (++lookupsSinceChange_ > sorted_.size() / 16 + 8) {
+      indexPositions();
+      return found->second;
+    }
   }
+  // The entries before it: those of the sorted part, and the pending ones
+  // with a smaller key.
   auto at = std::lower_bound(sorted_.begin(), sorted_.end(), key,
                              [](const Entry& e, const std::string& k) { return keyLess(e.key, k); });
-  return static_cast<int>(at - sorted_.begin());
+  auto index = at - sorted_.begin();
+  for (const Entry& e : pending_)
+    if (keyLess(e.key, key)) ++index;
+  return static_cast<int>(index);
 }
 
 // A text outside the rank table against entries that all have rank keys: the

@@ -60,7 +60,8 @@ class SelectionList {
   std::unique_ptr<AsciiOrder> ascii_;  // made once, when the list first grows
   bool rankKeys_ = false;              // entries hold rank keys, else collator keys
   // Adds are collected unsorted and merged into the sorted entries when the
-  // order is next needed, so a run of Adds costs one sort, not one shift each.
+  // order is next needed (or many have come), so a run of Adds costs one sort,
+  // not one shift each.
   mutable std::vector<Entry> sorted_;
   mutable std::vector<Entry> pending_;
   // Key of every entry, sorted or pending -> its position in sorted_, valid
