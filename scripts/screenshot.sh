@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Takes docs/screenshot.png: starts the built window under a virtual X server
+# on a copy of the example project, waits for it, photographs it and stops.
+#   scripts/screenshot.sh [path to the quorvane executable]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+exe=${1:-${QUORVANE_EXE:-$root/build/release/src/ui/quorvane}}
+out=${QUORVANE_SCREENSHOT:-$root/docs/screenshot.png}
+title="Quorvane v 1.0"
+
+if [ ! -x "$exe" ]; then
+  echo "No executable at $exe (build it first: scripts/build.sh release quorvane)" >&2
+  exit 2
+fi
+
+missing=()
+command -v Xvfb >/dev/null || missing+=(xvfb)
+command -v import >/dev/null || missing+=(imagemagick)
+command -v xwininfo >/dev/null || missing+=(x11-utils)
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The example project, copied so that the repository's files stay as they are,
+# and a configuration folder that remembers it as the last project.
+cp -r "$root/examples/Demo" "$work/Demo"
+mkdir -p "$work/config"
+printf '[file]\ndproj=%s\n' "$work/Demo/Demo.dproj" >"$work/config/registry.ini"
+
+# A free display number.
+display=99
+while [ -e "/tmp/.X${display}-lock" ] || [ -e "/tmp/.X11-unix/X${display}" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  if xdpyinfo -display ":$display" >/dev/null 2>&1; then break; fi
+  sleep 0.1
+done
+
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb QUORVANE_CONFIG_DIR="$work/config" "$exe" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=""
+for _ in $(seq 1 100); do
+  window=$(DISPLAY=":$display" xwininfo -name "$title" 2>/dev/null | awk '/Window id:/ {print $4}') || true
+  if [ -n "$window" ]; then break; fi
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    echo "The window ended before it could be photographed:" >&2
+    cat "$work/app.log" >&2
+    exit 1
+  fi
+  sleep 0.1
+done
+if [ -z "$window" ]; then
+  echo "No window titled \"$title\" appeared" >&2
+  cat "$work/app.log" >&2
+  exit 1
+fi
+sleep 1  # let it paint
+
+mkdir -p "$(dirname "$out")"
+DISPLAY=":$display" import -window "$window" "$out"
+echo "Wrote $out"

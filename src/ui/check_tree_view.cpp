@@ -1,0 +1,136 @@
+#include "check_tree_view.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+namespace quorvane {
+
+CheckTreeView::CheckTreeView(QWidget* parent) : QTreeView(parent) {
+  setHeaderHidden(true);
+  setUniformRowHeights(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setExpandsOnDoubleClick(true);
+  setSortingEnabled(false);
+}
+
+void CheckTreeView::setTreeModel(SelectionTreeModel* model) {
+  model_ = model;
+  setModel(model);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { model_->tree().setFocused(model_->entryOf(current)); });
+  connect(this, &QTreeView::expanded, this,
+          [this](const QModelIndex& index) { model_->tree().setExpanded(model_->entryOf(index), true); });
+  connect(this, &QTreeView::collapsed, this,
+          [this](const QModelIndex& index) { model_->tree().setExpanded(model_->entryOf(index), false); });
+  connect(model, &SelectionTreeModel::entryExpansionChanged, this, &QTreeView::setExpanded);
+  connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    pressedBox_ = QPersistentModelIndex();
+    pressedKey_ = QPersistentModelIndex();
+  });
+}
+
+void CheckTreeView::expandAsModel() {
+  if (!model_) return;
+  const SelectionTree& tree = model_->tree();
+  // Right after a reset the view lays its rows out later anyway, so each
+  // expand() below only records the folder; the layout is made once.
+  for (auto entry = tree.first(); entry != SelectionTree::None; entry = tree.nextInDisplayOrder(entry))
+    if (tree.isExpanded(entry)) expand(model_->indexOf(entry));
+}
+
+bool CheckTreeView::isFile(const QModelIndex& index) const {
+  return model_ && index.isValid() && model_->tree().hasCheckBox(model_->entryOf(index));
+}
+
+QRect CheckTreeView::checkIndicatorRect(const QModelIndex& index) const {
+  if (!isFile(index)) return {};
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  option.index = index;
+  option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+  option.checkState = index.data(Qt::CheckStateRole).value<Qt::CheckState>();
+  option.text = index.data(Qt::DisplayRole).toString();
+  return style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, this);
+}
+
+bool CheckTreeView::pressOnCheckBox(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return false;
+  const QPoint pos = event->position().toPoint();
+  const QModelIndex index = indexAt(pos);
+  if (!checkIndicatorRect(index).contains(pos)) return false;
+  pressedBox_ = index;
+  event->accept();
+  return true;
+}
+
+void CheckTreeView::mousePressEvent(QMouseEvent* event) {
+  if (pressOnCheckBox(event)) return;  // the focus and the row selection stay
+  QTreeView::mousePressEvent(event);
+}
+
+void CheckTreeView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second click of a double click on a box is one more press on it.
+  if (pressOnCheckBox(event)) return;
+  QTreeView::mouseDoubleClickEvent(event);
+}
+
+void CheckTreeView::mouseMoveEvent(QMouseEvent* event) {
+  if (pressedBox_.isValid()) {
+    event->accept();
+    return;
+  }
+  QTreeView::mouseMoveEvent(event);
+}
+
+void CheckTreeView::mouseReleaseEvent(QMouseEvent* event) {
+  if (!pressedBox_.isValid() || event->button() != Qt::LeftButton) {
+    QTreeView::mouseReleaseEvent(event);
+    return;
+  }
+  const QModelIndex pressed = pressedBox_;
+  pressedBox_ = QPersistentModelIndex();
+  event->accept();
+  // Released over the same row: the file toggles; anywhere else: no change.
+  if (indexAt(event->position().toPoint()) == pressed) model_->tree().toggle(model_->entryOf(pressed));
+}
+
+void CheckTreeView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && isFile(currentIndex())) {
+    if (!event->isAutoRepeat()) pressedKey_ = currentIndex();
+    event->accept();
+    return;
+  }
+  QTreeView::keyPressEvent(event);
+}
+
+void CheckTreeView::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && pressedKey_.isValid()) {
+    const QModelIndex pressed = pressedKey_;
+    pressedKey_ = QPersistentModelIndex();
+    event->accept();
+    // Only when the file it was pressed on is still the focused one.
+    if (pressed == currentIndex()) model_->tree().toggle(model_->entryOf(pressed));
+    return;
+  }
+  QTreeView::keyReleaseEvent(event);
+}
+
+}  // namespace quorvane
+
+namespace quorvane {
+
+void CheckTreeView::focusInEvent(QFocusEvent* event) {
+  const bool hadCurrent = currentIndex().isValid();
+  QTreeView::focusInEvent(event);
+  // Taking the focus picks no entry of its own (the standard view would pick
+  // the first): after a reload none is focused until the user moves to one.
+  if (!hadCurrent && currentIndex().isValid())
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+}  // namespace quorvane

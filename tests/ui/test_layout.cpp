@@ -1,0 +1,182 @@
+// The window as designed: names, texts, geometry and how it follows a resize,
+// tab order, focus, and the error box's text and caption rules.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "test_suites.h"
+#include "ui_test_support.h"
+
+namespace quorvane::testing {
+
+void TestLayout::init() { setUpFolders(); }
+void TestLayout::cleanup() { tearDownFolders(); }
+
+void TestLayout::controlsCarryTheirNamesAndTexts_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("Label1") << "Label1" << "DProjFile:";
+  QTest::newRow("Button1") << "Button1" << "Open";
+  QTest::newRow("Label2") << "Label2" << "Data Folder Root:";
+  QTest::newRow("Edit2") << "Edit2" << "data";
+  QTest::newRow("Button2") << "Button2" << "Open";
+  QTest::newRow("Label3") << "Label3" << "iOS Prefix:";
+  QTest::newRow("Edit3") << "Edit3" << "StartUp\\Documents\\";
+  QTest::newRow("Label4") << "Label4" << "Android Prefix:";
+  QTest::newRow("Edit4") << "Edit4" << "assets\\internal\\";
+  QTest::newRow("Button3") << "Button3" << "Reload";
+  QTest::newRow("Button4") << "Button4" << "Check all sub Items";
+  QTest::newRow("Button5") << "Button5" << "Uncheck all sub Items";
+  QTest::newRow("Button6") << "Button6" << "Update DPROJ";
+}
+
+void TestLayout::controlsCarryTheirNamesAndTexts() {
+  QFETCH(QString, name);
+  QFETCH(QString, text);
+  Window window(*desktop_);
+  QWidget* control = window->findChild<QWidget*>(name);
+  QVERIFY2(control, qPrintable(name));
+  QString shown;
+  if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) shown = edit->text();
+  if (auto* button = qobject_cast<QPushButton*>(control)) {
+    shown = button->text();
+    QVERIFY(!button->isDefault());
+    QVERIFY(!button->autoDefault());
+  }
+  QCOMPARE(shown, text);
+}
+
+void TestLayout::windowAsDesigned() {
+  Window window(*desktop_);
+  QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane v 1.0"));
+  QCOMPARE(window->size(), QSize(832, 609));
+  QVERIFY(window->isWindow());
+  QVERIFY(window->Button6->font().bold());
+  QVERIFY(!window->Button4->font().bold());
+  for (QWidget* named : {static_cast<QWidget*>(window->Panel1), static_cast<QWidget*>(window->VirtualStringTree1),
+                         static_cast<QWidget*>(window->Label5), static_cast<QWidget*>(window->Edit1)})
+    QVERIFY(!named->objectName().isEmpty());
+  QCOMPARE(window->findChild<QWidget*>("VirtualStringTree1"), window->VirtualStringTree1);
+  QVERIFY(window->VirtualStringTree1->isHeaderHidden());
+  QVERIFY(window->VirtualStringTree1->uniformRowHeights());
+  QCOMPARE(window->VirtualStringTree1->selectionBehavior(), QAbstractItemView::SelectRows);
+  QCOMPARE(window->VirtualStringTree1->selectionMode(), QAbstractItemView::ExtendedSelection);
+  QVERIFY(window->VirtualStringTree1->expandsOnDoubleClick());
+  // The link: one space, then the address; blue, underlined, hand cursor.
+  const QString link = window->Label5->text();
+  QVERIFY(link.startsWith(QStringLiteral(" http")));
+  QVERIFY(window->Label5->font().underline());
+  QCOMPARE(window->Label5->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  QCOMPARE(window->Label5->cursor().shape(), Qt::PointingHandCursor);
+}
+
+void TestLayout::geometryFollowsTheWindowSize_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QRect>("designed");  // at 832 x 609
+  QTest::addColumn<QRect>("grown");     // at 1032 x 709
+  QTest::newRow("Panel1") << "Panel1" << QRect(0, 0, 832, 149) << QRect(0, 0, 1032, 149);
+  QTest::newRow("Label1") << "Label1" << QRect(15, 13, 46, 13) << QRect(15, 13, 46, 13);
+  QTest::newRow("Edit1") << "Edit1" << QRect(112, 8, 667, 21) << QRect(112, 8, 867, 21);
+  QTest::newRow("Button1") << "Button1" << QRect(785, 8, 41, 21) << QRect(985, 8, 41, 21);
+  QTest::newRow("Label2") << "Label2" << QRect(15, 40, 86, 13) << QRect(15, 40, 86, 13);
+  QTest::newRow("Edit2") << "Edit2" << QRect(112, 35, 667, 21) << QRect(112, 35, 867, 21);
+  QTest::newRow("Button2") << "Button2" << QRect(785, 35, 41, 21) << QRect(985, 35, 41, 21);
+  QTest::newRow("Label3") << "Label3" << QRect(15, 68, 51, 13) << QRect(15, 68, 51, 13);
+  QTest::newRow("Edit3") << "Edit3" << QRect(112, 63, 667, 21) << QRect(112, 63, 867, 21);
+  QTest::newRow("Label4") << "Label4" << QRect(15, 92, 72, 13) << QRect(15, 92, 72, 13);
+  QTest::newRow("Edit4") << "Edit4" << QRect(112, 90, 667, 21) << QRect(112, 90, 867, 21);
+  QTest::newRow("Button3") << "Button3" << QRect(8, 124, 75, 25) << QRect(8, 124, 75, 25);
+  QTest::newRow("Button4") << "Button4" << QRect(89, 124, 120, 25) << QRect(89, 124, 120, 25);
+  QTest::newRow("Button5") << "Button5" << QRect(215, 124, 120, 25) << QRect(215, 124, 120, 25);
+  QTest::newRow("Button6") << "Button6" << QRect(707, 117, 119, 32) << QRect(907, 117, 119, 32);
+  QTest::newRow("VirtualStringTree1") << "VirtualStringTree1" << QRect(0, 149, 832, 447) << QRect(0, 149, 1032, 547);
+  QTest::newRow("Label5") << "Label5" << QRect(0, 596, 832, 13) << QRect(0, 696, 1032, 13);
+}
+
+void TestLayout::geometryFollowsTheWindowSize() {
+  QFETCH(QString, name);
+  QFETCH(QRect, designed);
+  QFETCH(QRect, grown);
+  Window window(*desktop_);
+  QWidget* control = window->findChild<QWidget*>(name);
+  QVERIFY(control);
+  QCOMPARE(control->geometry(), designed);
+  window->resize(1032, 709);
+  QTRY_COMPARE(control->geometry(), grown);
+  window->resize(832, 609);
+  QTRY_COMPARE(control->geometry(), designed);
+}
+
+void TestLayout::tabOrderAndInitialFocus() {
+  Window window(*desktop_);
+  const QList<QWidget*> expected = {window->Edit1,   window->Button1, window->Edit2,   window->Button2,
+                                    window->Edit3,   window->Edit4,   window->Button3, window->Button4,
+                                    window->Button5, window->Button6, window->VirtualStringTree1};
+  QList<QWidget*> chain;
+  QWidget* widget = window->Edit1;
+  do {
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(window.get())) chain.append(widget);
+    widget = widget->nextInFocusChain();
+  } while (widget != window->Edit1 && chain.size() <= expected.size());
+  QCOMPARE(chain, expected);
+  // Neither the labels nor the link take the focus.
+  QCOMPARE(window->Label5->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(window->Label1->focusPolicy(), Qt::NoFocus);
+
+  QApplication::setActiveWindow(window.get());
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QCOMPARE(QApplication::focusWidget(), window->VirtualStringTree1);
+}
+
+void TestLayout::errorBoxText_data() {
+  QTest::addColumn<QByteArray>("message");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("plain") << QByteArray("File not found") << "File not found.";
+  QTest::newRow("ends in full stop") << QByteArray("Done.") << "Done.";
+  QTest::newRow("ends in parenthesis") << QByteArray("Failed (5)") << "Failed (5)";
+  QTest::newRow("ends in comma, below full stop") << QByteArray("odd,") << "odd,";
+  QTest::newRow("ends in slash, above full stop") << QByteArray("a/") << "a/.";
+  QTest::newRow("ends in digit") << QByteArray("I/O error 32") << "I/O error 32.";
+  QTest::newRow("ends in bracket") << QByteArray("bad tag at [12]") << "bad tag at [12].";
+  QTest::newRow("ends in non-ASCII") << QByteArray("Ordner \xc3\xa4") << QString::fromUtf8("Ordner \xc3\xa4.");
+  QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestLayout::errorBoxText() {
+  QFETCH(QByteArray, message);
+  QFETCH(QString, text);
+  QCOMPARE(quorvane::errorBoxText(message.toStdString()), text);
+}
+
+void TestLayout::errorBoxCaption_data() {
+  QTest::addColumn<QString>("executable");
+  QTest::addColumn<QString>("caption");
+  QTest::newRow("posix") << "/usr/local/bin/quorvane" << "quorvane";
+  QTest::newRow("windows") << "C:\\Tools\\Quorvane.exe" << "Quorvane";
+  QTest::newRow("upper case") << "C:\\Tools\\QUORVANE.EXE" << "Quorvane";
+  QTest::newRow("lower first") << "/opt/qUORVANE" << "quorvane";
+  QTest::newRow("several dots") << "/opt/My.App.exe" << "My";
+  QTest::newRow("dotted folder") << "/opt/v1.2/Tool" << "Tool";
+  QTest::newRow("no folder") << "Quorvane.exe" << "Quorvane";
+}
+
+void TestLayout::errorBoxCaption() {
+  QFETCH(QString, executable);
+  QFETCH(QString, caption);
+  QCOMPARE(quorvane::errorBoxCaption(executable), caption);
+}
+
+void TestLayout::linkLabelOpensTheTrimmedAddress() {
+  Window window(*desktop_);
+  QTest::mouseClick(window->Label5, Qt::LeftButton, Qt::NoModifier, QPoint(20, 6));
+  QCOMPARE(desktop_->urls.size(), std::size_t{1});
+  QCOMPARE(desktop_->urls.front(), QUrl(window->Label5->text().mid(1)));
+  QVERIFY(desktop_->urls.front().isValid());
+  QVERIFY(desktop_->errors.empty());
+}
+
+}  // namespace quorvane::testing

@@ -1,0 +1,80 @@
+#pragma once
+// The window's test suites; main.cpp runs them one after the other.
+#include <QObject>
+#include <memory>
+
+#include "ui_test_support.h"
+
+namespace quorvane::testing {
+
+// Each test gets a temporary folder and a configuration folder of its own.
+class WindowTestBase : public QObject {
+  Q_OBJECT
+
+ protected:
+  void setUpFolders();
+  void tearDownFolders();
+  const fs::path& root() const { return temp_->path(); }
+
+  std::unique_ptr<TempFolder> temp_;
+  std::unique_ptr<ScopedConfig> config_;
+  std::unique_ptr<FakeDesktop> desktop_;
+};
+
+class TestLayout : public WindowTestBase {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void controlsCarryTheirNamesAndTexts_data();
+  void controlsCarryTheirNamesAndTexts();
+  void windowAsDesigned();
+  void geometryFollowsTheWindowSize_data();
+  void geometryFollowsTheWindowSize();
+  void tabOrderAndInitialFocus();
+  void errorBoxText_data();
+  void errorBoxText();
+  void errorBoxCaption_data();
+  void errorBoxCaption();
+  void linkLabelOpensTheTrimmedAddress();
+};
+
+class TestWorkflow : public WindowTestBase {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void firstStartWithNothingRemembered();
+  void openProjectShowsItsDataFolder();
+  void dialogsRememberTheirLastChoice();
+  void cancelledDialogsChangeNothing();
+  void mouseTicksWithoutMovingTheFocus();
+  void spaceBarTicksTheFocusedFile();
+  void bulkButtonsChangeTheFocusedSubTree();
+  void bulkButtonsFromTheLastEntryUnderItsParent();
+  void reloadKeepsTheTicks();
+  void updateWritesTheProjectFileAndABackup();
+  void closeAndStartAgain();
+  void openDataFolderRebuildsTheTree();
+  void openSavesTheOldTicksThenTakesUpTheNewProject();
+  void openOfAProjectWhoseFolderCannotBeShown();
+  void largeTreeIsShownFullyOpened();
+};
+
+class TestErrors : public WindowTestBase {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void missingDataFolder();
+  void malformedProjectFile();
+  void readOnlyProjectFile();
+  void updateBeforeAnyReload();
+  void updateAfterTypingAnotherProject();
+  void closeErrorKeepsTheWindowOpen();
+};
+
+}  // namespace quorvane::testing

@@ -1,0 +1,433 @@
+// The window's workflow on real folders: opening projects, ticking, reload,
+// update, and what survives closing and starting again.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+
+#include "test_suites.h"
+#include "ui_test_support.h"
+
+namespace quorvane::testing {
+namespace {
+
+using Paths = std::vector<std::string>;
+
+const Paths kDemoFiles = {"a.txt",           "config/settings.json", "images/logo.svg",
+                          "images/icons/add.svg", "images/icons/remove.svg", "empty/", "zz.txt"};
+
+bool contains(const Paths& paths, const std::string& path) {
+  return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+Paths sorted(Paths paths) {
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+bool anySelectionFileUnder(const fs::path& folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.path().extension() == ".ZELK") return true;
+  return false;
+}
+
+QString boxText(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void TestWorkflow::init() { setUpFolders(); }
+void TestWorkflow::cleanup() { tearDownFolders(); }
+
+void TestWorkflow::firstStartWithNothingRemembered() {
+  makeProject(root() / "Demo", "Demo", kDemoFiles);
+  {
+    Window window(*desktop_);
+    QCOMPARE(window->Edit1->text(), QString());
+    QCOMPARE(window->Edit2->text(), QStringLiteral("data"));
+    QCOMPARE(window->Edit3->text(), QStringLiteral("StartUp\\Documents\\"));
+    QCOMPARE(window->Edit4->text(), QStringLiteral("assets\\internal\\"));
+    QCOMPARE(window->treeModel()->rowCount(), 0);
+    QVERIFY(desktop_->errors.empty());
+    QVERIFY(window.close());
+  }
+  QVERIFY(!anySelectionFileUnder(root()));
+  // The close remembers the (empty) project box all the same.
+  const std::string registry = readFile(config_->registryFile());
+  QVERIFY2(registry.find("[file]") != std::string::npos, registry.c_str());
+  QVERIFY2(registry.find("dproj=") != std::string::npos, registry.c_str());
+}
+
+void TestWorkflow::openProjectShowsItsDataFolder() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  Window window(*desktop_);
+  desktop_->choose(demo.dproj);
+  window->Button1->click();
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(window->Edit1->text(), boxText(demo.text()));
+
+  // Every file and folder, folders without boxes, files unticked, all open.
+  QCOMPARE(sorted(window.shownPaths()),
+           sorted({"a.txt", "config", "config\\settings.json", "images", "images\\logo.svg", "images\\icons",
+                   "images\\icons\\add.svg", "images\\icons\\remove.svg", "empty", "zz.txt"}));
+  QVERIFY(window.tickedPaths().empty());
+  for (const char* folder : {"config", "images", "images\\icons"}) {
+    const QModelIndex index = window.row(folder);
+    QVERIFY2(!index.data(Qt::CheckStateRole).isValid(), folder);
+    QVERIFY2(window->VirtualStringTree1->isExpanded(index), folder);
+  }
+  QVERIFY(!window.row("empty").data(Qt::CheckStateRole).isValid());
+  QVERIFY(!window->treeModel()->hasChildren(window.row("empty")));
+  QCOMPARE(window.row("images\\icons\\add.svg").data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+  // The row text is the display name alone.
+  QCOMPARE(window.row("images\\icons\\add.svg").data(Qt::DisplayRole).toString(), QStringLiteral("add.svg"));
+  QString text = QStringLiteral("unchanged");
+  window->VirtualStringTree1GetText(SelectionTree::None, text);
+  QCOMPARE(text, QStringLiteral("unchanged"));
+
+  QVERIFY(fs::exists(demo.selectionFile()));
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestWorkflow::dialogsRememberTheirLastChoice() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  Window window(*desktop_);
+  desktop_->choose(demo.dproj, QStringLiteral("All Files (*)"));
+  window->Button1->click();
+  desktop_->cancel();
+  window->Button1->click();
+  desktop_->choose(demo.data / "a.txt");
+  window->Button2->click();
+  desktop_->cancel();
+  window->Button2->click();
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(desktop_->dialogs.size(), std::size_t{4});
+
+  const TOpenDialog& firstProject = desktop_->dialogs[0];
+  QCOMPARE(firstProject.filters, QStringList({"DProjFile (*.dproj)", "All Files (*)"}));
+  QCOMPARE(firstProject.selectedFilter, QStringLiteral("DProjFile (*.dproj)"));
+  QCOMPARE(firstProject.defaultSuffix, QStringLiteral("dproj"));
+  QCOMPARE(firstProject.fileName, QString());
+  const TOpenDialog& secondProject = desktop_->dialogs[1];
+  QCOMPARE(secondProject.fileName, boxText(demo.text()));
+  QCOMPARE(secondProject.selectedFilter, QStringLiteral("All Files (*)"));
+
+  // The data folder dialog keeps its own memory.
+  const TOpenDialog& firstData = desktop_->dialogs[2];
+  QCOMPARE(firstData.filters, QStringList({"All Files (*)"}));
+  QCOMPARE(firstData.selectedFilter, QStringLiteral("All Files (*)"));
+  QCOMPARE(firstData.fileName, QString());
+  QCOMPARE(desktop_->dialogs[3].fileName, boxText((demo.data / "a.txt").string()));
+}
+
+void TestWorkflow::cancelledDialogsChangeNothing() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  window.setFocusedRow("a.txt");
+  QTest::keyClick(window->VirtualStringTree1, Qt::Key_Space);
+  const std::string selectionBefore = readFile(demo.selectionFile());
+  const Paths shownBefore = window.shownPaths();
+
+  desktop_->cancel();
+  window->Button1->click();
+  desktop_->cancel();
+  window->Button2->click();
+
+  QCOMPARE(window->Edit1->text(), boxText(demo.text()));
+  QCOMPARE(window->Edit2->text(), QStringLiteral("data"));
+  QCOMPARE(window.shownPaths(), shownBefore);
+  QCOMPARE(window.tickedPaths(), Paths{"a.txt"});
+  QCOMPARE(readFile(demo.selectionFile()), selectionBefore);
+  QVERIFY(desktop_->errors.empty());
+}
+
+void TestWorkflow::mouseTicksWithoutMovingTheFocus() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  CheckTreeView* view = window->VirtualStringTree1;
+
+  window.clickRowText("images");
+  const QModelIndex images = window.row("images");
+  QCOMPARE(view->currentIndex(), images);
+  QCOMPARE(window->tree().focused(), window->treeModel()->entryOf(images));
+
+  window.clickCheckBox("a.txt");
+  QVERIFY(window.isTicked("a.txt"));
+  QCOMPARE(view->currentIndex(), images);
+  QCOMPARE(window->tree().focused(), window->treeModel()->entryOf(images));
+  QVERIFY(!view->selectionModel()->isSelected(window.row("a.txt")));
+
+  window.clickCheckBox("a.txt");
+  QVERIFY(!window.isTicked("a.txt"));
+
+  // Pressed on the box, released over another row: no change.
+  const QPoint box = view->checkIndicatorRect(window.row("zz.txt")).center();
+  const QPoint elsewhere = view->visualRect(window.row("a.txt")).center();
+  QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, elsewhere);
+  QVERIFY(!window.isTicked("zz.txt"));
+  QCOMPARE(view->currentIndex(), images);
+
+  // Released on the same row beside the box: the file toggles.
+  const QRect row = view->visualRect(window.row("zz.txt"));
+  QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, box);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(row.right() - 4, row.center().y()));
+  QVERIFY(window.isTicked("zz.txt"));
+
+  // A click on a row's text focuses it without ticking; folders have no box.
+  window.clickRowText("images\\logo.svg");
+  QVERIFY(!window.isTicked("images\\logo.svg"));
+  QCOMPARE(view->currentIndex(), window.row("images\\logo.svg"));
+  QVERIFY(view->checkIndicatorRect(window.row("config")).isEmpty());
+  QCOMPARE(sorted(window.tickedPaths()), Paths{"zz.txt"});
+}
+
+void TestWorkflow::spaceBarTicksTheFocusedFile() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  CheckTreeView* view = window->VirtualStringTree1;
+
+  window.setFocusedRow("images\\logo.svg");
+  QTest::keyClick(view, Qt::Key_Space);
+  QVERIFY(window.isTicked("images\\logo.svg"));
+  QTest::keyClick(view, Qt::Key_Space);
+  QVERIFY(!window.isTicked("images\\logo.svg"));
+  QTest::keyClick(view, Qt::Key_Space);
+
+  // On a folder the space bar ticks nothing.
+  window.setFocusedRow("images\\icons");
+  QTest::keyClick(view, Qt::Key_Space);
+  QCOMPARE(window.tickedPaths(), Paths{"images\\logo.svg"});
+
+  // Released after the focus moved on: no change.
+  window.setFocusedRow("a.txt");
+  QTest::keyPress(view, Qt::Key_Space);
+  window.setFocusedRow("zz.txt");
+  QTest::keyRelease(view, Qt::Key_Space);
+  QCOMPARE(window.tickedPaths(), Paths{"images\\logo.svg"});
+}
+
+void TestWorkflow::bulkButtonsChangeTheFocusedSubTree() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  CheckTreeView* view = window->VirtualStringTree1;
+
+  // Nothing focused right after the reload: the buttons change nothing.
+  window->Button4->click();
+  QVERIFY(window.tickedPaths().empty());
+
+  // A focused folder: every file below it, collapsed sub-folders included.
+  view->collapse(window.row("images\\icons"));
+  window.clickRowText("images");
+  window->Button4->click();
+  QCOMPARE(sorted(window.tickedPaths()),
+           sorted({"images\\logo.svg", "images\\icons\\add.svg", "images\\icons\\remove.svg"}));
+  // Clicking a box keeps the focus, so the bulk buttons still start there.
+  window.clickCheckBox("a.txt");
+  window->Button5->click();
+  QCOMPARE(window.tickedPaths(), Paths{"a.txt"});
+
+  // A focused file: that file alone, whatever rows are selected.
+  view->selectAll();
+  window.setFocusedRow("images\\icons\\add.svg");
+  window->Button4->click();
+  QCOMPARE(sorted(window.tickedPaths()), sorted({"a.txt", "images\\icons\\add.svg"}));
+  QVERIFY(desktop_->errors.empty());
+}
+
+void TestWorkflow::bulkButtonsFromTheLastEntryUnderItsParent() {
+  // Two folders, each with a single sub-folder: whichever comes first, its
+  // sub-folder is the last entry under its parent and the other folder's
+  // files follow it in display order.
+  const Project demo =
+      makeProject(root() / "Demo", "Demo", {"p/inner/x.txt", "p/inner/y.txt", "q/inner/x.txt", "q/inner/y.txt"});
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  const bool pFirst = window.row("p").row() < window.row("q").row();
+  const std::string first = pFirst ? "p" : "q";
+  const std::string second = pFirst ? "q" : "p";
+
+  window.clickRowText(first + "\\inner");
+  window->Button4->click();
+  QCOMPARE(sorted(window.tickedPaths()), sorted({first + "\\inner\\x.txt", first + "\\inner\\y.txt"}));
+
+  // Untick from the last file under its folder: that file alone.
+  for (const std::string& file : {second + "\\inner\\x.txt", second + "\\inner\\y.txt"}) window.clickCheckBox(file);
+  const bool xFirst = window.row(first + "\\inner\\x.txt").row() < window.row(first + "\\inner\\y.txt").row();
+  const std::string lastFile = first + (xFirst ? "\\inner\\y.txt" : "\\inner\\x.txt");
+  window.setFocusedRow(lastFile);
+  window->Button5->click();
+  QVERIFY(!window.isTicked(lastFile));
+  QCOMPARE(window.tickedPaths().size(), std::size_t{3});
+  QVERIFY(window.isTicked(second + "\\inner\\x.txt"));
+  QVERIFY(window.isTicked(second + "\\inner\\y.txt"));
+}
+
+void TestWorkflow::reloadKeepsTheTicks() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  window.clickCheckBox("a.txt");
+  window.clickCheckBox("images\\icons\\remove.svg");
+  window->Button3->click();
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(sorted(window.tickedPaths()), sorted({"a.txt", "images\\icons\\remove.svg"}));
+  const std::string selection = readFile(demo.selectionFile());
+  QVERIFY2(selection.find("<file>a.txt</file>") != std::string::npos, selection.c_str());
+  QVERIFY2(selection.find("<file>images\\icons\\remove.svg</file>") != std::string::npos, selection.c_str());
+  // The tree is open again after the rebuild, nothing focused.
+  QVERIFY(window->VirtualStringTree1->isExpanded(window.row("images\\icons")));
+  QCOMPARE(window->tree().focused(), SelectionTree::None);
+}
+
+void TestWorkflow::updateWritesTheProjectFileAndABackup() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  window.clickCheckBox("a.txt");
+  window.clickCheckBox("images\\icons\\add.svg");
+  window->Button6->click();
+  QVERIFY(desktop_->errors.empty());
+
+  const std::string project = readFile(demo.dproj);
+  QVERIFY2(project.find("LocalName=\"data\\a.txt\"") != std::string::npos, project.c_str());
+  QVERIFY2(project.find("LocalName=\"data\\images\\icons\\add.svg\"") != std::string::npos, project.c_str());
+  QVERIFY(project.find("<RemoteName>add.svg</RemoteName>") != std::string::npos);
+  QVERIFY(project.find("<RemoteDir>assets\\internal\\images\\icons\\</RemoteDir>") != std::string::npos);
+  QVERIFY(project.find("LocalName=\"data\\zz.txt\"") == std::string::npos);
+  // The entry the tool does not manage stays.
+  QVERIFY(project.find("Win32\\Debug\\Demo.exe") != std::string::npos);
+
+  std::vector<fs::path> backups;
+  for (const auto& entry : fs::directory_iterator(demo.folder / "backup.dproj")) backups.push_back(entry.path());
+  QCOMPARE(backups.size(), std::size_t{1});
+  QVERIFY(backups.front().filename().string().rfind("Demo.dproj-", 0) == 0);
+  QCOMPARE(readFile(backups.front()), dprojText("Demo"));
+  // The ticks went to the selection file first; the tree is not rebuilt.
+  QVERIFY(readFile(demo.selectionFile()).find("<file>a.txt</file>") != std::string::npos);
+  QVERIFY(window.isTicked("a.txt"));
+}
+
+void TestWorkflow::closeAndStartAgain() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  {
+    Window window(*desktop_);
+    desktop_->choose(demo.dproj);
+    window->Button1->click();
+    window->Edit3->setText(QStringLiteral("Custom\\iOS\\"));
+    window->Edit4->setText(QStringLiteral("Custom\\Android\\"));
+    window->Button3->click();  // records the boxes in the selection file
+    window.clickCheckBox("config\\settings.json");
+    window.clickCheckBox("zz.txt");
+    QVERIFY(window.close());
+    QVERIFY(desktop_->errors.empty());
+  }
+  const std::string registry = readFile(config_->registryFile());
+  QVERIFY2(registry.find("dproj=" + demo.text()) != std::string::npos, registry.c_str());
+  {
+    Window window(*desktop_);
+    QVERIFY(desktop_->errors.empty());
+    QCOMPARE(window->Edit1->text(), boxText(demo.text()));
+    QCOMPARE(window->Edit2->text(), QStringLiteral("data"));
+    QCOMPARE(window->Edit3->text(), QStringLiteral("Custom\\iOS\\"));
+    QCOMPARE(window->Edit4->text(), QStringLiteral("Custom\\Android\\"));
+    QCOMPARE(sorted(window.tickedPaths()), sorted({"config\\settings.json", "zz.txt"}));
+  }
+}
+
+void TestWorkflow::openDataFolderRebuildsTheTree() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  makeProject(root() / "Demo", "Demo", {"other/one.txt", "other/deep/two.txt"}, "assets");
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  // A typed name that names nothing still points at its folder.
+  desktop_->choose(root() / "Demo" / "assets" / "no such file.png");
+  window->Button2->click();
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(window->Edit2->text(), boxText((root() / "Demo" / "assets").string() + "/"));
+  QCOMPARE(sorted(window.shownPaths()), sorted({"other", "other\\one.txt", "other\\deep", "other\\deep\\two.txt"}));
+  QVERIFY(window->VirtualStringTree1->isExpanded(window.row("other\\deep")));
+}
+
+void TestWorkflow::openSavesTheOldTicksThenTakesUpTheNewProject() {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt", "a2.txt", "shared.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt", "b2.txt", "shared.txt"}, "assets");
+  writeFile(beta.selectionFile(),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+            "<ZELK project=\"" + beta.text() + "\" data=\"assets\" iOS=\"Beta\\iOS\\\" Android=\"Beta\\Android\\\">"
+            "<files><file>b2.txt</file></files></ZELK>\n");
+  Window window(*desktop_);
+  desktop_->choose(alpha.dproj);
+  window->Button1->click();
+  window.clickCheckBox("a1.txt");
+  window.clickCheckBox("shared.txt");
+
+  desktop_->choose(beta.dproj);
+  window->Button1->click();
+  QVERIFY(desktop_->errors.empty());
+  // Alpha's ticks went to Alpha's file before Beta was taken up.
+  const std::string alphaSelection = readFile(alpha.selectionFile());
+  QVERIFY2(alphaSelection.find("<file>a1.txt</file>") != std::string::npos, alphaSelection.c_str());
+  QVERIFY(alphaSelection.find("<file>shared.txt</file>") != std::string::npos);
+  // Beta's own settings and ticks, and its data folder in the tree.
+  QCOMPARE(window->Edit1->text(), boxText(beta.text()));
+  QCOMPARE(window->Edit2->text(), QStringLiteral("assets"));
+  QCOMPARE(window->Edit3->text(), QStringLiteral("Beta\\iOS\\"));
+  QCOMPARE(window->Edit4->text(), QStringLiteral("Beta\\Android\\"));
+  QCOMPARE(sorted(window.shownPaths()), sorted({"b1.txt", "b2.txt", "shared.txt"}));
+  QCOMPARE(window.tickedPaths(), Paths{"b2.txt"});
+  QVERIFY(window.close());
+  const std::string betaSelection = readFile(beta.selectionFile());
+  QVERIFY2(betaSelection.find("<file>b2.txt</file>") != std::string::npos, betaSelection.c_str());
+  QVERIFY(betaSelection.find("shared.txt") == std::string::npos);
+  QVERIFY(betaSelection.find("a1.txt") == std::string::npos);
+}
+
+void TestWorkflow::openOfAProjectWhoseFolderCannotBeShown() {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt", "a2.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt"});
+  fs::remove_all(beta.data);
+  config_->remember(alpha.dproj);
+  Window window(*desktop_);
+  window.clickCheckBox("a1.txt");
+
+  desktop_->choose(beta.dproj);
+  window->Button1->click();
+  QCOMPARE(desktop_->errors.size(), std::size_t{1});
+  QCOMPARE(desktop_->errors.front().text, QStringLiteral("File not found."));
+  // Alpha's tree is gone: it must not be taken for Beta's.
+  QCOMPARE(window->treeModel()->rowCount(), 0);
+  QVERIFY(readFile(alpha.selectionFile()).find("<file>a1.txt</file>") != std::string::npos);
+
+  // Nothing of Alpha reaches Beta: no update, no selection file at close.
+  window->Button6->click();
+  QCOMPARE(desktop_->errors.size(), std::size_t{2});
+  QCOMPARE(readFile(beta.dproj), dprojText("Beta"));
+  QVERIFY(window.close());
+  QVERIFY(!fs::exists(beta.selectionFile()));
+  QVERIFY(!fs::exists(beta.folder / "backup.dproj"));
+}
+
+void TestWorkflow::largeTreeIsShownFullyOpened() {
+  // 100 folders of 100 files: every folder open, every file there to tick.
+  Paths files;
+  for (int folder = 0; folder < 100; ++folder)
+    for (int file = 0; file < 100; ++file)
+      files.push_back("f" + std::to_string(folder) + "/file" + std::to_string(file) + ".txt");
+  const Project big = makeProject(root() / "Big", "Big", files);
+  config_->remember(big.dproj);
+  Window window(*desktop_);
+  QCOMPARE(window->tree().size(), std::size_t{100 * 101});
+  QCOMPARE(window->treeModel()->rowCount(), 100);
+  for (int row = 0; row < 100; ++row)
+    QVERIFY(window->VirtualStringTree1->isExpanded(window->treeModel()->index(row, 0)));
+  window.setFocusedRow(window.shownPaths().front());
+  window->Button4->click();
+  QCOMPARE(window.tickedPaths().size(), std::size_t{100});
+}
+
+}  // namespace quorvane::testing

@@ -1,0 +1,171 @@
+#include "ui_test_support.h"
+
+#include <QTest>
+#include <QTreeView>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace quorvane::testing {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+TempFolder::TempFolder() {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  path_ = fs::temp_directory_path() /
+          ("quorvane-ui-" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(counter++) +
+           "-" + std::to_string(stamp));
+  fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  // The reload leaves the current directory in the data folder.
+  fs::current_path(fs::temp_directory_path(), ignored);
+  for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
+    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+ScopedConfig::ScopedConfig(const fs::path& folder)
+    : folder_(folder), previous_(qgetenv("QUORVANE_CONFIG_DIR")), hadPrevious_(qEnvironmentVariableIsSet("QUORVANE_CONFIG_DIR")) {
+  fs::create_directories(folder_);
+  qputenv("QUORVANE_CONFIG_DIR", QByteArray::fromStdString(folder_.string()));
+}
+
+ScopedConfig::~ScopedConfig() {
+  if (hadPrevious_)
+    qputenv("QUORVANE_CONFIG_DIR", previous_);
+  else
+    qunsetenv("QUORVANE_CONFIG_DIR");
+}
+
+void ScopedConfig::remember(const fs::path& project) const {
+  writeFile(registryFile(), "[file]\ndproj=" + project.string() + "\n");
+}
+
+void FakeDesktop::choose(const fs::path& file, const QString& filter) {
+  answers.emplace_back(FileChoice{QString::fromStdString(file.string()), filter});
+}
+
+WindowSeams FakeDesktop::seams() {
+  WindowSeams seams;
+  seams.openFile = [this](QWidget*, const TOpenDialog& dialog) -> std::optional<FileChoice> {
+    dialogs.push_back(dialog);
+    if (answers.empty()) return std::nullopt;
+    std::optional<FileChoice> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  };
+  seams.showError = [this](QWidget*, const QString& caption, const QString& text) {
+    errors.push_back({caption, text});
+  };
+  seams.openUrl = [this](const QUrl& url) { urls.push_back(url); };
+  return seams;
+}
+
+fs::path Project::selectionFile() const { return dproj.parent_path() / (dproj.stem().string() + ".ZELK"); }
+
+std::string dprojText(const std::string& name) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+         "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+         "    <PropertyGroup>\r\n"
+         "        <MainSource>" + name + ".dpr</MainSource>\r\n"
+         "        <FrameworkType>FMX</FrameworkType>\r\n"
+         "    </PropertyGroup>\r\n"
+         "    <ProjectExtensions>\r\n"
+         "        <Borland.Personality>Delphi.Personality.12</Borland.Personality>\r\n"
+         "        <BorlandProject>\r\n"
+         "            <Deployment Version=\"3\">\r\n"
+         "                <DeployFile LocalName=\"Win32\\Debug\\" + name + ".exe\" Configuration=\"Debug\" Class=\"ProjectOutput\"/>\r\n"
+         "            </Deployment>\r\n"
+         "        </BorlandProject>\r\n"
+         "    </ProjectExtensions>\r\n"
+         "</Project>\r\n";
+}
+
+Project makeProject(const fs::path& folder, const std::string& name, const std::vector<std::string>& files,
+                    const std::string& dataFolder) {
+  Project project{folder, folder / (name + ".dproj"), folder / dataFolder};
+  writeFile(project.dproj, dprojText(name));
+  fs::create_directories(project.data);
+  for (const std::string& file : files) {
+    if (!file.empty() && file.back() == '/')
+      fs::create_directories(project.data / file);
+    else
+      writeFile(project.data / file, "content of " + file + "\n");
+  }
+  return project;
+}
+
+Window::Window(FakeDesktop& desktop) : form_(std::make_unique<TForm1>(desktop.seams())) {
+  form_->show();
+  if (!QTest::qWaitForWindowExposed(form_.get())) qWarning("window not exposed");
+}
+
+Window::~Window() = default;
+
+bool Window::close() { return form_->close(); }
+
+QModelIndex Window::row(const std::string& relativePath) {
+  const SelectionTree& tree = form_->tree();
+  for (auto entry = tree.first(); entry != SelectionTree::None; entry = tree.nextInDisplayOrder(entry))
+    if (tree.GetSelectionData(entry)->RelativePath == relativePath) return form_->treeModel()->indexOf(entry);
+  return {};
+}
+
+bool Window::isTicked(const std::string& relativePath) {
+  return row(relativePath).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+std::vector<std::string> Window::shownPaths() {
+  std::vector<std::string> paths;
+  const SelectionTree& tree = form_->tree();
+  for (auto entry = tree.first(); entry != SelectionTree::None; entry = tree.nextInDisplayOrder(entry))
+    paths.push_back(tree.GetSelectionData(entry)->RelativePath);
+  return paths;
+}
+
+std::vector<std::string> Window::tickedPaths() {
+  std::vector<std::string> paths;
+  for (const std::string& path : shownPaths())
+    if (isTicked(path)) paths.push_back(path);
+  return paths;
+}
+
+void Window::setFocusedRow(const std::string& relativePath) {
+  form_->VirtualStringTree1->setCurrentIndex(row(relativePath));
+}
+
+void Window::clickCheckBox(const std::string& relativePath) {
+  CheckTreeView* view = form_->VirtualStringTree1;
+  const QModelIndex index = row(relativePath);
+  view->scrollTo(index);
+  const QRect box = view->checkIndicatorRect(index);
+  if (box.isEmpty()) qWarning("no check box for %s", relativePath.c_str());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+void Window::clickRowText(const std::string& relativePath) {
+  CheckTreeView* view = form_->VirtualStringTree1;
+  const QModelIndex index = row(relativePath);
+  view->scrollTo(index);
+  const QRect rect = view->visualRect(index);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.right() - 4, rect.center().y()));
+}
+
+}  // namespace quorvane::testing
