@@ -54,6 +54,10 @@ struct BadLine {
   std::string message;
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) {
+  for (const std::string& a : c.args) *os << '[' << a << ']';
+}
+
 class ParseCommandLineRefuses : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(ParseCommandLineRefuses, WithAClearMessage) {

@@ -395,6 +395,8 @@ struct BrokenInput {
   std::string err;  // with Expect::Exactly
 };
 
+void PrintTo(const BrokenInput& c, std::ostream* os) { *os << c.name; }
+
 class SyncProgramBrokenInput : public SyncProgram, public ::testing::WithParamInterface<BrokenInput> {};
 
 TEST_P(SyncProgramBrokenInput, FailsBeforeWritingAnything) {
