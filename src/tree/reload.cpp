@@ -42,6 +42,11 @@ void changeDirectory(const std::string& path) {
 bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree) {
   if (!isExistingFile(boxes.project)) return false;
   state.ReloadedProject.clear();
+  // The reload moves the current directory into the data folder, so a project
+  // path typed relative to where the tool started would then name another
+  // file (and the selection file would land inside the data folder): the box
+  // takes the project's full path first.
+  if (!fsPath(boxes.project).is_absolute()) boxes.project = fullPathText(boxes.project);
 
   state.DataRoot = std::string(folderPart(boxes.project));
   changeDirectory(state.DataRoot);

@@ -12,6 +12,8 @@ namespace quorvane {
 // The whole reload, in this order:
 //  1. When boxes.project names no existing file (a folder does not count),
 //     returns false and nothing at all changes.
+//     A relative project path is turned into the full path (boxes.project
+//     changes), since the current directory moves below.
 //  2. DataRoot = the project path's folder part; it becomes the current
 //     directory.
 //  3. DataRoot = boxes.data as typed; it becomes the current directory

@@ -159,6 +159,19 @@ TEST_F(Reload, ProjectBoxWithoutAProjectFileChangesNothing) {
   }
 }
 
+TEST_F(Reload, RelativeProjectPathBecomesFullSoTheSelectionFileStaysBesideIt) {
+  fs::current_path(data / "proj");
+  boxes.project = "Demo.dproj";
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  EXPECT_EQ(fs::path(boxes.project), fs::absolute(data / "proj/Demo.dproj").lexically_normal());
+  EXPECT_EQ(state.ReloadedProject, boxes.project);
+  EXPECT_TRUE(fs::exists(data / "proj/Demo.ZELK"));
+  EXPECT_FALSE(fs::exists(data / "proj/data/Demo.ZELK"));
+  // A second reload still finds the project.
+  ASSERT_TRUE(ReloadTree(state, boxes, tree));
+  EXPECT_EQ(pathsInDisplayOrder(tree).size(), 3u);
+}
+
 TEST_F(Reload, TwoReloadsGiveTheSameTree) {
   data.file("proj/data/sub/deeper/c.png");
   data.file("proj/data/z.png");
