@@ -17,9 +17,9 @@ bool isDeployFile(xml::Node node) { return sameWord(node.name(), "DeployFile"); 
 // The folder part of a relative path: up to and including its last backslash
 // or colon; the name part is the rest.
 std::pair<std::string_view, std::string_view> splitRelativePath(std::string_view path) {
-  const std::size_t cut = path.find_last_of("\\:");
-  if (cut == std::string_view::npos) return {std::string_view{}, path};
-  return {path.substr(0, cut + 1), path.substr(cut + 1)};
+  std::size_t cut = path.size();
+  while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != ':') --cut;
+  return {path.substr(0, cut), path.substr(cut)};
 }
 
 // True when the document holds the text exactly as given: escaping leaves
@@ -42,67 +42,88 @@ struct TextChange {
   std::string before;
 };
 
+// A text to set, with whether the document holds it exactly as given.
+struct NewText {
+  std::string_view text;
+  bool heldAsIs;
+};
+
+NewText newText(std::string_view text) { return {text, heldAsGiven(text)}; }
+
 // Finds or creates the child of that name and sets its text; tells whether
 // the element was created or its held text differs afterwards. In a parent
 // that this update created, the child is known to be missing.
-TextChange setChildText(xml::Node parent, std::string_view name, std::string_view value, bool parentIsNew) {
+TextChange setChildText(xml::Node parent, std::string_view name, NewText value, bool parentIsNew) {
   TextChange result;
   if (parentIsNew) {
-    parent.addChild(name).setText(value);
+    parent.addChild(name).setText(value.text);
     result.changed = true;
     return result;
   }
   const std::size_t countBefore = parent.childCount();
   xml::Node child = parent.childByNameAdding(name);
   if (parent.childCount() != countBefore) {
-    child.setText(value);
+    child.setText(value.text);
     result.changed = true;
     return result;
   }
   // Setting the text again would store the very bytes it holds.
-  if (heldAsGiven(value) && child.heldText() == value) return result;
+  if (value.heldAsIs && child.heldText() == value.text) return result;
   const std::string heldBefore(child.heldText());
   result.before = child.text();
-  child.setText(value);
+  child.setText(value.text);
   result.changed = child.heldText() != heldBefore;
   return result;
 }
 
-// The Platform children of one entry with their Name, in document order:
-// those the entry had when its update began, then those the update added.
+// The Platform children of one entry, in document order: those the entry had
+// when its update began, then those the update added. A Name is read when a
+// lookup first needs it.
 struct PlatformSlot {
+  explicit PlatformSlot(xml::Node node) : platform(node) {}
+  PlatformSlot(xml::Node node, std::string knownName) : platform(node), nameRead(true), name(std::move(knownName)) {}
+
   xml::Node platform;
+  bool nameRead = false;
   std::string name;
+
+  const std::string& platformName() {
+    if (!nameRead) {
+      name = platform.attribute("Name");
+      nameRead = true;
+    }
+    return name;
+  }
 };
 using PlatformSlots = std::vector<PlatformSlot>;
 
-PlatformSlots platformSlots(xml::Node entry) {
-  PlatformSlots slots;
+void collectPlatformSlots(xml::Node entry, PlatformSlots& slots) {
+  slots.clear();
   const std::size_t count = entry.childCount();
   for (std::size_t i = 0; i < count; ++i) {
     xml::Node child = entry.childAt(i);
-    if (sameWord(child.name(), "Platform")) slots.push_back({child, child.attribute("Name")});
+    if (sameWord(child.name(), "Platform")) slots.emplace_back(child);
   }
-  return slots;
 }
 
 // setNode on an entry whose Platform children are listed in slots. The slots
 // are exactly the Platform children the entry has when the call begins, so
 // the first match is the one a walk over the children would find.
-PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::string& platformName,
-                         std::string_view remoteDir, std::string_view remoteName) {
+PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::string& platformName, NewText remoteDir,
+                         NewText remoteName) {
   PlatformChange change;
   change.platform = platformName;
   xml::Node platform;
-  for (const PlatformSlot& slot : slots)
-    if (sameWord(slot.name, platformName)) {
+  for (PlatformSlot& slot : slots)
+    if (sameWord(slot.platformName(), platformName)) {
       platform = slot.platform;
       break;
     }
   if (!platform) {
     platform = entry.addChild("Platform");
     platform.setAttribute("Name", platformName);
-    slots.push_back({platform, heldAsGiven(platformName) ? platformName : platform.attribute("Name")});
+    // The Name just set reads back as given unless escaping changed it.
+    slots.push_back(heldAsGiven(platformName) ? PlatformSlot(platform, platformName) : PlatformSlot(platform));
     change.platformAdded = true;
   }
   TextChange dir = setChildText(platform, "RemoteDir", remoteDir, change.platformAdded);
@@ -112,10 +133,38 @@ PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::strin
   if (change.platformAdded || dir.changed || name.changed) {
     change.oldRemoteDir = std::move(dir.before);
     change.oldRemoteName = std::move(name.before);
-    change.remoteDir = remoteDir;
-    change.remoteName = remoteName;
+    change.remoteDir = remoteDir.text;
+    change.remoteName = remoteName.text;
   }
   return change;
+}
+
+// The targets, each with whether the document holds its prefix as given.
+struct TargetTexts {
+  explicit TargetTexts(const std::vector<DeployTarget>& list) : targets(list) {
+    for (const DeployTarget& t : list) prefixAsIs.push_back(heldAsGiven(t.prefix));
+  }
+  const std::vector<DeployTarget>& targets;
+  std::vector<bool> prefixAsIs;
+};
+
+std::vector<PlatformChange> updatePlatforms(xml::Node entry, std::string_view relativePath, const TargetTexts& targets,
+                                            PlatformSlots& slots) {
+  const auto [folder, name] = splitRelativePath(relativePath);
+  const NewText remoteName = newText(name);
+  const bool folderAsIs = heldAsGiven(folder);
+  collectPlatformSlots(entry, slots);
+  std::vector<PlatformChange> changes;
+  std::string remoteDir;
+  for (std::size_t t = 0; t < targets.targets.size(); ++t) {
+    const DeployTarget& target = targets.targets[t];
+    remoteDir.assign(target.prefix).append(folder);
+    const NewText dir{remoteDir, folderAsIs && targets.prefixAsIs[t]};
+    PlatformChange change = setNodeIn(slots, entry, target.name, dir, remoteName);
+    if (change.platformAdded || change.remoteDirChanged || change.remoteNameChanged)
+      changes.push_back(std::move(change));
+  }
+  return changes;
 }
 
 // Index of a relative path in the selection. A path spelled exactly like an
@@ -157,23 +206,15 @@ std::vector<DeployTarget> defaultTargets(std::string_view iosPrefix, std::string
 
 PlatformChange setNode(xml::Node entry, const std::string& platformName, std::string_view remoteDir,
                        std::string_view remoteName) {
-  PlatformSlots slots = platformSlots(entry);
-  return setNodeIn(slots, entry, platformName, remoteDir, remoteName);
+  PlatformSlots slots;
+  collectPlatformSlots(entry, slots);
+  return setNodeIn(slots, entry, platformName, newText(remoteDir), newText(remoteName));
 }
 
 std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view relativePath,
                                              const std::vector<DeployTarget>& targets) {
-  const auto [folder, name] = splitRelativePath(relativePath);
-  PlatformSlots slots = platformSlots(entry);
-  std::vector<PlatformChange> changes;
-  std::string remoteDir;
-  for (const DeployTarget& target : targets) {
-    remoteDir.assign(target.prefix).append(folder);
-    PlatformChange change = setNodeIn(slots, entry, target.name, remoteDir, name);
-    if (change.platformAdded || change.remoteDirChanged || change.remoteNameChanged)
-      changes.push_back(std::move(change));
-  }
-  return changes;
+  PlatformSlots slots;
+  return updatePlatforms(entry, relativePath, TargetTexts(targets), slots);
 }
 
 DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, const DeployOptions& options) {
@@ -203,13 +244,15 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
     return false;
   });
 
+  const TargetTexts targets(options.targets);
+  PlatformSlots slots;  // reused from entry to entry
   for (Examined& e : examined) {
     if (!e.entry) {
       ++report.removed;
       report.changes.push_back({ChangeKind::Removed, std::move(e.localName), {}});
       continue;
     }
-    auto platforms = updateNodeValues(e.entry, std::string_view(e.localName).substr(root.size()), options.targets);
+    auto platforms = updatePlatforms(e.entry, std::string_view(e.localName).substr(root.size()), targets, slots);
     if (platforms.empty()) {
       ++report.kept;
     } else {
@@ -227,7 +270,8 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
     entry.setAttribute("LocalName", localName);
     entry.setAttribute("Class", "File");
     ++report.added;
-    report.changes.push_back({ChangeKind::Added, std::move(localName), updateNodeValues(entry, path, options.targets)});
+    report.changes.push_back(
+        {ChangeKind::Added, std::move(localName), updatePlatforms(entry, path, targets, slots)});
   }
   return report;
 }

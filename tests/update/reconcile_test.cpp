@@ -518,6 +518,23 @@ TEST_F(ProjectFileTest, Windows1252FileGetsItsOwnBytes) {
   EXPECT_EQ(out.find("\xC3"), std::string::npos) << out;
 }
 
+TEST_F(ProjectFileTest, SecondUpdateOfEscapedAndForeignTextsChangesNothing) {
+  const SelectionList selection = selectionOf({"a&b's.png", "sub" + kU + "\\" + kZhe + "<1>.png", kE + ".png"});
+  const DeployOptions options{kDonnees, defaultTargets("D" + kE + "part\\", "it's\\")};
+  for (const std::string& declaration :
+       {std::string(), std::string("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n")}) {
+    SCOPED_TRACE(declaration);
+    writeFile(dir.path() / "P.dproj", declaration + "<Project/>");
+    const DeployReport first = reconcileProjectFile(path(), selection, options);
+    EXPECT_EQ(first.added, 3u);
+    const std::string written = readFile(dir.path() / "P.dproj");
+    const DeployReport second = reconcileProjectFile(path(), selection, options);
+    EXPECT_FALSE(second.changed());
+    EXPECT_EQ(second.kept, 3u);
+    EXPECT_EQ(readFile(dir.path() / "P.dproj"), written);
+  }
+}
+
 TEST_F(ProjectFileTest, MissingFileFailsWithItsMessage) {
   try {
     reconcileProjectFile(dir.text("Missing.dproj"), selectionOf({"a.png"}), exampleOptions());
