@@ -10,6 +10,7 @@
 #include "tree/scan.h"
 #include "tree/selection_tree.h"
 #include "update/backup.h"
+#include "writable.h"
 #include "xml/xml_document.h"
 
 namespace quorvane::cli {
@@ -78,6 +79,8 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
     }
     return options.mode == RunMode::Check && report.changed() ? ExitOutOfStep : ExitOk;
   }
+  ensureReplaceable(WorkingState::selectionFilePath(projectPath));
+  ensureReplaceable(projectPath);
   writeUpdate(state, boxes, dataRoot, ticked, project);
   if (!options.quiet) out << summaryLine(report) << '\n';
   return ExitOk;

@@ -3,6 +3,7 @@
 // and a run of the built program with its exit status and both outputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -80,7 +81,11 @@ inline std::string shellQuoted(const std::string& arg) {
 inline RunResult runProgram(const fs::path& scratch, const fs::path& cwd, const std::vector<std::string>& args) {
   const fs::path outFile = scratch / "run.out";
   const fs::path errFile = scratch / "run.err";
+#ifdef _WIN32
+  std::string command = "cd /d " + shellQuoted(cwd.string()) + " && " + shellQuoted(QUORVANE_SYNC_EXE);
+#else
   std::string command = "cd " + shellQuoted(cwd.string()) + " && " + shellQuoted(QUORVANE_SYNC_EXE);
+#endif
   for (const std::string& a : args) command += " " + shellQuoted(a);
   command += " >" + shellQuoted(outFile.string()) + " 2>" + shellQuoted(errFile.string());
   const int raw = std::system(command.c_str());

@@ -385,7 +385,17 @@ TEST_F(SyncProgram, AFileNameThatReadsAsAWayOutIsSkipped) {
 #endif
 
 // Each broken input: the exit status, the exact error line, and nothing written.
-enum class Expect { Exactly, ProjectError, SelectionError };
+// The error of saving over a file.
+std::string saveErrorLine(const fs::path& file) {
+  return errorLineOf([&] { xml::Document().save(pathText(file)); });
+}
+
+void makeReadOnly(const fs::path& file) {
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+}
+
+enum class Expect { Exactly, ProjectError, SelectionError, ProjectSaveError, SelectionSaveError };
 
 struct BrokenInput {
   const char* name;
@@ -402,9 +412,11 @@ class SyncProgramBrokenInput : public SyncProgram, public ::testing::WithParamIn
 TEST_P(SyncProgramBrokenInput, FailsBeforeWritingAnything) {
   const BrokenInput& c = GetParam();
   c.breakIt(proj);
-  const std::string expected = c.expect == Expect::ProjectError     ? projectErrorLine(dproj)
-                               : c.expect == Expect::SelectionError ? selectionErrorLine(dproj)
-                                                                    : c.err;
+  const std::string expected = c.expect == Expect::ProjectError         ? projectErrorLine(dproj)
+                               : c.expect == Expect::SelectionError     ? selectionErrorLine(dproj)
+                               : c.expect == Expect::ProjectSaveError   ? saveErrorLine(dproj)
+                               : c.expect == Expect::SelectionSaveError ? saveErrorLine(zelk)
+                                                                        : c.err;
   const auto before = snapshot(proj);
   const RunResult r = run({"--all"});
   EXPECT_EQ(r.status, c.status);
@@ -442,7 +454,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Expect::SelectionError, ""},
         BrokenInput{"SelectionFileWithoutDataFolder",
                     [](const fs::path& p) { writeBytes(p / "App.ZELK", selectionFile("iOS=\"I\\\"", {"a.png"})); },
-                    2, Expect::Exactly, "quorvane-sync: the selection file names no data folder; give one with --data.\n"}),
+                    2, Expect::Exactly, "quorvane-sync: the selection file names no data folder; give one with --data.\n"},
+        // A project file checked out read-only must not get a new selection
+        // file and a backup before its own save fails.
+        BrokenInput{"ReadOnlyProject", [](const fs::path& p) { makeReadOnly(p / "App.dproj"); }, 3,
+                    Expect::ProjectSaveError, ""},
+        BrokenInput{"ReadOnlySelectionFile",
+                    [](const fs::path& p) {
+                      writeBytes(p / "App.ZELK", selectionFile("data=\"data\"", {"a.png"}));
+                      makeReadOnly(p / "App.ZELK");
+                    },
+                    3, Expect::SelectionSaveError, ""}),
     [](const ::testing::TestParamInfo<BrokenInput>& info) { return std::string(info.param.name); });
 
 TEST(SyncProgramCommandLine, HelpVersionAndUsageErrors) {

@@ -60,14 +60,18 @@ class WindowEquality : public ::testing::TestWithParam<Scenario> {
   // The window: Open fills the boxes from the selection file, the reload
   // shows the data folder, "Update DPROJ" saves the tree's ticks and updates.
   void runWindowPath() {
-    const fs::path before = fs::current_path();
+    // The reload changes the process's current directory; the test's own
+    // folder comes back however this ends.
+    struct Restore {
+      fs::path folder = fs::current_path();
+      ~Restore() { fs::current_path(folder); }
+    } restore;
     WorkingState state;
     Settings boxes{pathText(dproj), "data", "StartUp\\Documents\\", "assets\\internal\\"};
     if (fs::exists(proj / "App.ZELK")) state.SyncProjectSettings(true, boxes);
     SelectionTree tree;
     ASSERT_TRUE(ReloadTree(state, boxes, tree));
     updateDproj(state, boxes, tree.capture());
-    fs::current_path(before);
   }
 
   ScratchFolder scratch;
