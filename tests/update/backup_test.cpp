@@ -73,7 +73,8 @@ TEST(BackupPaths, FolderBesideTheProject) {
 class BackupFileTest : public ::testing::Test {
  protected:
   TempFolder dir;
-  const std::string bytes = std::string("\xEF\xBB\xBF<Project>\r\n  <a/>\n</Project>\r\n\0x", 40);
+  static constexpr char kBytes[] = "\xEF\xBB\xBF<Project>\r\n  <a/>\n</Project>\r\n\0x";
+  const std::string bytes = std::string(kBytes, sizeof kBytes - 1);  // with the NUL byte inside
   std::chrono::system_clock::time_point moment = localMoment(2024, 3, 9, 14, 5, 7, 42);
   fs::path expectedCopy(const fs::path& folder, std::chrono::system_clock::time_point m) const {
     return folder / "backup.dproj" / ("Demo.dproj-" + backupStamp(m));
