@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <system_error>
 
 #include "platform/files.h"
 #include "tree/reload.h"
@@ -44,11 +43,9 @@ void printChanges(const DeployReport& report, std::ostream& out) {
 // The writing half, in the order of the window's update: the settings are
 // recorded in the selection file as a reload records them, the ticks saved,
 // the project file backed up, then the reconciled project written over it.
-void writeUpdate(WorkingState& state, Settings& boxes, const std::string& dataRoot,
-                 const std::vector<std::string>& ticked, xml::Document& project) {
+void writeUpdate(WorkingState& state, Settings& boxes, const std::vector<std::string>& ticked,
+                 xml::Document& project) {
   state.SyncProjectSettings(false, boxes);
-  state.DataRoot = dataRoot;
-  state.ReloadedProject = boxes.project;
   state.SaveSelection(ticked);
   backupProjectFile(boxes.project);
   project.setLayout(xml::Layout::Readable);
@@ -79,9 +76,11 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
     }
     return options.mode == RunMode::Check && report.changed() ? ExitOutOfStep : ExitOk;
   }
+  // Everything that can fail has been tried; the files that will be replaced
+  // are looked at last, so that no write is left half done by a refusal.
   ensureReplaceable(WorkingState::selectionFilePath(projectPath));
   ensureReplaceable(projectPath);
-  writeUpdate(state, boxes, dataRoot, ticked, project);
+  writeUpdate(state, boxes, ticked, project);
   if (!options.quiet) out << summaryLine(report) << '\n';
   return ExitOk;
 }

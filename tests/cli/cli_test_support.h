@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,8 +41,9 @@ class ScratchFolder {
   ScratchFolder() {
     static std::atomic<int> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = fs::temp_directory_path() /
-            ("quorvane-cli-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    // Tests may run in several processes at once: a random part keeps them apart.
+    path_ = fs::temp_directory_path() / ("quorvane-cli-" + std::to_string(stamp) + "-" +
+                                         std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
     fs::create_directories(path_);
   }
   ~ScratchFolder() {
