@@ -30,7 +30,8 @@ constexpr int kDesignHeight = 609;
 constexpr int kPanelHeight = 149;
 constexpr int kLinkHeight = 13;
 
-enum class Anchor { Fixed, Stretch, Right };  // left+top; left+top+right; top+right
+// left+top; left+top+right; top+right; left+top and as wide as its text
+enum class Anchor { Fixed, Stretch, Right, AutoSize };
 
 struct DesignedControl {
   QWidget* widget;
@@ -141,18 +142,27 @@ void TForm1::placeControls() {
   const int grow = width - kDesignWidth;
   Panel1->setGeometry(0, 0, width, kPanelHeight);
   const DesignedControl controls[] = {
-      {Label1, {15, 13, 46, 13}, Anchor::Fixed},       {Edit1, {112, 8, 667, 21}, Anchor::Stretch},
-      {Button1, {785, 8, 41, 21}, Anchor::Right},      {Label2, {15, 40, 86, 13}, Anchor::Fixed},
-      {Edit2, {112, 35, 667, 21}, Anchor::Stretch},    {Button2, {785, 35, 41, 21}, Anchor::Right},
-      {Label3, {15, 68, 51, 13}, Anchor::Fixed},       {Edit3, {112, 63, 667, 21}, Anchor::Stretch},
-      {Label4, {15, 92, 72, 13}, Anchor::Fixed},       {Edit4, {112, 90, 667, 21}, Anchor::Stretch},
-      {Button3, {8, 124, 75, 25}, Anchor::Fixed},      {Button4, {89, 124, 120, 25}, Anchor::Fixed},
-      {Button5, {215, 124, 120, 25}, Anchor::Fixed},   {Button6, {707, 117, 119, 32}, Anchor::Right},
+      {Label1, {15, 13, 46, 13}, Anchor::AutoSize},
+      {Edit1, {112, 8, 667, 21}, Anchor::Stretch},
+      {Button1, {785, 8, 41, 21}, Anchor::Right},
+      {Label2, {15, 40, 86, 13}, Anchor::AutoSize},
+      {Edit2, {112, 35, 667, 21}, Anchor::Stretch},
+      {Button2, {785, 35, 41, 21}, Anchor::Right},
+      {Label3, {15, 68, 51, 13}, Anchor::AutoSize},
+      {Edit3, {112, 63, 667, 21}, Anchor::Stretch},
+      {Label4, {15, 92, 72, 13}, Anchor::AutoSize},
+      {Edit4, {112, 90, 667, 21}, Anchor::Stretch},
+      {Button3, {8, 124, 75, 25}, Anchor::Fixed},
+      {Button4, {89, 124, 120, 25}, Anchor::Fixed},
+      {Button5, {215, 124, 120, 25}, Anchor::Fixed},
+      {Button6, {707, 117, 119, 32}, Anchor::Right},
   };
   for (const DesignedControl& control : controls) {
     QRect rect = control.rect;
     if (control.anchor == Anchor::Stretch) rect.setWidth(std::max(0, rect.width() + grow));
     if (control.anchor == Anchor::Right) rect.moveLeft(rect.left() + grow);
+    // A label grows to its text where the font at hand is wider than the designed one.
+    if (control.anchor == Anchor::AutoSize) rect.setWidth(std::max(rect.width(), control.widget->sizeHint().width()));
     control.widget->setGeometry(rect);
   }
   VirtualStringTree1->setGeometry(0, kPanelHeight, width, std::max(0, height - kPanelHeight - kLinkHeight));

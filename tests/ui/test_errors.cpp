@@ -45,6 +45,9 @@ void TestErrors::missingDataFolder() {
   QCOMPARE(QApplication::overrideCursor(), nullptr);
   QCOMPARE(window.shownPaths(), shown);
   QCOMPARE(window->state().DataRoot, std::string("nothere"));
+  // The tree still belongs to the project's selection file: closing saves it.
+  QVERIFY(window.close());
+  QVERIFY(readFile(demo.selectionFile()).find("<file>a.txt</file>") != std::string::npos);
 }
 
 void TestErrors::malformedProjectFile() {
@@ -141,6 +144,28 @@ void TestErrors::closeErrorKeepsTheWindowOpen() {
   QCOMPARE(desktop_->errors.size(), std::size_t{1});
   QVERIFY(readFile(demo.selectionFile()).find("<file>a.txt</file>") != std::string::npos);
   QVERIFY(readFile(config_->registryFile()).find("dproj=typed but never loaded") != std::string::npos);
+}
+
+void TestErrors::malformedSelectionFileIsLeftAlone() {
+  // A selection file that fails to load is reported and never written over.
+  const Project demo = makeProject(root() / "Demo", "Demo", kFiles);
+  const std::string broken = "<?xml version=\"1.0\"?>\n<ZELK data=\"data\"><files><file>a.txt</file>\n";
+  writeFile(demo.selectionFile(), broken);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  QCOMPARE(desktop_->errors.size(), std::size_t{1});
+  QVERIFY2(desktop_->errors.front().text.contains(QStringLiteral("Demo.ZELK")),
+           qPrintable(desktop_->errors.front().text));
+  QCOMPARE(window->treeModel()->rowCount(), 0);
+
+  window->Button3->click();  // the reload meets the same file
+  QCOMPARE(desktop_->errors.size(), std::size_t{2});
+  window->Button6->click();  // no reload got through
+  QCOMPARE(desktop_->errors.size(), std::size_t{3});
+  QCOMPARE(desktop_->errors.back().text, QString::fromLatin1(kReloadBeforeUpdate) + QLatin1Char('.'));
+  QVERIFY(window.close());
+  QCOMPARE(readFile(demo.selectionFile()), broken);
+  QCOMPARE(readFile(demo.dproj), dprojText("Demo"));
 }
 
 }  // namespace quorvane::testing

@@ -61,6 +61,8 @@ class TestWorkflow : public WindowTestBase {
   void openSavesTheOldTicksThenTakesUpTheNewProject();
   void openOfAProjectWhoseFolderCannotBeShown();
   void largeTreeIsShownFullyOpened();
+  void doubleClickOpensAndClosesAFolder();
+  void showingAgainDoesNotReload();
 };
 
 class TestErrors : public WindowTestBase {
@@ -75,6 +77,7 @@ class TestErrors : public WindowTestBase {
   void updateBeforeAnyReload();
   void updateAfterTypingAnotherProject();
   void closeErrorKeepsTheWindowOpen();
+  void malformedSelectionFileIsLeftAlone();
 };
 
 }  // namespace quorvane::testing

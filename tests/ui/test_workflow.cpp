@@ -2,9 +2,11 @@
 // update, and what survives closing and starting again.
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 
 #include "test_suites.h"
 #include "ui_test_support.h"
@@ -34,6 +36,16 @@ bool anySelectionFileUnder(const fs::path& folder) {
 
 QString boxText(const std::string& text) { return QString::fromStdString(text); }
 
+// A double click as the system delivers it: press, release, double click, release.
+void doubleClick(QWidget* widget, QPoint pos) {
+  QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, pos);
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, pos);
+  QMouseEvent second(QEvent::MouseButtonDblClick, pos, widget->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+  QApplication::sendEvent(widget, &second);
+  QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
 }  // namespace
 
 void TestWorkflow::init() { setUpFolders(); }
@@ -61,9 +73,16 @@ void TestWorkflow::firstStartWithNothingRemembered() {
 void TestWorkflow::openProjectShowsItsDataFolder() {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
   Window window(*desktop_);
+  // The rebuild runs under the busy cursor.
+  std::optional<Qt::CursorShape> cursorDuringRebuild;
+  QObject::connect(window->treeModel(), &QAbstractItemModel::modelAboutToBeReset, window.get(), [&] {
+    const QCursor* cursor = QApplication::overrideCursor();
+    cursorDuringRebuild = cursor ? cursor->shape() : Qt::ArrowCursor;
+  });
   desktop_->choose(demo.dproj);
   window->Button1->click();
   QVERIFY(desktop_->errors.empty());
+  QCOMPARE(cursorDuringRebuild, std::optional<Qt::CursorShape>(Qt::WaitCursor));
   QCOMPARE(window->Edit1->text(), boxText(demo.text()));
 
   // Every file and folder, folders without boxes, files unticked, all open.
@@ -428,6 +447,42 @@ void TestWorkflow::largeTreeIsShownFullyOpened() {
   window.setFocusedRow(window.shownPaths().front());
   window->Button4->click();
   QCOMPARE(window.tickedPaths().size(), std::size_t{100});
+}
+
+void TestWorkflow::doubleClickOpensAndClosesAFolder() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  CheckTreeView* view = window->VirtualStringTree1;
+  const QModelIndex images = window.row("images");
+  const QRect row = view->visualRect(images);
+  const QPoint onText(row.left() + 10, row.center().y());
+  doubleClick(view->viewport(), onText);
+  QVERIFY(!view->isExpanded(images));
+  QVERIFY(!window->tree().isExpanded(window->treeModel()->entryOf(images)));
+  doubleClick(view->viewport(), onText);
+  QVERIFY(view->isExpanded(images));
+  QVERIFY(window->tree().isExpanded(window->treeModel()->entryOf(images)));
+  QCOMPARE(view->currentIndex(), images);
+
+  // On a check box each of the two clicks toggles, and the focus stays.
+  doubleClick(view->viewport(), view->checkIndicatorRect(window.row("a.txt")).center());
+  QVERIFY(window.tickedPaths().empty());
+  QCOMPARE(view->currentIndex(), images);
+}
+
+void TestWorkflow::showingAgainDoesNotReload() {
+  const Project demo = makeProject(root() / "Demo", "Demo", {"a.txt"});
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  QCOMPARE(window.shownPaths(), Paths{"a.txt"});
+  writeFile(demo.data / "b.txt", "new");
+  window->hide();
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+  QCOMPARE(window.shownPaths(), Paths{"a.txt"});
+  window->Button3->click();
+  QCOMPARE(sorted(window.shownPaths()), sorted({"a.txt", "b.txt"}));
 }
 
 }  // namespace quorvane::testing
