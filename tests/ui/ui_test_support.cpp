@@ -142,8 +142,10 @@ std::vector<std::string> Window::shownPaths() {
 
 std::vector<std::string> Window::tickedPaths() {
   std::vector<std::string> paths;
-  for (const std::string& path : shownPaths())
-    if (isTicked(path)) paths.push_back(path);
+  const SelectionTree& tree = form_->tree();
+  for (auto entry = tree.first(); entry != SelectionTree::None; entry = tree.nextInDisplayOrder(entry))
+    if (form_->treeModel()->indexOf(entry).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+      paths.push_back(tree.GetSelectionData(entry)->RelativePath);
   return paths;
 }
 
