@@ -252,6 +252,7 @@ bool TForm1::ReloadTree() {
   try {
     done = quorvane::ReloadTree(state_, boxes, tree_);
   } catch (...) {
+    writeBoxes(boxes);  // a relative project path has become the full one
     VirtualStringTree1->expandAsModel();  // whatever the rebuild got to
     throw;
   }
