@@ -92,6 +92,15 @@ void appendEscaped(std::string& out, unsigned char b) {
     out += static_cast<char>(b);
 }
 
+// The bytes that appendEscaped does not pass through unchanged.
+constexpr std::array<bool, 256> kEscapeChanges = [] {
+  std::array<bool, 256> table{};
+  for (int b = 0x00; b <= 0x09; ++b) table[static_cast<std::size_t>(b)] = true;
+  for (int b = 0x0E; b <= 0x1F; ++b) table[static_cast<std::size_t>(b)] = true;
+  for (unsigned char b : {'&', '<', '>', '\'', '"'}) table[b] = true;
+  return table;
+}();
+
 // Converts UTF-8 to windows-1252, calling emit(byte) for each held byte and
 // reference(codePoint) for each character the code page lacks. A byte that
 // is no valid UTF-8 is taken as its Latin-1 character.
@@ -201,7 +210,16 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
 }
 
 void escapeInto(std::string& out, std::string_view held) {
-  for (char ch : held) appendEscaped(out, static_cast<unsigned char>(ch));
+  // Runs of bytes that escaping leaves unchanged are appended whole.
+  std::size_t runStart = 0;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const auto b = static_cast<unsigned char>(held[i]);
+    if (!kEscapeChanges[b]) continue;
+    out.append(held.data() + runStart, i - runStart);
+    appendEscaped(out, b);
+    runStart = i + 1;
+  }
+  out.append(held.data() + runStart, held.size() - runStart);
 }
 
 std::string resolveToUtf8(std::string_view held, HeldCodec codec) {
@@ -263,7 +281,8 @@ bool entryValueEmpty(std::string_view entry) {
 std::string escapeForHeld(std::string_view utf8, HeldCodec codec) {
   std::string out;
   out.reserve(utf8.size() + utf8.size() / 8);
-  if (codec == HeldCodec::Utf8) {
+  // ASCII is the same in UTF-8 and in windows-1252.
+  if (codec == HeldCodec::Utf8 || isAscii(utf8)) {
     escapeInto(out, utf8);
     return out;
   }

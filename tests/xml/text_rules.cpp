@@ -34,6 +34,47 @@ TEST(Escaping, EveryByteClass) {
   }
 }
 
+// Escaping of one byte, straight from the rule.
+std::string escapedByte(unsigned char b) {
+  switch (b) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\'': return "&apos;";
+    case '"': return "&quot;";
+    default: break;
+  }
+  if (b <= 0x09 || (b >= 0x0E && b <= 0x1F)) return " ";
+  return std::string(1, static_cast<char>(b));
+}
+
+// Plain runs are copied whole: every byte must still be escaped in its place,
+// at the start, inside and at the end of a long run, and next to another.
+TEST(Escaping, EachByteInsideLongRuns) {
+  const std::string run = "assets\\internal\\images\\a long plain run of text 0123456789";
+  for (int value = 0; value < 256; ++value) {
+    const auto b = static_cast<unsigned char>(value);
+    const std::string one(1, static_cast<char>(b));
+    const std::string e = escapedByte(b);
+    const TextCase cases[] = {
+        {one + run, e + run},
+        {run + one + run, run + e + run},
+        {run + one, run + e},
+        {run + one + one + "&" + run, run + e + e + "&amp;" + run},
+        {one, e},
+    };
+    for (const auto& c : cases) {
+      std::string out = "kept:";
+      escapeInto(out, c.in);
+      EXPECT_EQ(out, "kept:" + c.out) << "byte " << value;
+      EXPECT_EQ(escapeForHeld(c.in, HeldCodec::Utf8), c.out) << "byte " << value;
+      if (b < 0x80) {
+        EXPECT_EQ(escapeForHeld(c.in, HeldCodec::Windows1252), c.out) << "byte " << value;
+      }
+    }
+  }
+}
+
 TEST(Escaping, Windows1252ConvertsAndReferencesWhatTheCodePageLacks) {
   const TextCase cases[] = {
       {"caf\xC3\xA9", "caf\xE9"},                       // é
