@@ -5,18 +5,11 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
+#include "platform/wide_text_win.h"
 
 namespace quorvane::cli {
 namespace {
 
-std::string utf8Of(const wchar_t* text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return {};
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(size - 1));
-  return out;
-}
 
 }  // namespace
 
@@ -28,7 +21,7 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return args;
   }
-  for (int i = 1; i < count; ++i) args.push_back(utf8Of(wide[i]));
+  for (int i = 1; i < count; ++i) args.push_back(utf8Text(wide[i]));
   LocalFree(wide);
   return args;
 }

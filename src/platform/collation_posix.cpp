@@ -68,29 +68,6 @@ UCollator* collator() {
   return c.collator.get();
 }
 
-// Letters, digits and the punctuation of XML names: every one of them has a
-// weight of its own in every locale, so two such texts are equal exactly when
-// they are equal with ASCII case folded.
-bool isPlainNameChar(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.' || c == ':';
-}
-
-bool isPlainName(std::string_view s) {
-  for (char c : s)
-    if (!isPlainNameChar(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-
-bool equalAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 // UTF-8 -> UTF-16; ill-formed bytes become U+FFFD, as in ucol_strcollUTF8.
 std::u16string toUtf16(std::string_view text) {
@@ -112,11 +89,6 @@ int collateCompare(std::string_view a, std::string_view b) {
                                         static_cast<int32_t>(b.size()), &status);
   if (U_FAILURE(status)) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
   return r == UCOL_LESS ? -1 : (r == UCOL_EQUAL ? 0 : 1);
-}
-
-bool collateEqual(std::string_view a, std::string_view b) {
-  if (isPlainName(a) && isPlainName(b)) return equalAsciiNoCase(a, b);
-  return collateCompare(a, b) == 0;
 }
 
 std::string collationKey(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "collation.h"
+#include "wide_text_win.h"
 
 namespace quorvane {
 namespace {
@@ -22,56 +23,20 @@ LPCWSTR localeName() {
   return name.empty() ? LOCALE_NAME_USER_DEFAULT : name.c_str();
 }
 
-std::wstring toUtf16(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring out(static_cast<size_t>(units), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), units);
-  return out;
-}
 
-// Letters, digits and the punctuation of XML names: every one of them has a
-// weight of its own, so two such texts are equal exactly when they are equal
-// with ASCII case folded.
-bool isPlainNameChar(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_' || c == '.' || c == ':';
-}
-
-bool isPlainName(std::string_view s) {
-  for (char c : s)
-    if (!isPlainNameChar(static_cast<unsigned char>(c))) return false;
-  return true;
-}
-
-unsigned char foldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-
-bool equalAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (foldAscii(static_cast<unsigned char>(a[i])) != foldAscii(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 }  // namespace
 
 int collateCompare(std::string_view a, std::string_view b) {
-  const std::wstring wa = toUtf16(a), wb = toUtf16(b);
+  const std::wstring wa = wideText(a), wb = wideText(b);
   const int r = CompareStringEx(localeName(), NORM_IGNORECASE, wa.c_str(), static_cast<int>(wa.size()),
                                 wb.c_str(), static_cast<int>(wb.size()), nullptr, nullptr, 0);
   if (r == 0) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
   return r - CSTR_EQUAL;
 }
 
-bool collateEqual(std::string_view a, std::string_view b) {
-  if (isPlainName(a) && isPlainName(b)) return equalAsciiNoCase(a, b);
-  return collateCompare(a, b) == 0;
-}
-
 std::string collationKey(std::string_view text) {
-  const std::wstring units = toUtf16(text);
+  const std::wstring units = wideText(text);
   // An empty text is passed as a terminated empty string: a length of zero is
   // refused by the system.
   const int length = units.empty() ? -1 : static_cast<int>(units.size());
@@ -88,7 +53,7 @@ std::string collationKey(std::string_view text) {
 }
 
 void setCollationLocale(const std::string& locale) {
-  std::wstring name = toUtf16(locale);
+  std::wstring name = wideText(locale);
   for (wchar_t& c : name)
     if (c == L'_') c = L'-';
   pinnedLocale() = name;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "wide_text_win.h"
+
 namespace quorvane {
 
 std::filesystem::path fsPath(std::string_view utf8) {
@@ -27,10 +29,7 @@ std::string systemErrorMessage(int code) {
   std::wstring w(buf ? buf : L"", n);
   if (buf) LocalFree(buf);
   while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n')) w.pop_back();
-  int len = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(len), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), len, nullptr, nullptr);
-  return out;
+  return utf8Text(w);
 }
 
 }  // namespace quorvane

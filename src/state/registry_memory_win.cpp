@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "registry_memory.h"
+#include "platform/wide_text_win.h"
 
 namespace quorvane {
 
@@ -14,23 +15,7 @@ namespace {
 
 constexpr const wchar_t* kProductKey = L"Software\\Quorvane";
 
-std::wstring toWide(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring out(static_cast<size_t>(units), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), units);
-  return out;
-}
 
-std::string toUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), bytes, nullptr, nullptr);
-  return out;
-}
 
 class KeyHandle {
  public:
@@ -72,9 +57,9 @@ RegistryMemory::~RegistryMemory() {
 std::string RegistryMemory::ReadString(std::string_view section, std::string_view ident,
                                        std::string_view defaultValue) {
   KeyHandle key;
-  if (RegOpenKeyExW(impl_->root, toWide(section).c_str(), 0, KEY_ALL_ACCESS, key.out()) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(impl_->root, wideText(section).c_str(), 0, KEY_ALL_ACCESS, key.out()) != ERROR_SUCCESS)
     return std::string(defaultValue);
-  const std::wstring name = toWide(ident);
+  const std::wstring name = wideText(ident);
   DWORD type = 0, size = 0;
   if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     return std::string(defaultValue);
@@ -88,17 +73,17 @@ std::string RegistryMemory::ReadString(std::string_view section, std::string_vie
   if (type != REG_SZ && type != REG_EXPAND_SZ)
     throw RegistryError("Invalid data type for '" + std::string(ident) + "'");
   // Up to the first NUL; environment references stay as written.
-  return toUtf8(std::wstring_view(data.data()));
+  return utf8Text(std::wstring_view(data.data()));
 }
 
 void RegistryMemory::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
   KeyHandle key;
-  if (RegCreateKeyExW(impl_->root, toWide(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+  if (RegCreateKeyExW(impl_->root, wideText(section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                       nullptr, key.out(), nullptr) != ERROR_SUCCESS)
     throw RegistryError("Failed to create key " + std::string(section));
-  const std::wstring text = toWide(value);
+  const std::wstring text = wideText(value);
   const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));  // with one NUL
-  if (RegSetValueExW(key.get(), toWide(ident).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+  if (RegSetValueExW(key.get(), wideText(ident).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                      bytes) != ERROR_SUCCESS)
     throw RegistryError("Failed to set data for '" + std::string(ident) + "'");
 }

@@ -7,17 +7,11 @@
 
 #include "folder_listing.h"
 #include "platform/files.h"
+#include "platform/wide_text_win.h"
 
 namespace quorvane {
 namespace {
 
-std::string utf8(const wchar_t* text) {
-  const int wlen = static_cast<int>(wcslen(text));
-  const int len = WideCharToMultiByte(CP_UTF8, 0, text, wlen, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(len), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, wlen, out.data(), len, nullptr, nullptr);
-  return out;
-}
 
 struct FindCloser {
   HANDLE handle;
@@ -57,7 +51,7 @@ bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, Fo
     return false;
   }
   FindCloser closer{h};
-  do out.add(utf8(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  do out.add(utf8Text(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
   while (FindNextFileW(h, &data));
   return true;
 }

@@ -1,5 +1,5 @@
 // Every test of this program runs with the collation pinned to en_US, so that
-// the selection order it expects holds on any machine.
+// the order they expect holds on any machine.
 #include <gtest/gtest.h>
 
 #include "platform/collation.h"
