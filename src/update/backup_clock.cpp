@@ -11,7 +11,11 @@ StampTime localStampTime(std::chrono::system_clock::time_point moment) {
   if (ms < 0) ms += 1000;
   const std::time_t seconds = system_clock::to_time_t(time_point_cast<system_clock::duration>(moment - milliseconds(ms)));
   std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &seconds);
+#else
   localtime_r(&seconds, &tm);
+#endif
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms)};
 }
 
