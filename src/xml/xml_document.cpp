@@ -1,5 +1,6 @@
 // The operations of the document and its nodes.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "file_io.h"
@@ -9,7 +10,9 @@ namespace quorvane::xml {
 namespace {
 
 bool hasBlank(std::string_view s) {
-  return s.find_first_of(" \t\r\n") != std::string_view::npos;
+  for (char c : s)
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') return true;
+  return false;
 }
 
 // Removes child from the list of nodes it is held in; false when not found.
@@ -30,12 +33,19 @@ void unlinkChild(NodeData* parent, NodeData* child) {
 }
 
 // The held form of an attribute entry set by the tool: name="escaped value".
-std::string attributeEntry(std::string_view name, std::string_view value, HeldCodec codec) {
-  std::string entry = utf8ToHeld(name, codec);
+void buildAttributeEntry(std::string& entry, std::string_view name, std::string_view value, HeldCodec codec) {
+  entry.clear();
+  appendUtf8AsHeld(entry, name, codec);
   entry += "=\"";
-  entry += escapeForHeld(value, codec);
+  escapeForHeldInto(entry, value, codec);
   entry += '"';
-  return entry;
+}
+
+// A name or text the tool gives, in held form, copied into the document.
+HeldText holdAsHeld(DocumentData& d, std::string_view utf8) {
+  d.scratch.clear();
+  appendUtf8AsHeld(d.scratch, utf8, d.codec);
+  return d.hold(d.scratch);
 }
 
 }  // namespace
@@ -56,22 +66,31 @@ void Node::setName(std::string_view name) {
 
 std::string Node::text() const { return resolveToUtf8(n_->text.view(), d_->codec); }
 
-void Node::setText(std::string_view text) { n_->text = d_->hold(escapeForHeld(text, d_->codec)); }
+void Node::setText(std::string_view text) {
+  d_->scratch.clear();
+  escapeForHeldInto(d_->scratch, text, d_->codec);
+  n_->text = d_->hold(d_->scratch);
+}
 
 std::string_view Node::heldText() const { return n_->text.view(); }
 
 std::string Node::attribute(std::string_view name) const {
+  const NameLookup lookup(name);
   for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
     std::string_view entry = n_->attrs[i].view();
-    if (heldNameEquals(entryName(entry), d_->codec, name)) return resolveToUtf8(unquotedValue(entry), d_->codec);
+    if (!lookup.matches(entryName(entry), d_->codec)) continue;
+    if (std::optional<std::string_view> value = unquotedView(entry)) return resolveToUtf8(*value, d_->codec);
+    return resolveToUtf8(unquotedValue(entry), d_->codec);
   }
   return {};
 }
 
 void Node::setAttribute(std::string_view name, std::string_view value) {
-  HeldText entry = d_->hold(attributeEntry(name, value, d_->codec));
+  buildAttributeEntry(d_->scratch, name, value, d_->codec);
+  HeldText entry = d_->hold(d_->scratch);
+  const NameLookup lookup(name);
   for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
-    if (heldNameEquals(entryName(n_->attrs[i].view()), d_->codec, name)) {
+    if (lookup.matches(entryName(n_->attrs[i].view()), d_->codec)) {
       n_->attrs[i] = entry;
       return;
     }
@@ -93,9 +112,10 @@ Node Node::childAt(std::size_t index) const {
 }
 
 Node Node::childByName(std::string_view name) const {
+  const NameLookup lookup(name);
   for (std::uint32_t i = 0; i < n_->childCount; ++i) {
     NodeData* c = n_->children[i];
-    if (heldNameEquals(c->name.view(), d_->codec, name)) return Node(c, d_);
+    if (lookup.matches(c->name.view(), d_->codec)) return Node(c, d_);
   }
   return {};
 }
@@ -108,7 +128,7 @@ Node Node::childByNameAdding(std::string_view name) {
 Node Node::addChild(std::string_view name) {
   if (hasBlank(name)) throw XmlError("Illegal character in node name \"" + std::string(name) + "\"");
   NodeData* child = d_->newNode(NodeKind::Element);
-  child->name = d_->hold(utf8ToHeld(name, d_->codec));
+  child->name = holdAsHeld(*d_, name);
   d_->appendChild(n_, child);
   return Node(child, d_);
 }

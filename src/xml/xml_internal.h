@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,7 @@ struct DocumentData {
   FileEncoding encoding = FileEncoding::EightBit;
   bool utf8Flag = false;
   HeldCodec codec = HeldCodec::Windows1252;
+  std::string scratch;  // where a value set by the tool is built before it is held
 
   NodeData* newNode(NodeKind kind);
   HeldText hold(std::string_view s);       // copy into the arena
@@ -128,10 +130,15 @@ std::string_view entryName(std::string_view entry);
 // The value part of an attribute entry, without its quotes (still held form;
 // a doubled quote counts as one). An entry without "=" has an empty value.
 std::string unquotedValue(std::string_view entry);
+// The same value as a view into the entry, when no doubled quote asks for a
+// copy; nullopt otherwise.
+std::optional<std::string_view> unquotedView(std::string_view entry);
 // UTF-8 -> held form for a value the tool sets (before escaping). In a
 // windows-1252 document a character the code page lacks becomes "&#N;".
 // Returns the escaped held text.
 std::string escapeForHeld(std::string_view utf8, HeldCodec codec);
+// As escapeForHeld, appending to out.
+void escapeForHeldInto(std::string& out, std::string_view utf8, HeldCodec codec);
 
 // Decodes the UTF-8 character at s[i] and moves i past it; a byte that does
 // not start a valid sequence is taken as its Latin-1 character (i moves by 1).
@@ -141,8 +148,21 @@ std::string heldToUtf8(std::string_view held, HeldCodec codec);
 // UTF-8 -> held bytes without escaping (names); in a windows-1252 document a
 // character the code page lacks becomes "&#N;".
 std::string utf8ToHeld(std::string_view utf8, HeldCodec codec);
+// As utf8ToHeld, appending to out.
+void appendUtf8AsHeld(std::string& out, std::string_view utf8, HeldCodec codec);
 // Whether a held name equals a UTF-8 name, case ignored by the user's locale.
 bool heldNameEquals(std::string_view held, HeldCodec codec, std::string_view utf8);
+// heldNameEquals for one name against many held names: whether the given
+// name is a plain ASCII name is found out once.
+class NameLookup {
+ public:
+  explicit NameLookup(std::string_view utf8);
+  bool matches(std::string_view held, HeldCodec codec) const;
+
+ private:
+  std::string_view utf8_;
+  bool asciiName_;
+};
 // Whether the entry's value, unquoted and resolved, is empty (cheap: a
 // non-empty unquoted value never resolves to empty).
 bool entryValueEmpty(std::string_view entry);

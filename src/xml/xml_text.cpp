@@ -3,6 +3,7 @@
 // conversion between the tool's UTF-8 and a windows-1252 document's bytes.
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "platform/collation.h"
 #include "xml_internal.h"
@@ -117,9 +118,20 @@ void utf8ToCp1252(std::string_view utf8, Emit emit, Reference reference) {
   }
 }
 
-bool isAsciiNameChar(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '-' || c == '.' || c == ':';
+constexpr std::array<bool, 256> kAsciiNameChar = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                         (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.' || c == ':';
+  return table;
+}();
+
+bool isAsciiNameChar(unsigned char c) { return kAsciiNameChar[c]; }
+
+bool isAsciiName(std::string_view s) {
+  for (char c : s)
+    if (!isAsciiNameChar(static_cast<unsigned char>(c))) return false;
+  return true;
 }
 
 unsigned char asciiFold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
@@ -127,16 +139,23 @@ unsigned char asciiFold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 3
 // Names made only of ASCII letters, digits and _ - . : compare as ASCII
 // without case, the same result as the collation gives them. Returns -1
 // when either name holds anything else.
-int asciiNameEquals(std::string_view a, std::string_view b) {
-  for (char c : a)
-    if (!isAsciiNameChar(static_cast<unsigned char>(c))) return -1;
-  for (char c : b)
-    if (!isAsciiNameChar(static_cast<unsigned char>(c))) return -1;
-  if (a.size() != b.size()) return 0;
+bool asciiFoldEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (asciiFold(static_cast<unsigned char>(a[i])) != asciiFold(static_cast<unsigned char>(b[i])))
-      return 0;
-  return 1;
+      return false;
+  return true;
+}
+
+int asciiNameEquals(std::string_view a, std::string_view b) {
+  if (!isAsciiName(a) || !isAsciiName(b)) return -1;
+  return asciiFoldEquals(a, b) ? 1 : 0;
+}
+
+// Names that are not both plain ASCII names: compared by the collation.
+bool collatedNameEquals(std::string_view held, HeldCodec codec, std::string_view utf8) {
+  if (codec == HeldCodec::Utf8 || isAscii(held)) return collateEqual(held, utf8);
+  return collateEqual(heldToUtf8(held, codec), utf8);
 }
 
 // The code point of a character reference body (the part between "&#" and
@@ -223,6 +242,9 @@ void escapeInto(std::string& out, std::string_view held) {
 }
 
 std::string resolveToUtf8(std::string_view held, HeldCodec codec) {
+  // No reference and nothing to convert: the text as held.
+  if (held.find('&') == std::string_view::npos && (codec == HeldCodec::Utf8 || isAscii(held)))
+    return std::string(held);
   std::string out;
   out.reserve(held.size());
   std::size_t pos = 0;
@@ -247,11 +269,20 @@ std::string_view entryName(std::string_view entry) {
   return entry.substr(0, std::min(entry.find('='), entry.size()));
 }
 
-std::string unquotedValue(std::string_view entry) {
+std::optional<std::string_view> unquotedView(std::string_view entry) {
   std::size_t eq = entry.find('=');
-  if (eq == std::string_view::npos) return {};
+  if (eq == std::string_view::npos) return std::string_view{};
   std::string_view value = entry.substr(eq + 1);
-  if (value.size() <= 1 || (value[0] != '"' && value[0] != '\'')) return std::string(value);
+  if (value.size() <= 1 || (value[0] != '"' && value[0] != '\'')) return value;
+  const std::size_t close = value.find(value[0], 1);
+  if (close == std::string_view::npos) return value.substr(1);
+  if (close + 1 < value.size() && value[close + 1] == value[0]) return std::nullopt;  // doubled quote
+  return value.substr(1, close - 1);
+}
+
+std::string unquotedValue(std::string_view entry) {
+  if (std::optional<std::string_view> view = unquotedView(entry)) return std::string(*view);
+  std::string_view value = entry.substr(entry.find('=') + 1);
   const char quote = value[0];
   std::string out;
   for (std::size_t i = 1; i < value.size(); ++i) {
@@ -278,17 +309,21 @@ bool entryValueEmpty(std::string_view entry) {
   return value[1] == value[0] && (value.size() == 2 || value[2] != value[0]);
 }
 
-std::string escapeForHeld(std::string_view utf8, HeldCodec codec) {
-  std::string out;
-  out.reserve(utf8.size() + utf8.size() / 8);
+void escapeForHeldInto(std::string& out, std::string_view utf8, HeldCodec codec) {
   // ASCII is the same in UTF-8 and in windows-1252.
   if (codec == HeldCodec::Utf8 || isAscii(utf8)) {
     escapeInto(out, utf8);
-    return out;
+    return;
   }
   utf8ToCp1252(
       utf8, [&](unsigned char b) { appendEscaped(out, b); },
       [&](char32_t c) { appendCharacterReference(out, c); });
+}
+
+std::string escapeForHeld(std::string_view utf8, HeldCodec codec) {
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 8);
+  escapeForHeldInto(out, utf8, codec);
   return out;
 }
 
@@ -301,19 +336,32 @@ std::string heldToUtf8(std::string_view held, HeldCodec codec) {
 }
 
 std::string utf8ToHeld(std::string_view utf8, HeldCodec codec) {
-  if (codec == HeldCodec::Utf8 || isAscii(utf8)) return std::string(utf8);
   std::string out;
+  appendUtf8AsHeld(out, utf8, codec);
+  return out;
+}
+
+void appendUtf8AsHeld(std::string& out, std::string_view utf8, HeldCodec codec) {
+  if (codec == HeldCodec::Utf8 || isAscii(utf8)) {
+    out.append(utf8);
+    return;
+  }
   utf8ToCp1252(
       utf8, [&](unsigned char b) { out += static_cast<char>(b); },
       [&](char32_t c) { appendCharacterReference(out, c); });
-  return out;
 }
 
 bool heldNameEquals(std::string_view held, HeldCodec codec, std::string_view utf8) {
   int fast = asciiNameEquals(held, utf8);
   if (fast >= 0) return fast == 1;
-  if (codec == HeldCodec::Utf8 || isAscii(held)) return collateEqual(held, utf8);
-  return collateEqual(heldToUtf8(held, codec), utf8);
+  return collatedNameEquals(held, codec, utf8);
+}
+
+NameLookup::NameLookup(std::string_view utf8) : utf8_(utf8), asciiName_(isAsciiName(utf8)) {}
+
+bool NameLookup::matches(std::string_view held, HeldCodec codec) const {
+  if (asciiName_ && isAsciiName(held)) return asciiFoldEquals(held, utf8_);
+  return collatedNameEquals(held, codec, utf8_);
 }
 
 }  // namespace quorvane::xml

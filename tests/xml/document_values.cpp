@@ -218,5 +218,36 @@ TEST(Removal, TopLevelNodes) {
   EXPECT_EQ(Document().topCount(), 2u);
 }
 
+// Attribute values read through the document: the unquoting and resolving
+// fast paths must give what the full rules give, in both held forms.
+TEST(AttributeReading, QuotesReferencesAndHighBytes) {
+  struct Case {
+    std::string entry;      // as it stands in the start tag
+    std::string utf8;       // read from a UTF-8 document
+    std::string cp1252;     // read from a windows-1252 document
+  };
+  const Case cases[] = {
+      {"v=\"plain\"", "plain", "plain"},
+      {"v='it''s'", "it's", "it's"},
+      {"v=\"say \"\"hi\"\"\"", "say \"hi\"", "say \"hi\""},
+      {"v='a \"b\"'", "a \"b\"", "a \"b\""},
+      {"v=\"a&amp;b&#233;&lt;\"", "a&b\xC3\xA9<", "a&b\xC3\xA9<"},
+      {"v=\"x&amp;\"\"y\"", "x&\"y", "x&\"y"},
+      {"v=\"caf\xC3\xA9\"", "caf\xC3\xA9", "caf\xC3\x83\xC2\xA9"},
+      {"v=\"\xE9\x80\xFF\"", "\xE9\x80\xFF", "\xC3\xA9\xE2\x82\xAC\xC3\xBF"},
+      {"v=\"a & b\"", "a & b", "a & b"},
+  };
+  for (const auto& c : cases) {
+    for (bool utf8 : {true, false}) {
+      const std::string declaration = utf8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                                           : "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
+      Document doc;
+      doc.loadBytes(declaration + "<r other=\"1\" " + c.entry + "/>");
+      EXPECT_EQ(doc.root().attribute("V"), utf8 ? c.utf8 : c.cp1252) << c.entry << (utf8 ? " utf-8" : " cp1252");
+      EXPECT_EQ(doc.root().attribute("w"), "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::xml

@@ -2,6 +2,8 @@
 // unquoting attribute values.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "xml/xml_internal.h"
 
 namespace quorvane::xml {
@@ -160,6 +162,38 @@ TEST(Unquoting, EntryNameAndValue) {
     EXPECT_EQ(entryName(c.entry), c.name) << c.entry;
     EXPECT_EQ(unquotedValue(c.entry), c.value) << c.entry;
     EXPECT_EQ(entryValueEmpty(c.entry), c.value.empty()) << c.entry;
+  }
+}
+
+// The view is the lookups' fast path: where it answers, it must give the
+// same value as the copy; a doubled quote inside the value needs the copy.
+TEST(Unquoting, ViewAgreesWithCopy) {
+  const std::string entries[] = {"a=\"x\"", "a='x'", "a=\"x\"\"y\"", "a='it''s'", "a='say \"hi\"'", "a=\"x\"y",
+                                 "a=\"x", "a=\"\"x", "a=\"\"\"\"", "a=bare", "a=\"", "a=", "word", "a=\"\"",
+                                 "a=''", "a=b=c", "a=\"&amp;\xC3\xA9\x80\xFF\"", "a=\"x\"\"\"", "a=\"x\"'y'"};
+  for (const auto& entry : entries) {
+    const std::optional<std::string_view> view = unquotedView(entry);
+    if (view) {
+      EXPECT_EQ(*view, unquotedValue(entry)) << entry;
+    }
+  }
+  EXPECT_FALSE(unquotedView("a=\"x\"\"y\""));
+  EXPECT_FALSE(unquotedView("a='it''s'"));
+  EXPECT_FALSE(unquotedView("a=\"\"\"\""));
+  EXPECT_TRUE(unquotedView("a='say \"hi\"'"));  // the other quote is no doubled quote
+}
+
+// NameLookup checks the given name once; it must agree with heldNameEquals.
+TEST(Names, LookupAgreesWithHeldNameEquals) {
+  const std::string held[] = {"Platform", "platform", "PLATFORMS", "Platfor", "Plat-form", "Plat form", "Gr\xF6\xDF" "e",
+                              "Gr\xC3\xB6\xC3\x9F" "e", "", "a:b", "A.B_1", "Name\xC2\xAD", "\xFF"};
+  const std::string given[] = {"Platform", "PLATFORM", "platforms", "plat-form", "Gr\xC3\xB6\xC3\x9F" "E", "",
+                               "A:B", "a.b_1", "Name", "\xC3\xBF", "Name\xC2\xAD"};
+  for (const auto& g : given) {
+    const NameLookup lookup(g);
+    for (const auto& h : held)
+      for (HeldCodec codec : {HeldCodec::Utf8, HeldCodec::Windows1252})
+        EXPECT_EQ(lookup.matches(h, codec), heldNameEquals(h, codec, g)) << "held " << h << ", given " << g;
   }
 }
 
