@@ -24,6 +24,11 @@ class Output {
   }
 
   void put(std::string_view s) {
+    if (s.size() <= kBufferSize - used_) {  // the common case: it fits
+      std::memcpy(buffer_.get() + used_, s.data(), s.size());
+      used_ += s.size();
+      return;
+    }
     while (!s.empty()) {
       if (used_ == kBufferSize) flush(false);
       std::size_t n = std::min(s.size(), kBufferSize - used_);

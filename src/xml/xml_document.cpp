@@ -43,6 +43,7 @@ void buildAttributeEntry(std::string& entry, std::string_view name, std::string_
 
 // A name or text the tool gives, in held form, copied into the document.
 HeldText holdAsHeld(DocumentData& d, std::string_view utf8) {
+  if (d.codec == HeldCodec::Utf8) return d.hold(utf8);  // held as given
   d.scratch.clear();
   appendUtf8AsHeld(d.scratch, utf8, d.codec);
   return d.hold(d.scratch);
