@@ -1,6 +1,7 @@
 #include "ascii_order.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/collation.h"
@@ -56,7 +57,13 @@ bool AsciiOrder::consistentWithCollation(std::string_view chars) const {
     const unsigned second = text & 0xFF;
     return (rank_[text >> 8] << 8) | (second ? rank_[second] : 0u);
   };
-  std::sort(texts.begin(), texts.end(), [&](unsigned x, unsigned y) { return rankOf(x) < rankOf(y); });
+  // Sorted by rank: each text carries its rank bytes above its own bytes, so
+  // plain integers sort (texts of equal rank may come in any order).
+  std::vector<std::uint32_t> ranked;
+  ranked.reserve(texts.size());
+  for (unsigned text : texts) ranked.push_back((rankOf(text) << 16) | text);
+  std::sort(ranked.begin(), ranked.end());
+  for (size_t i = 0; i < texts.size(); ++i) texts[i] = ranked[i] & 0xFFFF;
   auto view = [](unsigned text, char (&buffer)[2]) {
     buffer[0] = static_cast<char>(text >> 8);
     buffer[1] = static_cast<char>(text & 0xFF);
