@@ -24,6 +24,7 @@ class Output {
   }
 
   void put(std::string_view s) {
+    if (s.empty()) return;                  // an empty view may have no data pointer
     if (s.size() <= kBufferSize - used_) {  // the common case: it fits
       std::memcpy(buffer_.get() + used_, s.data(), s.size());
       used_ += s.size();
