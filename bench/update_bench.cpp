@@ -44,8 +44,9 @@ quorvane::SelectionList readSelection(const std::string& path) {
   return selection;
 }
 
+// The window's update: the counts only, no list of changes.
 quorvane::DeployOptions benchOptions() {
-  return {"data\\", quorvane::defaultTargets("StartUp\\Documents\\", "assets\\internal\\")};
+  return {"data\\", quorvane::defaultTargets("StartUp\\Documents\\", "assets\\internal\\"), false};
 }
 
 void copyInput(const std::string& in, const std::string& out) {

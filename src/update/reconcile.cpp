@@ -53,7 +53,7 @@ NewText newText(std::string_view text) { return {text, heldAsGiven(text)}; }
 // Finds or creates the child of that name and sets its text; tells whether
 // the element was created or its held text differs afterwards. In a parent
 // that this update created, the child is known to be missing.
-TextChange setChildText(xml::Node parent, std::string_view name, NewText value, bool parentIsNew) {
+TextChange setChildText(xml::Node parent, std::string_view name, NewText value, bool parentIsNew, bool keepBefore) {
   TextChange result;
   if (parentIsNew) {
     parent.addChild(name).setText(value.text);
@@ -70,7 +70,7 @@ TextChange setChildText(xml::Node parent, std::string_view name, NewText value, 
   // Setting the text again would store the very bytes it holds.
   if (value.heldAsIs && child.heldText() == value.text) return result;
   const std::string heldBefore(child.heldText());
-  result.before = child.text();
+  if (keepBefore) result.before = child.text();
   child.setText(value.text);
   result.changed = child.heldText() != heldBefore;
   return result;
@@ -109,10 +109,11 @@ void collectPlatformSlots(xml::Node entry, PlatformSlots& slots) {
 // setNode on an entry whose Platform children are listed in slots. The slots
 // are exactly the Platform children the entry has when the call begins, so
 // the first match is the one a walk over the children would find.
+// Without listChanges only the change flags are filled in.
 PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::string& platformName, NewText remoteDir,
-                         NewText remoteName) {
+                         NewText remoteName, bool listChanges) {
   PlatformChange change;
-  change.platform = platformName;
+  if (listChanges) change.platform = platformName;
   xml::Node platform;
   for (PlatformSlot& slot : slots)
     if (sameWord(slot.platformName(), platformName)) {
@@ -126,11 +127,11 @@ PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::strin
     slots.push_back(heldAsGiven(platformName) ? PlatformSlot(platform, platformName) : PlatformSlot(platform));
     change.platformAdded = true;
   }
-  TextChange dir = setChildText(platform, "RemoteDir", remoteDir, change.platformAdded);
-  TextChange name = setChildText(platform, "RemoteName", remoteName, change.platformAdded);
+  TextChange dir = setChildText(platform, "RemoteDir", remoteDir, change.platformAdded, listChanges);
+  TextChange name = setChildText(platform, "RemoteName", remoteName, change.platformAdded, listChanges);
   change.remoteDirChanged = dir.changed;
   change.remoteNameChanged = name.changed;
-  if (change.platformAdded || dir.changed || name.changed) {
+  if (listChanges && (change.platformAdded || dir.changed || name.changed)) {
     change.oldRemoteDir = std::move(dir.before);
     change.oldRemoteName = std::move(name.before);
     change.remoteDir = remoteDir.text;
@@ -141,11 +142,12 @@ PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::strin
 
 // The targets, each with whether the document holds its prefix as given.
 struct TargetTexts {
-  explicit TargetTexts(const std::vector<DeployTarget>& list) : targets(list) {
+  TargetTexts(const std::vector<DeployTarget>& list, bool listChanges) : targets(list), listChanges(listChanges) {
     for (const DeployTarget& t : list) prefixAsIs.push_back(heldAsGiven(t.prefix));
   }
   const std::vector<DeployTarget>& targets;
   std::vector<bool> prefixAsIs;
+  bool listChanges;
 };
 
 std::vector<PlatformChange> updatePlatforms(xml::Node entry, std::string_view relativePath, const TargetTexts& targets,
@@ -160,7 +162,7 @@ std::vector<PlatformChange> updatePlatforms(xml::Node entry, std::string_view re
     const DeployTarget& target = targets.targets[t];
     remoteDir.assign(target.prefix).append(folder);
     const NewText dir{remoteDir, folderAsIs && targets.prefixAsIs[t]};
-    PlatformChange change = setNodeIn(slots, entry, target.name, dir, remoteName);
+    PlatformChange change = setNodeIn(slots, entry, target.name, dir, remoteName, targets.listChanges);
     if (change.platformAdded || change.remoteDirChanged || change.remoteNameChanged)
       changes.push_back(std::move(change));
   }
@@ -208,13 +210,13 @@ PlatformChange setNode(xml::Node entry, const std::string& platformName, std::st
                        std::string_view remoteName) {
   PlatformSlots slots;
   collectPlatformSlots(entry, slots);
-  return setNodeIn(slots, entry, platformName, newText(remoteDir), newText(remoteName));
+  return setNodeIn(slots, entry, platformName, newText(remoteDir), newText(remoteName), true);
 }
 
 std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view relativePath,
                                              const std::vector<DeployTarget>& targets) {
   PlatformSlots slots;
-  return updatePlatforms(entry, relativePath, TargetTexts(targets), slots);
+  return updatePlatforms(entry, relativePath, TargetTexts(targets, true), slots);
 }
 
 DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, const DeployOptions& options) {
@@ -244,12 +246,12 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
     return false;
   });
 
-  const TargetTexts targets(options.targets);
+  const TargetTexts targets(options.targets, options.listChanges);
   PlatformSlots slots;  // reused from entry to entry
   for (Examined& e : examined) {
     if (!e.entry) {
       ++report.removed;
-      report.changes.push_back({ChangeKind::Removed, std::move(e.localName), {}});
+      if (options.listChanges) report.changes.push_back({ChangeKind::Removed, std::move(e.localName), {}});
       continue;
     }
     auto platforms = updatePlatforms(e.entry, std::string_view(e.localName).substr(root.size()), targets, slots);
@@ -257,7 +259,8 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
       ++report.kept;
     } else {
       ++report.updated;
-      report.changes.push_back({ChangeKind::Updated, std::move(e.localName), std::move(platforms)});
+      if (options.listChanges)
+        report.changes.push_back({ChangeKind::Updated, std::move(e.localName), std::move(platforms)});
     }
   }
 
@@ -270,8 +273,8 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
     entry.setAttribute("LocalName", localName);
     entry.setAttribute("Class", "File");
     ++report.added;
-    report.changes.push_back(
-        {ChangeKind::Added, std::move(localName), updatePlatforms(entry, path, targets, slots)});
+    auto platforms = updatePlatforms(entry, path, targets, slots);
+    if (options.listChanges) report.changes.push_back({ChangeKind::Added, std::move(localName), std::move(platforms)});
   }
   return report;
 }

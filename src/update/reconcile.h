@@ -27,6 +27,9 @@ std::vector<DeployTarget> defaultTargets(std::string_view iosPrefix, std::string
 struct DeployOptions {
   std::string dataRoot;  // prefix of the LocalName of the tool's entries, normally ending in "\"
   std::vector<DeployTarget> targets;
+  // Whether the report lists each change (DeployReport::changes); the counts
+  // are always given. The window's update needs only the counts.
+  bool listChanges = true;
 };
 
 // What an update did (or, in a dry run, would do) to one target of an entry.

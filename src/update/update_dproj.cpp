@@ -11,7 +11,7 @@ DeployReport updateDproj(WorkingState& state, const Settings& boxes, const std::
   state.SaveSelection(tickedPaths);
   backupProjectFile(boxes.project);
   return reconcileProjectFile(boxes.project, state.Selection,
-                              DeployOptions{state.DataRoot, defaultTargets(boxes.ios, boxes.android)});
+                              DeployOptions{state.DataRoot, defaultTargets(boxes.ios, boxes.android), false});
 }
 
 }  // namespace quorvane

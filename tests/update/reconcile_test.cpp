@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -143,6 +145,27 @@ TEST_F(WorkedExample, DryRunReportsWithoutWriting) {
   ASSERT_EQ(dry.changes.size(), written.changes.size());
   for (std::size_t i = 0; i < dry.changes.size(); ++i)
     EXPECT_EQ(describeChange(dry.changes[i]), describeChange(written.changes[i]));
+}
+
+TEST_F(WorkedExample, CountsOnlyWritesTheSameBytesAndCounts) {
+  // The window's update asks for the counts alone; the file and the counts
+  // must not depend on that, also when a kept entry's texts change.
+  TempFolder listed;
+  writeFile(listed.path() / "Demo.dproj", kBom + crlf(kExampleBefore));
+  DeployOptions countsOnly = exampleOptions();
+  countsOnly.listChanges = false;
+  for (const char* ios : {"StartUp\\Documents\\", "Other\\"}) {
+    DeployOptions full = exampleOptions();
+    full.targets = defaultTargets(ios, "assets\\internal\\");
+    countsOnly.targets = full.targets;
+    const DeployReport a = reconcileProjectFile(listed.text("Demo.dproj"), selection, full);
+    const DeployReport b = reconcileProjectFile(project(), selection, countsOnly);
+    EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), readFile(listed.path() / "Demo.dproj"));
+    EXPECT_EQ(std::make_tuple(a.added, a.removed, a.updated, a.kept),
+              std::make_tuple(b.added, b.removed, b.updated, b.kept));
+    EXPECT_FALSE(a.changes.empty());
+    EXPECT_TRUE(b.changes.empty());
+  }
 }
 
 // ---------------------------------------------------------------------------
