@@ -66,8 +66,10 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   const std::string dataRoot = enterDataFolder(boxes);
   std::vector<std::string> ticked = scanTicks(state.Selection, options.all);
   dropUnsafePaths(ticked, err);
+  // The entries that differ are printed only by --check and --dry-run.
+  const bool listChanges = options.mode != RunMode::Update && !options.quiet;
   const DeployReport report =
-      proceedNode(deploymentSection(project), selectionOf(ticked), DeployOptions{dataRoot, targets});
+      proceedNode(deploymentSection(project), selectionOf(ticked), DeployOptions{dataRoot, targets, listChanges});
 
   if (options.mode != RunMode::Update) {
     if (!options.quiet) {
