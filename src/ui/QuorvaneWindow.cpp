@@ -340,8 +340,13 @@ void TForm1::Button3Click() {
 void TForm1::Button4Click(QObject* Sender) { tree_.Button4Click(Sender == Button4); }
 
 // Update DPROJ: saves the ticks, backs the project file up and rewrites its
-// deployment list; nothing is shown on success.
-void TForm1::Button6Click() { updateDproj(state_, readBoxes(), tree_.capture()); }
+// deployment list; nothing is shown on success. A large project takes a
+// moment, so the busy cursor shows meanwhile.
+void TForm1::Button6Click() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+  updateDproj(state_, readBoxes(), tree_.capture());
+}
 
 void TForm1::Label5Click() {
   if (seams_.openUrl) seams_.openUrl(QUrl(Label5->text().trimmed()));

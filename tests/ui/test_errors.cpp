@@ -87,8 +87,9 @@ void TestErrors::readOnlyProjectFile() {
   QVERIFY2(text.contains(QString::fromStdString(demo.dproj.filename().string())), qPrintable(text));
   QVERIFY(text.endsWith(QLatin1Char('.')));
   QCOMPARE(readFile(demo.dproj), dprojText("Demo"));
-  // The window goes on: the error box was all.
+  // The window goes on: the error box was all, and the busy cursor is gone.
   QVERIFY(window->isVisible());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TestErrors::updateBeforeAnyReload() {
