@@ -9,7 +9,7 @@
 #include "tree/scan.h"
 #include "tree/selection_tree.h"
 #include "update/backup.h"
-#include "writable.h"
+#include "xml/file_io.h"
 #include "xml/xml_document.h"
 
 namespace quorvane::cli {
@@ -80,8 +80,8 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   }
   // Everything that can fail has been tried; the files that will be replaced
   // are looked at last, so that no write is left half done by a refusal.
-  ensureReplaceable(WorkingState::selectionFilePath(projectPath));
-  ensureReplaceable(projectPath);
+  xml::ensureReplaceable(WorkingState::selectionFilePath(projectPath));
+  xml::ensureReplaceable(projectPath);
   writeUpdate(state, boxes, ticked, project);
   if (!options.quiet) out << summaryLine(report) << '\n';
   return ExitOk;

@@ -29,6 +29,13 @@ using WriteFault = std::function<int(std::size_t written, std::size_t size)>;
 void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                     const WriteFault& fault = {});
 
+// The check saveFileSafely makes before anything changes, on its own: throws
+// "Cannot create file "%s". %s" when the file exists and cannot be written
+// (read-only, a folder, locked) or, on POSIX, when its folder cannot take the
+// temporary file. A file that does not exist passes. For callers that must
+// know before their first write that a later save will not be refused.
+void ensureReplaceable(const std::string& path);
+
 // "<what> file "<full path>". <reason>"
 std::string fileErrorMessage(std::string_view what, const std::string& path, int systemError);
 

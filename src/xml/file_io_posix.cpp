@@ -168,6 +168,15 @@ std::string readWholeFile(const std::string& path) {
   return bytes;
 }
 
+void ensureReplaceable(const std::string& path) {
+  const std::filesystem::path target = finalTarget(fsPath(path));
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) fail("Cannot create", path, errno);
+  struct stat st {};
+  checkTarget(target, path, st);
+}
+
 void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                     const WriteFault& fault) {
   const std::filesystem::path target = finalTarget(fsPath(path));

@@ -126,6 +126,8 @@ std::string readWholeFile(const std::string& path) {
   return bytes;
 }
 
+void ensureReplaceable(const std::string& path) { checkTarget(fsPath(path), path); }
+
 void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                     const WriteFault& fault) {
   const std::filesystem::path target = fsPath(path);
