@@ -42,37 +42,20 @@ struct TextChange {
   std::string before;
 };
 
-// A text to set, with whether the document holds it exactly as given.
-struct NewText {
-  std::string_view text;
-  bool heldAsIs;
-};
-
-NewText newText(std::string_view text) { return {text, heldAsGiven(text)}; }
-
 // Finds or creates the child of that name and sets its text; tells whether
 // the element was created or its held text differs afterwards. In a parent
 // that this update created, the child is known to be missing.
-TextChange setChildText(xml::Node parent, std::string_view name, NewText value, bool parentIsNew, bool keepBefore) {
+TextChange setChildText(xml::Node parent, std::string_view name, std::string_view value, bool parentIsNew,
+                        bool keepBefore) {
   TextChange result;
-  if (parentIsNew) {
-    parent.addChild(name).setText(value.text);
+  xml::Node child = parentIsNew ? xml::Node{} : parent.childByName(name);
+  if (!child) {
+    parent.addChild(name).setText(value);
     result.changed = true;
     return result;
   }
-  const std::size_t countBefore = parent.childCount();
-  xml::Node child = parent.childByNameAdding(name);
-  if (parent.childCount() != countBefore) {
-    child.setText(value.text);
-    result.changed = true;
-    return result;
-  }
-  // Setting the text again would store the very bytes it holds.
-  if (value.heldAsIs && child.heldText() == value.text) return result;
-  const std::string heldBefore(child.heldText());
   if (keepBefore) result.before = child.text();
-  child.setText(value.text);
-  result.changed = child.heldText() != heldBefore;
+  result.changed = child.setText(value);
   return result;
 }
 
@@ -110,8 +93,8 @@ void collectPlatformSlots(xml::Node entry, PlatformSlots& slots) {
 // are exactly the Platform children the entry has when the call begins, so
 // the first match is the one a walk over the children would find.
 // Without listChanges only the change flags are filled in.
-PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::string& platformName, NewText remoteDir,
-                         NewText remoteName, bool listChanges) {
+PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::string& platformName,
+                         std::string_view remoteDir, std::string_view remoteName, bool listChanges) {
   PlatformChange change;
   if (listChanges) change.platform = platformName;
   xml::Node platform;
@@ -134,38 +117,46 @@ PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::strin
   if (listChanges && (change.platformAdded || dir.changed || name.changed)) {
     change.oldRemoteDir = std::move(dir.before);
     change.oldRemoteName = std::move(name.before);
-    change.remoteDir = remoteDir.text;
-    change.remoteName = remoteName.text;
+    change.remoteDir = remoteDir;
+    change.remoteName = remoteName;
   }
   return change;
 }
 
-// The targets, each with whether the document holds its prefix as given.
-struct TargetTexts {
-  TargetTexts(const std::vector<DeployTarget>& list, bool listChanges) : targets(list), listChanges(listChanges) {
-    for (const DeployTarget& t : list) prefixAsIs.push_back(heldAsGiven(t.prefix));
+// Gives entries one Platform per target. Keeps what one entry's update needs
+// from entry to entry, so that an update of thousands allocates little.
+class PlatformUpdater {
+ public:
+  PlatformUpdater(const std::vector<DeployTarget>& targets, bool listChanges)
+      : targets_(targets), listChanges_(listChanges) {}
+
+  // Whether any target of the entry changed; with listChanges the changed
+  // targets are appended to changes.
+  bool update(xml::Node entry, std::string_view relativePath, std::vector<PlatformChange>& changes) {
+    const auto [folder, name] = splitRelativePath(relativePath);
+    collectPlatformSlots(entry, slots_);
+    bool any = false;
+    for (const DeployTarget& target : targets_) {
+      remoteDir_.assign(target.prefix).append(folder);
+      PlatformChange change = setNodeIn(slots_, entry, target.name, remoteDir_, name, listChanges_);
+      if (!(change.platformAdded || change.remoteDirChanged || change.remoteNameChanged)) continue;
+      any = true;
+      if (listChanges_) changes.push_back(std::move(change));
+    }
+    return any;
   }
-  const std::vector<DeployTarget>& targets;
-  std::vector<bool> prefixAsIs;
-  bool listChanges;
+
+ private:
+  const std::vector<DeployTarget>& targets_;
+  bool listChanges_;
+  PlatformSlots slots_;
+  std::string remoteDir_;
 };
 
-std::vector<PlatformChange> updatePlatforms(xml::Node entry, std::string_view relativePath, const TargetTexts& targets,
-                                            PlatformSlots& slots) {
-  const auto [folder, name] = splitRelativePath(relativePath);
-  const NewText remoteName = newText(name);
-  const bool folderAsIs = heldAsGiven(folder);
-  collectPlatformSlots(entry, slots);
+std::vector<PlatformChange> updatePlatforms(xml::Node entry, std::string_view relativePath,
+                                            const std::vector<DeployTarget>& targets) {
   std::vector<PlatformChange> changes;
-  std::string remoteDir;
-  for (std::size_t t = 0; t < targets.targets.size(); ++t) {
-    const DeployTarget& target = targets.targets[t];
-    remoteDir.assign(target.prefix).append(folder);
-    const NewText dir{remoteDir, folderAsIs && targets.prefixAsIs[t]};
-    PlatformChange change = setNodeIn(slots, entry, target.name, dir, remoteName, targets.listChanges);
-    if (change.platformAdded || change.remoteDirChanged || change.remoteNameChanged)
-      changes.push_back(std::move(change));
-  }
+  PlatformUpdater(targets, true).update(entry, relativePath, changes);
   return changes;
 }
 
@@ -210,13 +201,12 @@ PlatformChange setNode(xml::Node entry, const std::string& platformName, std::st
                        std::string_view remoteName) {
   PlatformSlots slots;
   collectPlatformSlots(entry, slots);
-  return setNodeIn(slots, entry, platformName, newText(remoteDir), newText(remoteName), true);
+  return setNodeIn(slots, entry, platformName, remoteDir, remoteName, true);
 }
 
 std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view relativePath,
                                              const std::vector<DeployTarget>& targets) {
-  PlatformSlots slots;
-  return updatePlatforms(entry, relativePath, TargetTexts(targets, true), slots);
+  return updatePlatforms(entry, relativePath, targets);
 }
 
 DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, const DeployOptions& options) {
@@ -246,21 +236,21 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
     return false;
   });
 
-  const TargetTexts targets(options.targets, options.listChanges);
-  PlatformSlots slots;  // reused from entry to entry
+  PlatformUpdater platforms(options.targets, options.listChanges);
+  std::vector<PlatformChange> changes;
   for (Examined& e : examined) {
     if (!e.entry) {
       ++report.removed;
       if (options.listChanges) report.changes.push_back({ChangeKind::Removed, std::move(e.localName), {}});
       continue;
     }
-    auto platforms = updatePlatforms(e.entry, std::string_view(e.localName).substr(root.size()), targets, slots);
-    if (platforms.empty()) {
+    changes.clear();
+    if (!platforms.update(e.entry, std::string_view(e.localName).substr(root.size()), changes)) {
       ++report.kept;
     } else {
       ++report.updated;
       if (options.listChanges)
-        report.changes.push_back({ChangeKind::Updated, std::move(e.localName), std::move(platforms)});
+        report.changes.push_back({ChangeKind::Updated, std::move(e.localName), std::move(changes)});
     }
   }
 
@@ -273,8 +263,9 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
     entry.setAttribute("LocalName", localName);
     entry.setAttribute("Class", "File");
     ++report.added;
-    auto platforms = updatePlatforms(entry, path, targets, slots);
-    if (options.listChanges) report.changes.push_back({ChangeKind::Added, std::move(localName), std::move(platforms)});
+    changes.clear();
+    platforms.update(entry, path, changes);
+    if (options.listChanges) report.changes.push_back({ChangeKind::Added, std::move(localName), std::move(changes)});
   }
   return report;
 }

@@ -67,10 +67,13 @@ void Node::setName(std::string_view name) {
 
 std::string Node::text() const { return resolveToUtf8(n_->text.view(), d_->codec); }
 
-void Node::setText(std::string_view text) {
+bool Node::setText(std::string_view text) {
   d_->scratch.clear();
   escapeForHeldInto(d_->scratch, text, d_->codec);
+  // The same bytes again: the held text stays where it is.
+  if (d_->scratch == n_->text.view()) return false;
   n_->text = d_->hold(d_->scratch);
+  return true;
 }
 
 std::string_view Node::heldText() const { return n_->text.view(); }

@@ -64,8 +64,9 @@ class Node {
 
   // The text with references resolved.
   std::string text() const;
-  // The text, escaped, becomes the held text.
-  void setText(std::string_view text);
+  // The text, escaped, becomes the held text. Returns whether the held bytes
+  // changed.
+  bool setText(std::string_view text);
   // The held text, in the document's own bytes (escaped, references as written).
   std::string_view heldText() const;
 

@@ -2,8 +2,14 @@
 // references in what it reads, unquoting attribute values, and the
 // conversion between the tool's UTF-8 and a windows-1252 document's bytes.
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define QUORVANE_XML_SSE2 1
+#endif
 
 #include "platform/collation.h"
 #include "xml_internal.h"
@@ -101,6 +107,29 @@ constexpr std::array<bool, 256> kEscapeChanges = [] {
   for (unsigned char b : {'&', '<', '>', '\'', '"'}) table[b] = true;
   return table;
 }();
+
+// Length of the leading run of bytes that escaping leaves unchanged.
+std::size_t unchangedRun(const char* p, std::size_t n) {
+  std::size_t i = 0;
+#ifdef QUORVANE_XML_SSE2
+  // Sixteen bytes at a time: any of & < > ' " or a byte below 0x20 stops the
+  // wide scan (LF, CR and their neighbours pass, byte by byte, below).
+  const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
+  const __m128i apos = _mm_set1_epi8('\''), quot = _mm_set1_epi8('"'), control = _mm_set1_epi8(0x1F);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, apos)));
+    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, quot), _mm_cmpeq_epi8(_mm_min_epu8(v, control), v)));
+    if (const int mask = _mm_movemask_epi8(hit)) {
+      i += static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+      break;
+    }
+  }
+#endif
+  while (i < n && !kEscapeChanges[static_cast<unsigned char>(p[i])]) ++i;
+  return i;
+}
 
 // Converts UTF-8 to windows-1252, calling emit(byte) for each held byte and
 // reference(codePoint) for each character the code page lacks. A byte that
@@ -230,15 +259,14 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
 
 void escapeInto(std::string& out, std::string_view held) {
   // Runs of bytes that escaping leaves unchanged are appended whole.
-  std::size_t runStart = 0;
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    const auto b = static_cast<unsigned char>(held[i]);
-    if (!kEscapeChanges[b]) continue;
-    out.append(held.data() + runStart, i - runStart);
-    appendEscaped(out, b);
-    runStart = i + 1;
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t run = unchangedRun(held.data() + pos, held.size() - pos);
+    out.append(held.data() + pos, run);
+    pos += run;
+    if (pos == held.size()) return;
+    appendEscaped(out, static_cast<unsigned char>(held[pos++]));
   }
-  out.append(held.data() + runStart, held.size() - runStart);
 }
 
 std::string resolveToUtf8(std::string_view held, HeldCodec codec) {
@@ -360,7 +388,22 @@ bool heldNameEquals(std::string_view held, HeldCodec codec, std::string_view utf
 NameLookup::NameLookup(std::string_view utf8) : utf8_(utf8), asciiName_(isAsciiName(utf8)) {}
 
 bool NameLookup::matches(std::string_view held, HeldCodec codec) const {
-  if (asciiName_ && isAsciiName(held)) return asciiFoldEquals(held, utf8_);
+  if (asciiName_) {
+    if (held.size() != utf8_.size()) {
+      if (isAsciiName(held)) return false;
+    } else {
+      // One pass: whether the held name is a plain ASCII name, and whether it
+      // matches ignoring case.
+      bool equal = true;
+      std::size_t i = 0;
+      for (; i < held.size(); ++i) {
+        const auto c = static_cast<unsigned char>(held[i]);
+        if (!isAsciiNameChar(c)) break;
+        equal = equal && asciiFold(c) == asciiFold(static_cast<unsigned char>(utf8_[i]));
+      }
+      if (i == held.size()) return equal;
+    }
+  }
   return collatedNameEquals(held, codec, utf8_);
 }
 
