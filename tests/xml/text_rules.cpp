@@ -77,6 +77,25 @@ TEST(Escaping, EachByteInsideLongRuns) {
   }
 }
 
+// Escaping scans plain text in wide blocks: a byte to escape (or a line end
+// to keep) must be found at every offset of a block, also when another one
+// follows closely in the same block.
+TEST(Escaping, EveryOffsetOfAWideBlock) {
+  const std::string plain = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  const unsigned char bytes[] = {'&', '<', '>', '\'', '"', 0x01, 0x09, 0x0A, 0x0B, 0x0D, 0x0E, 0x1F, 0x20, 0x7F, 0x80, 0xFF};
+  for (std::size_t offset = 0; offset <= 40; ++offset)
+    for (unsigned char b : bytes)
+      for (std::size_t gap : {std::size_t{0}, std::size_t{3}, std::size_t{17}}) {
+        const std::string one(1, static_cast<char>(b));
+        const std::string in = plain.substr(0, offset) + one + plain.substr(0, gap) + "<" + plain.substr(0, 20);
+        const std::string expected =
+            plain.substr(0, offset) + escapedByte(b) + plain.substr(0, gap) + "&lt;" + plain.substr(0, 20);
+        std::string out;
+        escapeInto(out, in);
+        EXPECT_EQ(out, expected) << "byte " << int{b} << " at " << offset << ", gap " << gap;
+      }
+}
+
 TEST(Escaping, Windows1252ConvertsAndReferencesWhatTheCodePageLacks) {
   const TextCase cases[] = {
       {"caf\xC3\xA9", "caf\xE9"},                       // é
@@ -186,7 +205,8 @@ TEST(Unquoting, ViewAgreesWithCopy) {
 // NameLookup checks the given name once; it must agree with heldNameEquals.
 TEST(Names, LookupAgreesWithHeldNameEquals) {
   const std::string held[] = {"Platform", "platform", "PLATFORMS", "Platfor", "Plat-form", "Plat form", "Gr\xF6\xDF" "e",
-                              "Gr\xC3\xB6\xC3\x9F" "e", "", "a:b", "A.B_1", "Name\xC2\xAD", "\xFF"};
+                              "Gr\xC3\xB6\xC3\x9F" "e", "", "a:b", "A.B_1", "Name\xC2\xAD", "\xFF", "Plat@orm",
+                              "PlatforM", "Platfor\xC3\xA9", "Platforn", "Nam\xC3\xA9"};
   const std::string given[] = {"Platform", "PLATFORM", "platforms", "plat-form", "Gr\xC3\xB6\xC3\x9F" "E", "",
                                "A:B", "a.b_1", "Name", "\xC3\xBF", "Name\xC2\xAD"};
   for (const auto& g : given) {
