@@ -4,12 +4,19 @@
 // held entry is not added, so the spelling added first stays.
 //
 // Each entry keeps a key whose byte order (memcmp, shorter first) is the
-// collation order; lookups hash the key and binary-search the sorted keys.
-// Keys are the collator's own (collationKey) until the list first grows to a
-// few dozen entries; from then on, while every entry is printable ASCII, they
-// come from a rank table (AsciiOrder), which is many times cheaper. Keys are
-// made with the locale in force when the list makes them: pin the locale
-// (setCollationLocale) before using a list, not while it holds entries.
+// collation order among the entries with the same kind of key. Keys are the
+// collator's own (collationKey) until the list first grows to a few dozen
+// entries; from then on printable-ASCII entries get keys from a rank table
+// (AsciiOrder), many times cheaper, and only the others keep the collator's.
+// Two entries with different kinds of key are compared by collateCompare on
+// their texts, which gives the same order, so one sorted list holds both.
+// Since an ASCII text may equal one that is not (a full-width letter equals
+// its ASCII letter when case is ignored), a text is looked up by hash among
+// the entries with its own kind of key and by a binary search among the
+// others. Keys are made with the locale in force when the list makes them:
+// pin the locale (setCollationLocale) before using a list, not while it
+// holds entries.
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -41,33 +48,56 @@ class SelectionList {
   void Clear();
 
  private:
+  // How a key was made: by the rank table, by the collator, or not at all
+  // (a text looked up that needs none: it is compared by the collator).
+  enum class KeyKind : unsigned char { rank = 0, collator = 1, none = 2 };
   struct Entry {
     std::string key;
     std::string text;
+    KeyKind kind;
   };
-  using KeyFunction = std::string (*)(const SelectionList&, std::string_view);
+  // A text added or looked up, with its key.
+  struct Probe {
+    std::string key;
+    std::string_view text;
+    KeyKind kind;
+  };
+  using Positions = std::unordered_map<std::string, int>;
 
-  bool usesRanks() const { return rankKeys_; }
+  // <0, 0 or >0 as a sorts before, equals or sorts after b: by the keys when
+  // both have one of the same kind, else by the collator on the texts.
+  template <class A, class B>
+  static int order(const A& a, const B& b);
+  template <class A, class B>
+  static bool less(const A& a, const B& b) {
+    return order(a, b) < 0;
+  }
+  static void mergeInto(std::vector<Entry>& into, std::vector<Entry>& from);
+
+  Probe probeForAdd(std::string_view text) const;
+  std::size_t pendingCount() const;
+  bool heldWithOtherKind(const Probe& probe) const;
   void considerRanks();
-  // Gives every entry the key made by the function; false (and nothing
-  // changed) if two entries would get the same key.
-  bool rekey(KeyFunction key);
+  bool rankHeldEntries();
   void insertPending() const;
   void indexPositions() const;
-  int findKey(const std::string& key) const;
-  int findByComparison(std::string_view text) const;
+  int findHeldKey(const Probe& probe) const;
+  int findInSorted(const Probe& probe) const;
+  int findByComparison(const Probe& probe) const;
+  int findEqual(const Probe& probe) const;
 
   std::unique_ptr<AsciiOrder> ascii_;  // made once, when the list first grows
-  bool rankKeys_ = false;              // entries hold rank keys, else collator keys
-  // Adds are collected unsorted and merged into the sorted entries when the
-  // order is next needed (or many have come), so a run of Adds costs one sort,
-  // not one shift each.
+  bool ranks_ = false;                 // printable-ASCII entries hold rank keys
+  // Adds are collected unsorted, by kind of key, and merged into the sorted
+  // entries when the order is next needed (or many have come), so a run of
+  // Adds costs one sort, not one shift each.
   mutable std::vector<Entry> sorted_;
-  mutable std::vector<Entry> pending_;
-  // Key of every entry, sorted or pending -> its position in sorted_, valid
-  // while positionsValid_. Positions are refreshed only once enough lookups
-  // have come after a change, so Adds and lookups may alternate cheaply.
-  mutable std::unordered_map<std::string, int> keys_;
+  mutable std::array<std::vector<Entry>, 2> pending_;
+  // Key of every entry, sorted or pending -> its position in sorted_, one map
+  // per kind of key, valid while positionsValid_. Positions are refreshed only
+  // once enough lookups have come after a change, so Adds and lookups may
+  // alternate cheaply.
+  mutable std::array<Positions, 2> keys_;
   mutable bool positionsValid_ = true;
   mutable std::size_t lookupsSinceChange_ = 0;
 };

@@ -143,5 +143,208 @@ TEST(SelectionList, InterleavedAddsAndLookupsMatchACollatedSet) {
   EXPECT_EQ(entries(list), ref.entries());
 }
 
+// Lists that hold both printable-ASCII texts and others. Among them are
+// texts that are not ASCII but equal an ASCII one (full-width letters, the
+// "fi" ligature, a Roman numeral, a no-break space): a list must not hold
+// both, whichever comes first and however large the list has grown.
+struct CrossSpelling {
+  const char* first;
+  const char* second;
+};
+
+const CrossSpelling kCrossSpellings[] = {
+    {"a.png", "\xEF\xBD\x81.png"},                     // ａ.png
+    {"\xEF\xBC\xA1\xEF\xBD\x82.PNG", "ab.png"},        // Ａｂ.PNG first
+    {"sub\\fig.png", "sub\\\xEF\xAC\x81g.png"},        // ﬁ
+    {"\xE2\x85\xA8.txt", "ix.txt"},                    // Ⅸ first
+    {"a b.png", "a\xC2\xA0" "b.png"},                  // no-break space
+    {"img\\\xEF\xBC\x91.png", "IMG\\1.PNG"},           // full-width digit first
+};
+
+// Ranked lists (grown past the size from which ASCII entries are ranked)
+// and small ones (all keys the collator's) must agree.
+std::vector<std::string> fillers(int count) {
+  std::vector<std::string> out;
+  for (int i = 0; i < count; ++i) out.push_back("filler\\" + std::to_string(i * 7919 % 1000) + ".dat");
+  return out;
+}
+
+class MixedSelection : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    for (const std::string& t : fillers(GetParam())) {
+      list.Add(t);
+      ref.add(t);
+    }
+  }
+  void expectSameAsReference() {
+    ASSERT_EQ(entries(list), ref.entries());
+    for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list.IndexOf(list.Get(i)), i) << list.Get(i);
+  }
+  SelectionList list;
+  CollatedSetReference ref;
+};
+
+TEST_P(MixedSelection, TheSpellingAddedFirstStaysAcrossKinds) {
+  for (const auto& c : kCrossSpellings) {
+    SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+    ASSERT_TRUE(collateEqual(c.first, c.second));
+    ASSERT_TRUE(list.Add(c.first));
+    ref.add(c.first);
+    const int count = list.Count();
+    EXPECT_FALSE(list.Add(c.second));  // still pending: found among the unsorted Adds
+    EXPECT_EQ(list.Count(), count);
+    const int at = list.IndexOf(c.first);
+    EXPECT_EQ(list.IndexOf(c.second), at);
+    EXPECT_TRUE(list.Contains(c.second));
+    EXPECT_EQ(list.Get(at), c.first);
+    EXPECT_FALSE(list.Add(c.second));  // now sorted: found by search
+    EXPECT_EQ(list.Count(), count);
+  }
+  expectSameAsReference();
+}
+
+// The second spelling of each pair, looked up before and after the first is
+// added, while Adds of both kinds wait unsorted.
+TEST_P(MixedSelection, LookupsBetweenAddsFindEitherSpelling) {
+  for (const auto& c : kCrossSpellings) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(list.IndexOf(c.second), -1);
+    list.Add(c.first);
+    ref.add(c.first);
+    list.Add("other\\\xD0\xB6" + std::string(c.first));  // ж
+    ref.add("other\\\xD0\xB6" + std::string(c.first));
+    list.Add("other\\" + std::string(c.first));
+    ref.add("other\\" + std::string(c.first));
+    EXPECT_EQ(list.IndexOf(c.second), ref.indexOf(c.first));
+    EXPECT_EQ(list.IndexOf(c.first), ref.indexOf(c.first));
+  }
+  expectSameAsReference();
+}
+
+TEST_P(MixedSelection, ClearForgetsEntriesOfBothKinds) {
+  for (const auto& c : kCrossSpellings) list.Add(c.first);
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.IndexOf(kCrossSpellings[0].first), -1);
+  EXPECT_EQ(list.IndexOf(kCrossSpellings[0].second), -1);
+  ref.clear();
+  for (const std::string& t : fillers(GetParam())) {
+    list.Add(t);
+    ref.add(t);
+  }
+  // After Clear the other spelling is the first one.
+  for (const auto& c : kCrossSpellings) {
+    EXPECT_TRUE(list.Add(c.second));
+    EXPECT_FALSE(list.Add(c.first));
+    ref.add(c.second);
+    EXPECT_EQ(list.Get(list.IndexOf(c.first)), c.second);
+  }
+  expectSameAsReference();
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallAndRanked, MixedSelection, ::testing::Values(0, 100));
+
+// Random paths, mostly ASCII with now and then an accented, Cyrillic,
+// Japanese or full-width part, so that both kinds of key and equal texts of
+// different kinds meet in every state of the list (unsorted Adds of one or
+// both kinds, few or many).
+std::string randomMixedPath(std::mt19937& rng, int nonAsciiOneIn) {
+  static const char* const ascii[] = {"a", "B", "e", "fi", "ix", "images\\", "Data\\", "z", "a-b", "1", " "};
+  static const char* const other[] = {
+      "\xC3\xA9",              // é
+      "\xC3\xBC",              // ü
+      "\xD0\xB6",              // ж
+      "\xE6\x97\xA5\xE6\x9C\xAC",  // 日本
+      "\xEF\xBD\x81",          // ａ (equals a)
+      "\xEF\xBC\xA2",          // Ｂ (equals B)
+      "\xEF\xAC\x81",          // ﬁ (equals fi)
+      "\xE2\x85\xA8",          // Ⅸ (equals ix)
+  };
+  std::string t;
+  for (int parts = 1 + static_cast<int>(rng() % 4); parts > 0; --parts) {
+    if (rng() % static_cast<unsigned>(nonAsciiOneIn) == 0)
+      t += other[rng() % std::size(other)];
+    else
+      t += ascii[rng() % std::size(ascii)];
+  }
+  return t + std::to_string(rng() % 10) + ".png";
+}
+
+void runMixedOperations(std::mt19937& rng, int count, int nonAsciiOneIn, int lookupOneIn, SelectionList& list,
+                        CollatedSetReference& ref) {
+  for (int i = 0; i < count; ++i) {
+    const std::string t = randomMixedPath(rng, nonAsciiOneIn);
+    if (rng() % static_cast<unsigned>(lookupOneIn) == 0) {
+      ASSERT_EQ(list.IndexOf(t), ref.indexOf(t)) << t;
+    } else {
+      ASSERT_EQ(list.Add(t), ref.add(t)) << t;
+    }
+  }
+  ASSERT_EQ(list.Count(), static_cast<int>(ref.entries().size()));
+}
+
+TEST(SelectionList, MixedPathsMatchACollatedSet) {
+  struct Case {
+    const char* name;
+    int nonAsciiOneIn;  // share of non-ASCII parts
+    int lookupOneIn;    // share of lookups among the operations
+  } cases[] = {
+      {"mostly ASCII, Adds in runs", 40, 50},
+      {"mostly ASCII, frequent lookups", 40, 2},
+      {"half and half", 2, 3},
+      {"mostly other", 1, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(11);
+    SelectionList list;
+    CollatedSetReference ref;
+    runMixedOperations(rng, 4000, c.nonAsciiOneIn, c.lookupOneIn, list, ref);
+    EXPECT_EQ(entries(list), ref.entries());
+    for (int i = 0; i < list.Count(); i += 5) ASSERT_EQ(list.IndexOf(list.Get(i)), i);
+    list.Clear();
+    ref.clear();
+    runMixedOperations(rng, 1000, c.nonAsciiOneIn, c.lookupOneIn, list, ref);
+    EXPECT_EQ(entries(list), ref.entries());
+  }
+}
+
+// Czech joins "c" and "h" into one letter after "h", which the rank table
+// cannot say, so every entry is ordered by the collator; a full-width "ｃｈ"
+// is not joined and sorts among the c's.
+class SelectionListInCzech : public ::testing::Test {
+ protected:
+  void SetUp() override { setCollationLocale("cs_CZ"); }
+  void TearDown() override { setCollationLocale("en_US"); }
+};
+
+TEST_F(SelectionListInCzech, OrderAndEqualityFollowTheCollator) {
+  const std::string fullWidthCh = "\xEF\xBD\x83\xEF\xBD\x88";  // ｃｈ
+  ASSERT_GT(collateCompare("chata", "hrad"), 0);
+  ASSERT_LT(collateCompare(fullWidthCh + "ata", "hrad"), 0);
+  SelectionList list;
+  CollatedSetReference ref;
+  std::mt19937 rng(5);
+  static const char* const parts[] = {"c", "h", "ch", "CH", "\xC4\x8D" /* č */, "a", "r", "\xEF\xBD\x83" /* ｃ */,
+                                      "\xEF\xBD\x88" /* ｈ */, "i", "\\"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string t;
+    for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n) t += parts[rng() % std::size(parts)];
+    if (rng() % 3 == 0) {
+      ASSERT_EQ(list.IndexOf(t), ref.indexOf(t)) << t;
+    } else {
+      ASSERT_EQ(list.Add(t), ref.add(t)) << t;
+    }
+  }
+  EXPECT_EQ(entries(list), ref.entries());
+  EXPECT_TRUE(list.Add("chata"));
+  EXPECT_TRUE(list.Add("hrad"));
+  EXPECT_TRUE(list.Add(fullWidthCh + "ata"));
+  EXPECT_FALSE(list.Add("cHATA"));
+  EXPECT_LT(list.IndexOf("HRAD"), list.IndexOf("CHATA"));
+  EXPECT_LT(list.IndexOf(fullWidthCh + "ATA"), list.IndexOf("hrad"));
+}
+
 }  // namespace
 }  // namespace quorvane
