@@ -14,6 +14,13 @@ bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.siz
 
 bool isDeployFile(xml::Node node) { return sameWord(node.name(), "DeployFile"); }
 
+// The names the update looks up again and again.
+const xml::Name kClass("Class");
+const xml::Name kLocalName("LocalName");
+const xml::Name kName("Name");
+const xml::Name kRemoteDir("RemoteDir");
+const xml::Name kRemoteName("RemoteName");
+
 // The folder part of a relative path: up to and including its last backslash
 // or colon; the name part is the rest.
 std::pair<std::string_view, std::string_view> splitRelativePath(std::string_view path) {
@@ -45,12 +52,12 @@ struct TextChange {
 // Finds or creates the child of that name and sets its text; tells whether
 // the element was created or its held text differs afterwards. In a parent
 // that this update created, the child is known to be missing.
-TextChange setChildText(xml::Node parent, std::string_view name, std::string_view value, bool parentIsNew,
+TextChange setChildText(xml::Node parent, const xml::Name& name, std::string_view value, bool parentIsNew,
                         bool keepBefore) {
   TextChange result;
   xml::Node child = parentIsNew ? xml::Node{} : parent.childByName(name);
   if (!child) {
-    parent.addChild(name).setText(value);
+    parent.addChild(name.text()).setText(value);
     result.changed = true;
     return result;
   }
@@ -72,7 +79,7 @@ struct PlatformSlot {
 
   const std::string& platformName() {
     if (!nameRead) {
-      name = platform.attribute("Name");
+      name = platform.attribute(kName);
       nameRead = true;
     }
     return name;
@@ -110,8 +117,8 @@ PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::strin
     slots.push_back(heldAsGiven(platformName) ? PlatformSlot(platform, platformName) : PlatformSlot(platform));
     change.platformAdded = true;
   }
-  TextChange dir = setChildText(platform, "RemoteDir", remoteDir, change.platformAdded, listChanges);
-  TextChange name = setChildText(platform, "RemoteName", remoteName, change.platformAdded, listChanges);
+  TextChange dir = setChildText(platform, kRemoteDir, remoteDir, change.platformAdded, listChanges);
+  TextChange name = setChildText(platform, kRemoteName, remoteName, change.platformAdded, listChanges);
   change.remoteDirChanged = dir.changed;
   change.remoteNameChanged = name.changed;
   if (listChanges && (change.platformAdded || dir.changed || name.changed)) {
@@ -223,8 +230,8 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
   // one by one while walking the children; the kept ones are updated after.
   deployment.removeChildrenIf([&](xml::Node child) {
     if (!isDeployFile(child)) return false;
-    if (!sameWord(child.attribute("Class"), "File")) return false;
-    std::string localName = child.attribute("LocalName");
+    if (!sameWord(child.attribute(kClass), "File")) return false;
+    std::string localName = child.attribute(kLocalName);
     if (!startsWith(localName, root, false)) return false;
     const int at = index.find(std::string_view(localName).substr(root.size()));
     if (at < 0) {

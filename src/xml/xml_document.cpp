@@ -68,6 +68,11 @@ void Node::setName(std::string_view name) {
 std::string Node::text() const { return resolveToUtf8(n_->text.view(), d_->codec); }
 
 bool Node::setText(std::string_view text) {
+  if (escapesToItself(text, d_->codec)) {
+    if (text == n_->text.view()) return false;
+    n_->text = d_->hold(text);
+    return true;
+  }
   d_->scratch.clear();
   escapeForHeldInto(d_->scratch, text, d_->codec);
   // The same bytes again: the held text stays where it is.
@@ -78,12 +83,26 @@ bool Node::setText(std::string_view text) {
 
 std::string_view Node::heldText() const { return n_->text.view(); }
 
-std::string Node::attribute(std::string_view name) const {
-  const NameLookup lookup(name);
+Name::Name(std::string_view text) : text_(text), plain_(NameLookup(text).asciiName()) {}
+
+std::string Node::attribute(std::string_view name) const { return attribute(Name(name)); }
+
+std::string Node::attribute(const Name& name) const {
+  const NameLookup lookup(name.text_, name.plain_);
   for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
-    std::string_view entry = n_->attrs[i].view();
-    if (!lookup.matches(entryName(entry), d_->codec)) continue;
-    if (std::optional<std::string_view> value = unquotedView(entry)) return resolveToUtf8(*value, d_->codec);
+    const std::string_view entry = n_->attrs[i].view();
+    const std::size_t eq = entry.find('=');
+    if (!lookup.matches(entry.substr(0, eq), d_->codec)) continue;
+    if (eq == std::string_view::npos) return {};
+    // The common case, a value in quotes without a doubled quote: its bytes
+    // as a view, resolved only when they hold a reference or need converting.
+    const std::string_view value = entry.substr(eq + 1);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'')) {
+      const std::size_t close = value.find(value[0], 1);
+      if (close != std::string_view::npos && (close + 1 == value.size() || value[close + 1] != value[0]))
+        return resolveToUtf8(value.substr(1, close - 1), d_->codec);
+    }
+    if (std::optional<std::string_view> view = unquotedView(entry)) return resolveToUtf8(*view, d_->codec);
     return resolveToUtf8(unquotedValue(entry), d_->codec);
   }
   return {};
@@ -115,8 +134,10 @@ Node Node::childAt(std::size_t index) const {
   return Node(n_->children[index], d_);
 }
 
-Node Node::childByName(std::string_view name) const {
-  const NameLookup lookup(name);
+Node Node::childByName(std::string_view name) const { return childByName(Name(name)); }
+
+Node Node::childByName(const Name& name) const {
+  const NameLookup lookup(name.text_, name.plain_);
   for (std::uint32_t i = 0; i < n_->childCount; ++i) {
     NodeData* c = n_->children[i];
     if (lookup.matches(c->name.view(), d_->codec)) return Node(c, d_);

@@ -48,6 +48,20 @@ class XmlError : public std::runtime_error {
 struct NodeData;
 struct DocumentData;
 
+// A name prepared for many lookups (Node::childByName, Node::attribute): how
+// it is to be compared is found out once. It refers to the text it was made
+// from, which must outlive it.
+class Name {
+ public:
+  explicit Name(std::string_view text);
+  std::string_view text() const { return text_; }
+
+ private:
+  friend class Node;
+  std::string_view text_;
+  bool plain_;  // made only of ASCII letters, digits and - _ . :
+};
+
 class Node {
  public:
   Node() = default;
@@ -73,6 +87,7 @@ class Node {
   // Value of the first attribute of that name (case ignored), unquoted and
   // resolved; empty when there is none.
   std::string attribute(std::string_view name) const;
+  std::string attribute(const Name& name) const;
   // Replaces the first entry of that name in its place (taking this spelling of
   // the name), or appends a new entry; the value is escaped and double-quoted.
   void setAttribute(std::string_view name, std::string_view value);
@@ -84,6 +99,7 @@ class Node {
   Node childAt(std::size_t index) const;  // none when out of range
   // First child of any kind whose name equals (case ignored, user's locale).
   Node childByName(std::string_view name) const;
+  Node childByName(const Name& name) const;
   Node childByNameAdding(std::string_view name);
   Node addChild(std::string_view name);  // new empty element, last child
   Node parent() const;

@@ -139,6 +139,8 @@ std::optional<std::string_view> unquotedView(std::string_view entry);
 std::string escapeForHeld(std::string_view utf8, HeldCodec codec);
 // As escapeForHeld, appending to out.
 void escapeForHeldInto(std::string& out, std::string_view utf8, HeldCodec codec);
+// Whether escapeForHeld gives the text back unchanged.
+bool escapesToItself(std::string_view utf8, HeldCodec codec);
 
 // Decodes the UTF-8 character at s[i] and moves i past it; a byte that does
 // not start a valid sequence is taken as its Latin-1 character (i moves by 1).
@@ -157,7 +159,9 @@ bool heldNameEquals(std::string_view held, HeldCodec codec, std::string_view utf
 class NameLookup {
  public:
   explicit NameLookup(std::string_view utf8);
+  NameLookup(std::string_view utf8, bool asciiName) : utf8_(utf8), asciiName_(asciiName) {}
   bool matches(std::string_view held, HeldCodec codec) const;
+  bool asciiName() const { return asciiName_; }
 
  private:
   std::string_view utf8_;

@@ -108,24 +108,46 @@ constexpr std::array<bool, 256> kEscapeChanges = [] {
   return table;
 }();
 
+#ifdef QUORVANE_XML_SSE2
+// One bit per byte of the block (lowest bit first) that may need escaping:
+// & < > ' " and every byte below 0x20 (LF, CR and their neighbours among
+// them, which a closer look lets pass).
+unsigned suspectBytes(__m128i v) {
+  const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
+  const __m128i apos = _mm_set1_epi8('\''), quot = _mm_set1_epi8('"'), control = _mm_set1_epi8(0x1F);
+  __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt));
+  hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, apos)));
+  hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, quot), _mm_cmpeq_epi8(_mm_min_epu8(v, control), v)));
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
 // Length of the leading run of bytes that escaping leaves unchanged.
 std::size_t unchangedRun(const char* p, std::size_t n) {
   std::size_t i = 0;
 #ifdef QUORVANE_XML_SSE2
-  // Sixteen bytes at a time: any of & < > ' " or a byte below 0x20 stops the
-  // wide scan (LF, CR and their neighbours pass, byte by byte, below).
-  const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
-  const __m128i apos = _mm_set1_epi8('\''), quot = _mm_set1_epi8('"'), control = _mm_set1_epi8(0x1F);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, lt));
-    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, gt), _mm_cmpeq_epi8(v, apos)));
-    hit = _mm_or_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(v, quot), _mm_cmpeq_epi8(_mm_min_epu8(v, control), v)));
-    if (const int mask = _mm_movemask_epi8(hit)) {
-      i += static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
-      break;
+  // Sixteen bytes at a time; the last block of a longer text overlaps the one
+  // before, and a shorter text is copied into a block of plain letters.
+  std::size_t suspect = n;
+  if (n >= 16) {
+    for (; i + 16 <= n; i += 16)
+      if (const unsigned mask = suspectBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) {
+        suspect = i + static_cast<std::size_t>(std::countr_zero(mask));
+        break;
+      }
+    if (suspect == n && i < n) {
+      const std::size_t last = n - 16;
+      if (const unsigned mask = suspectBytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + last))) >> (i - last))
+        suspect = i + static_cast<std::size_t>(std::countr_zero(mask));
     }
+  } else if (n > 0) {
+    alignas(16) char block[16];
+    std::memset(block, 'a', sizeof block);
+    std::memcpy(block, p, n);
+    if (const unsigned mask = suspectBytes(_mm_load_si128(reinterpret_cast<const __m128i*>(block))))
+      suspect = static_cast<std::size_t>(std::countr_zero(mask));
   }
+  i = suspect;
 #endif
   while (i < n && !kEscapeChanges[static_cast<unsigned char>(p[i])]) ++i;
   return i;
@@ -348,6 +370,11 @@ void escapeForHeldInto(std::string& out, std::string_view utf8, HeldCodec codec)
       [&](char32_t c) { appendCharacterReference(out, c); });
 }
 
+bool escapesToItself(std::string_view utf8, HeldCodec codec) {
+  if (unchangedRun(utf8.data(), utf8.size()) != utf8.size()) return false;
+  return codec == HeldCodec::Utf8 || isAscii(utf8);
+}
+
 std::string escapeForHeld(std::string_view utf8, HeldCodec codec) {
   std::string out;
   out.reserve(utf8.size() + utf8.size() / 8);
@@ -389,6 +416,8 @@ NameLookup::NameLookup(std::string_view utf8) : utf8_(utf8), asciiName_(isAsciiN
 
 bool NameLookup::matches(std::string_view held, HeldCodec codec) const {
   if (asciiName_) {
+    // The same bytes: the same plain name in every held form.
+    if (held == utf8_) return true;
     if (held.size() != utf8_.size()) {
       if (isAsciiName(held)) return false;
     } else {
