@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <iterator>
 #include <stdexcept>
 
 #include "ascii_order.h"
@@ -20,9 +19,10 @@ constexpr int kRankFrom = 48;
 // most this many, so that Adds and lookups may alternate cheaply.
 constexpr size_t kPendingLimit = 64;
 
-// An Add compares itself one by one with at most this many pending entries
-// with the other kind of key; more are merged first, then searched.
-constexpr size_t kScanLimit = 16;
+template <class Kind>
+size_t slot(Kind kind) {
+  return static_cast<size_t>(kind);
+}
 
 }  // namespace
 
@@ -31,15 +31,6 @@ int SelectionList::order(const A& a, const B& b) {
   if (a.kind == b.kind && a.kind != KeyKind::none) return std::string_view(a.key).compare(b.key);
   return collateCompare(a.text, b.text);
 }
-
-namespace {
-
-template <class Kind>
-size_t slot(Kind kind) {
-  return static_cast<size_t>(kind);
-}
-
-}  // namespace
 
 SelectionList::SelectionList() = default;
 SelectionList::~SelectionList() = default;
@@ -55,7 +46,8 @@ bool SelectionList::Add(std::string_view text) {
     own.erase(at);
     return false;
   }
-  pending_[slot(probe.kind)].push_back(Entry{std::move(probe.key), std::string(text), probe.kind});
+  pending_[slot(probe.kind)].push_back(static_cast<std::uint32_t>(entries_.size()));
+  entries_.push_back(Entry{std::move(probe.key), std::string(text), probe.kind});
   positionsValid_ = false;
   if (!ascii_ && Count() >= kRankFrom) considerRanks();
   return true;
@@ -68,18 +60,14 @@ SelectionList::Probe SelectionList::probeForAdd(std::string_view text) const {
 
 size_t SelectionList::pendingCount() const { return pending_[0].size() + pending_[1].size(); }
 
-// Whether an entry with the other kind of key equals the probe (a rank key
+// Whether an entry with the other kind of key equals the probe: a rank key
 // says nothing about a text outside the table, nor a collator key about one
-// inside it).
+// inside it, so those entries are merged into the order and searched there.
 bool SelectionList::heldWithOtherKind(const Probe& probe) const {
   const KeyKind other = probe.kind == KeyKind::rank ? KeyKind::collator : KeyKind::rank;
-  const size_t held = keys_[slot(other)].size();
-  if (held == 0) return false;
-  const std::vector<Entry>& waiting = pending_[slot(other)];
-  if (waiting.size() > kScanLimit) insertPending();
-  for (const Entry& e : waiting)
-    if (order(e, probe) == 0) return true;
-  return held > waiting.size() && findInSorted(probe) >= 0;
+  if (keys_[slot(other)].empty()) return false;
+  mergePending(other);
+  return findInSorted(probe) >= 0;
 }
 
 void SelectionList::considerRanks() {
@@ -92,65 +80,76 @@ void SelectionList::considerRanks() {
 // check against the collator rules that out, this only guards it.
 bool SelectionList::rankHeldEntries() {
   insertPending();
-  std::vector<Entry> entries = sorted_;
+  std::vector<Entry> entries = entries_;
   std::array<Positions, 2> keys;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    Entry& e = entries[i];
+  for (size_t i = 0; i < sorted_.size(); ++i) {
+    Entry& e = entries[sorted_[i]];
     if (ascii_->covers(e.text)) e = Entry{ascii_->key(e.text), std::move(e.text), KeyKind::rank};
     if (!keys[slot(e.kind)].emplace(e.key, static_cast<int>(i)).second) return false;
   }
-  if (!std::is_sorted(entries.begin(), entries.end(), less<Entry, Entry>)) return false;
-  sorted_ = std::move(entries);
+  auto before = [&entries](std::uint32_t a, std::uint32_t b) { return order(entries[a], entries[b]) < 0; };
+  if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) return false;
+  entries_ = std::move(entries);
   keys_ = std::move(keys);
   positionsValid_ = true;
   lookupsSinceChange_ = 0;
   return true;
 }
 
-// Merges the sorted entries of `from` into the sorted `into` (leaving `from`
-// empty). Comparisons between kinds of key ask the collator, so a few entries
-// are placed by binary search (k log n comparisons) and many by one pass
-// (n + k comparisons).
-void SelectionList::mergeInto(std::vector<Entry>& into, std::vector<Entry>& from) {
+// Merges the sorted entries of `from` into the sorted `into`, leaving `from`
+// empty. Comparisons between kinds of key ask the collator, so a few entries
+// are placed by binary search (k log n comparisons), many by one pass (n + k).
+void SelectionList::mergeInto(Order& into, Order& from) const {
   if (from.empty()) return;
+  auto before = [this](std::uint32_t a, std::uint32_t b) { return order(entries_[a], entries_[b]) < 0; };
   const size_t old = into.size();
   if (from.size() * static_cast<size_t>(std::bit_width(old)) >= old + from.size()) {
-    into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-    std::inplace_merge(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(old), into.end(),
-                       less<Entry, Entry>);
+    into.insert(into.end(), from.begin(), from.end());
+    std::inplace_merge(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(old), into.end(), before);
   } else {
     std::vector<size_t> places(from.size());
     auto lower = into.begin();
     for (size_t i = 0; i < from.size(); ++i) {
-      lower = std::upper_bound(lower, into.end(), from[i], less<Entry, Entry>);
+      lower = std::upper_bound(lower, into.end(), from[i], before);
       places[i] = static_cast<size_t>(lower - into.begin());
     }
     into.resize(old + from.size());
     size_t source = old, target = into.size();
     for (size_t i = from.size(); i-- > 0;) {
-      while (source > places[i]) into[--target] = std::move(into[--source]);
-      into[--target] = std::move(from[i]);
+      const size_t count = source - places[i];
+      std::move_backward(into.begin() + static_cast<std::ptrdiff_t>(places[i]),
+                         into.begin() + static_cast<std::ptrdiff_t>(source),
+                         into.begin() + static_cast<std::ptrdiff_t>(target));
+      source -= count;
+      target -= count;
+      into[--target] = from[i];
     }
   }
   from.clear();
 }
 
-void SelectionList::insertPending() const {
-  if (pendingCount() == 0) return;
-  auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
-  for (std::vector<Entry>& waiting : pending_) std::sort(waiting.begin(), waiting.end(), byKey);
-  std::vector<Entry>& ranked = pending_[slot(KeyKind::rank)];
-  std::vector<Entry>& collated = pending_[slot(KeyKind::collator)];
-  if (ranked.size() < collated.size()) ranked.swap(collated);
-  mergeInto(ranked, collated);
-  mergeInto(sorted_, ranked);
+// Sorts the pending entries with one kind of key (by their keys alone) and
+// merges them into the order.
+void SelectionList::mergePending(KeyKind kind) const {
+  Order& waiting = pending_[slot(kind)];
+  if (waiting.empty()) return;
+  std::sort(waiting.begin(), waiting.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return entries_[a].key < entries_[b].key; });
+  mergeInto(sorted_, waiting);
   positionsValid_ = false;
   lookupsSinceChange_ = 0;
 }
 
+void SelectionList::insertPending() const {
+  mergePending(KeyKind::rank);
+  mergePending(KeyKind::collator);
+}
+
 void SelectionList::indexPositions() const {
-  for (size_t i = 0; i < sorted_.size(); ++i)
-    keys_[slot(sorted_[i].kind)].find(sorted_[i].key)->second = static_cast<int>(i);
+  for (size_t i = 0; i < sorted_.size(); ++i) {
+    const Entry& e = entries_[sorted_[i]];
+    keys_[slot(e.kind)].find(e.key)->second = static_cast<int>(i);
+  }
   positionsValid_ = true;
 }
 
@@ -170,18 +169,20 @@ int SelectionList::findHeldKey(const Probe& probe) const {
   }
   // The entries before it: those of the sorted part, and the pending ones
   // that sort before it.
-  auto at = std::lower_bound(sorted_.begin(), sorted_.end(), probe, less<Entry, Probe>);
+  auto at = std::lower_bound(sorted_.begin(), sorted_.end(), probe,
+                             [this](std::uint32_t e, const Probe& p) { return order(entries_[e], p) < 0; });
   auto index = at - sorted_.begin();
-  for (const std::vector<Entry>& waiting : pending_)
-    for (const Entry& e : waiting)
-      if (less(e, probe)) ++index;
+  for (const Order& waiting : pending_)
+    for (std::uint32_t e : waiting)
+      if (order(entries_[e], probe) < 0) ++index;
   return static_cast<int>(index);
 }
 
 // Position of the sorted entry equal to the probe, or -1.
 int SelectionList::findInSorted(const Probe& probe) const {
-  auto at = std::lower_bound(sorted_.begin(), sorted_.end(), probe, less<Entry, Probe>);
-  if (at == sorted_.end() || order(*at, probe) != 0) return -1;
+  auto at = std::lower_bound(sorted_.begin(), sorted_.end(), probe,
+                             [this](std::uint32_t e, const Probe& p) { return order(entries_[e], p) < 0; });
+  if (at == sorted_.end() || order(entries_[*at], probe) != 0) return -1;
   return static_cast<int>(at - sorted_.begin());
 }
 
@@ -212,12 +213,13 @@ int SelectionList::Count() const { return static_cast<int>(keys_[0].size() + key
 const std::string& SelectionList::Get(int i) const {
   if (i < 0 || i >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
   insertPending();
-  return sorted_[static_cast<size_t>(i)].text;
+  return entries_[sorted_[static_cast<size_t>(i)]].text;
 }
 
 void SelectionList::Clear() {
+  entries_.clear();
   sorted_.clear();
-  for (std::vector<Entry>& waiting : pending_) waiting.clear();
+  for (Order& waiting : pending_) waiting.clear();
   for (Positions& keys : keys_) keys.clear();
   positionsValid_ = true;
   lookupsSinceChange_ = 0;

@@ -18,6 +18,7 @@
 // holds entries.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,22 +64,20 @@ class SelectionList {
     KeyKind kind;
   };
   using Positions = std::unordered_map<std::string, int>;
+  using Order = std::vector<std::uint32_t>;  // indexes into entries_
 
   // <0, 0 or >0 as a sorts before, equals or sorts after b: by the keys when
   // both have one of the same kind, else by the collator on the texts.
   template <class A, class B>
   static int order(const A& a, const B& b);
-  template <class A, class B>
-  static bool less(const A& a, const B& b) {
-    return order(a, b) < 0;
-  }
-  static void mergeInto(std::vector<Entry>& into, std::vector<Entry>& from);
 
   Probe probeForAdd(std::string_view text) const;
   std::size_t pendingCount() const;
   bool heldWithOtherKind(const Probe& probe) const;
   void considerRanks();
   bool rankHeldEntries();
+  void mergeInto(Order& into, Order& from) const;
+  void mergePending(KeyKind kind) const;
   void insertPending() const;
   void indexPositions() const;
   int findHeldKey(const Probe& probe) const;
@@ -88,11 +87,13 @@ class SelectionList {
 
   std::unique_ptr<AsciiOrder> ascii_;  // made once, when the list first grows
   bool ranks_ = false;                 // printable-ASCII entries hold rank keys
-  // Adds are collected unsorted, by kind of key, and merged into the sorted
-  // entries when the order is next needed (or many have come), so a run of
-  // Adds costs one sort, not one shift each.
-  mutable std::vector<Entry> sorted_;
-  mutable std::array<std::vector<Entry>, 2> pending_;
+  std::vector<Entry> entries_;         // in the order added
+  // The entries in collation order. Adds are collected unsorted, by kind of
+  // key, and merged when the order is next needed (or many have come), so a
+  // run of Adds costs one sort, not one shift each. An Add or lookup that
+  // must search the entries of the other kind merges those first.
+  mutable Order sorted_;
+  mutable std::array<Order, 2> pending_;
   // Key of every entry, sorted or pending -> its position in sorted_, one map
   // per kind of key, valid while positionsValid_. Positions are refreshed only
   // once enough lookups have come after a change, so Adds and lookups may
