@@ -8,6 +8,7 @@
 // not by the call stack. The children of an open element are collected on a
 // shared stack and get their exact array when the element is closed.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -150,10 +151,78 @@ constexpr std::array<unsigned char, 256> kClasses = makeClasses();
 
 unsigned char classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
+// The bytes that end a run of plain bytes inside a start tag: blanks,
+// quotes, ">" and NUL.
+constexpr std::array<unsigned char, 256> makeTagStops() {
+  std::array<unsigned char, 256> t = makeClasses();
+  t[0] = 1;
+  return t;
+}
+constexpr std::array<unsigned char, 256> kTagStops = makeTagStops();
+
+
+// Scans eight bytes at a time where the byte order allows the first match
+// in a word to be told apart (little endian); otherwise byte by byte.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t loadWord(const char* p) {
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+
+// The high bit of each byte above 0x20 is set. Adding 0x5F sets the high bit
+// of every byte from 0x21 to 0x7F, bytes from 0x80 have it already; a carry
+// into the next byte only comes from a byte above 0xA0, so the lowest set bit
+// always marks the first byte above 0x20.
+std::uint64_t above0x20(std::uint64_t x) { return ((x + 0x5F5F5F5F5F5F5F5Full) | x) & kHighBits; }
+
+// The high bit of each byte equal to c is set; a borrow only comes from a
+// byte that matched, so the lowest set bit marks the first match.
+std::uint64_t equalTo(std::uint64_t x, char c) {
+  std::uint64_t y = x ^ (kOnes * static_cast<unsigned char>(c));
+  return (y - kOnes) & ~y & kHighBits;
+}
+
+const char* firstMarked(const char* p, std::uint64_t marks) { return p + std::countr_zero(marks) / 8; }
+
+// The first byte above 0x20 at or after p, or end.
+const char* skipLowBytes(const char* p, const char* end) {
+  if constexpr (kWordScan) {
+    for (; end - p >= 8; p += 8) {
+      if (std::uint64_t m = above0x20(loadWord(p))) return firstMarked(p, m);
+    }
+  }
+  while (p < end && static_cast<unsigned char>(*p) <= 0x20) ++p;
+  return p;
+}
+
+// The first c at or after p, or end. Short distances are the rule (values,
+// texts between tags): a word scan over the first bytes, then memchr.
+const char* findByte(const char* p, const char* end, char c) {
+  if constexpr (kWordScan) {
+    const char* wordEnd = end - p > 64 ? p + 64 : end;
+    for (; wordEnd - p >= 8; p += 8) {
+      if (std::uint64_t m = equalTo(loadWord(p), c)) return firstMarked(p, m);
+    }
+  }
+  const void* q = std::memchr(p, c, static_cast<std::size_t>(end - p));
+  return q == nullptr ? end : static_cast<const char*>(q);
+}
+
+// The first occurrence of a closing sequence at or after p, or end.
+const char* findSequence(const char* p, const char* end, std::string_view seq) {
+  std::string_view rest(p, static_cast<std::size_t>(end - p));
+  std::size_t at = rest.find(seq);
+  return at == std::string_view::npos ? end : p + at;
+}
+
 // Past the quote that closes the one at p, or end.
 const char* skipQuoted(const char* p, const char* end) {
-  const void* q = std::memchr(p + 1, *p, static_cast<std::size_t>(end - p - 1));
-  return q == nullptr ? end : static_cast<const char*>(q) + 1;
+  const char* q = findByte(p + 1, end, *p);
+  return q == end ? end : q + 1;
 }
 
 // The first ">" at or after p that is not inside a pair of quotes, or end.
@@ -164,31 +233,6 @@ const char* findTagEnd(const char* p, const char* end) {
     p = cls == kQuote ? skipQuoted(p, end) : p + 1;
   }
   return end;
-}
-
-// Whether any byte is above 0x20; eight bytes at a time, as most runs
-// between tags are indentation. Adding 0x5F sets the high bit of every byte
-// from 0x21 to 0x7F, bytes from 0x80 have it already; a carry into the next
-// byte only comes from a byte above 0xA0, which decides the answer anyway.
-bool hasCharAbove0x20(std::string_view s) {
-  const char* p = s.data();
-  std::size_t n = s.size();
-  for (; n >= 8; p += 8, n -= 8) {
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    if (((x + 0x5F5F5F5F5F5F5F5Full) | x) & 0x8080808080808080ull) return true;
-  }
-  for (; n > 0; ++p, --n) {
-    if (static_cast<unsigned char>(*p) > 0x20) return true;
-  }
-  return false;
-}
-
-// The first occurrence of a closing sequence at or after p, or end.
-const char* findSequence(const char* p, const char* end, std::string_view seq) {
-  std::string_view rest(p, static_cast<std::size_t>(end - p));
-  std::size_t at = rest.find(seq);
-  return at == std::string_view::npos ? end : p + at;
 }
 
 // Whether the input at p begins with the keyword; letters A to Z match either case.
@@ -228,6 +272,7 @@ class Reader {
     NodeData* node;
     std::size_t pendingStart;  // its children on pending_ start here
     bool docType;              // reading an internal subset, not element content
+    bool nameHasQuote;         // the element's name holds a quote character
   };
   // A child of an open node: a node, or a text run not yet made a node.
   struct Pending {
@@ -259,14 +304,18 @@ class Reader {
 
   // Element content: one text run up to the next "<", then a child or the close tag.
   void contentStep() {
-    NodeData* element = frames_.back().node;
+    const Frame& frame = frames_.back();
+    NodeData* element = frame.node;
     const char* runStart = p_;
-    const void* found = std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_));
-    if (found == nullptr) {
+    // The run counts as text when it holds a byte above 0x20; the first such
+    // byte is either the "<" that ends the run or lies inside it.
+    const char* firstAbove = skipLowBytes(p_, end_);
+    const bool hasText = firstAbove < end_ && *firstAbove != '<';
+    const char* lt = hasText ? findByte(firstAbove, end_, '<') : firstAbove;
+    if (lt == end_) {
       p_ = end_;
       fail("Missing close tag in element ", element);
     }
-    const char* lt = static_cast<const char*>(found);
     std::string_view run(runStart, static_cast<std::size_t>(lt - runStart));
     const char* q = lt + 1;
     while (q < end_ && isBlank(*q)) ++q;
@@ -275,26 +324,25 @@ class Reader {
       fail("Missing data after \"<\" in element ", element);
     }
     if (*q != '/') {
-      addRun(run);
+      if (hasText) addRun(run);
       p_ = lt;
       readMarkup(element, false);
       return;
     }
-    readCloseTag(q + 1, element);
-    addRun(run);
-    // A carriage return in the text after the last child started.
-    bool mark = run.find('\r') != std::string_view::npos;
-    finishElement(mark);
+    readCloseTag(q + 1, frame);
+    if (hasText) addRun(run);
+    finishElement(run);
   }
 
   // The close tag from just after "/": up to the next ">" outside quotes, its
   // name trimmed and compared without regard to case.
-  void readCloseTag(const char* nameStart, const NodeData* element) {
+  void readCloseTag(const char* nameStart, const Frame& frame) {
+    const NodeData* element = frame.node;
     const std::string_view name = element->name.view();
     // The usual case, the name as in the start tag and ">" right after it (a
     // name holding a quote takes the long way: its quote pairs with another).
-    if (static_cast<std::size_t>(end_ - nameStart) > name.size() && nameStart[name.size()] == '>' &&
-        std::memcmp(nameStart, name.data(), name.size()) == 0 && name.find_first_of("\"'") == std::string_view::npos) {
+    if (!frame.nameHasQuote && static_cast<std::size_t>(end_ - nameStart) > name.size() &&
+        nameStart[name.size()] == '>' && std::memcmp(nameStart, name.data(), name.size()) == 0) {
       p_ = nameStart + name.size() + 1;
       return;
     }
@@ -393,7 +441,7 @@ class Reader {
     if (wordCount() == 0) throw XmlError("Missing element name");
     node->name = wordText(0);
     setAttributes(node, 1);
-    if (!empty) frames_.push_back(Frame{node, pending_.size(), false});
+    if (!empty) frames_.push_back(Frame{node, pending_.size(), false, nameHasQuote(node)});
     return node;
   }
 
@@ -410,7 +458,7 @@ class Reader {
       p_ = end_;
     } else {
       p_ = stop + 1;
-      if (*stop == '[') frames_.push_back(Frame{node, pending_.size(), true});
+      if (*stop == '[') frames_.push_back(Frame{node, pending_.size(), true, false});
     }
     return node;
   }
@@ -443,33 +491,65 @@ class Reader {
   // second).
   const char* scanWords(const char* p, const char* end, Scan scan) {
     const char* const start = p;
-    const bool stopAtGreater = scan != Scan::Text;
     tokens_.clear();
     joined_ = false;
-    bool mayJoin = false;
-    while (p < end) {
-      unsigned char cls = classOf(*p);
-      if (cls == kBlank) {
-        ++p;
-        continue;
-      }
-      if (cls == kGreater && stopAtGreater) break;
-      const char* word = p;
-      while (p < end) {
-        cls = classOf(*p);
-        if (cls == kBlank || (cls == kGreater && stopAtGreater)) break;
-        p = cls == kQuote ? skipQuoted(p, end) : p + 1;
-      }
-      if (!tokens_.empty() && (*word == '=' || isQuote(*word))) mayJoin = true;
-      tokens_.emplace_back(word, static_cast<std::size_t>(p - word));
-    }
+    firstHasQuote_ = false;
+    mayJoin_ = false;
+    p = scan == Scan::Text ? splitText(p, end) : splitTag(p);
     if (scan == Scan::ElementTag && p < end && p > start && p[-1] == '/') {
       std::string_view& last = tokens_.back();  // ends with the "/"
       last.remove_suffix(1);
       if (last.empty()) tokens_.pop_back();
     }
-    if (mayJoin) joinWords();
+    if (mayJoin_) joinWords();
     return p;
+  }
+
+  void addToken(const char* word, const char* stop) {
+    if (!tokens_.empty() && (*word == '=' || isQuote(*word))) mayJoin_ = true;
+    tokens_.emplace_back(word, static_cast<std::size_t>(stop - word));
+  }
+
+  // The words of the whole range; ">" is a plain character.
+  const char* splitText(const char* p, const char* end) {
+    while (p < end) {
+      if (isBlank(*p)) {
+        ++p;
+        continue;
+      }
+      const char* word = p;
+      while (p < end && !isBlank(*p)) p = isQuote(*p) ? skipQuoted(p, end) : p + 1;
+      addToken(word, p);
+    }
+    return p;
+  }
+
+  // The words up to the first ">" outside quotes, or up to the end of the
+  // input. Runs of plain bytes are skipped with the input's terminating NUL
+  // as the guard; a NUL inside the input is a plain byte.
+  const char* splitTag(const char* p) {
+    while (true) {
+      unsigned char cls = classOf(*p);
+      if (cls == kBlank) {
+        ++p;
+        continue;
+      }
+      if (cls == kGreater || p == end_) return p;
+      const char* word = p;
+      while (true) {
+        while (kTagStops[static_cast<unsigned char>(*p)] == 0) ++p;
+        const char c = *p;
+        if (isQuote(c)) {
+          if (tokens_.empty()) firstHasQuote_ = true;
+          p = skipQuoted(p, end_);
+        } else if (c == '\0' && p != end_) {
+          ++p;
+        } else {
+          break;  // blank, ">" or the end
+        }
+      }
+      addToken(word, p);
+    }
   }
 
   void joinWords() {
@@ -496,6 +576,12 @@ class Reader {
       }
     }
     joined_ = true;
+  }
+
+  // Whether the element name (the first word of the tag just scanned) holds a quote.
+  bool nameHasQuote(const NodeData* node) const {
+    if (!joined_) return firstHasQuote_;
+    return node->name.view().find_first_of("\"'") != std::string_view::npos;
   }
 
   std::size_t wordCount() const { return joined_ ? words_.size() : tokens_.size(); }
@@ -555,19 +641,18 @@ class Reader {
     return node;
   }
 
-  // A text run becomes a child when it holds a character above 0x20.
-  void addRun(std::string_view run) {
-    if (hasCharAbove0x20(run)) pending_.push_back(Pending{nullptr, heldOf(run)});
-  }
+  // A text run that holds a character above 0x20 becomes a child.
+  void addRun(std::string_view run) { pending_.push_back(Pending{nullptr, heldOf(run)}); }
 
-  // The close tag has been read: trailing-blank rule, first text child as the
+  // The close tag has been read: trailing-blank rule (when the text after the
+  // last child started holds a carriage return), first text child as the
   // element's text, children in place.
-  void finishElement(bool mark) {
+  void finishElement(std::string_view lastRun) {
     Frame frame = frames_.back();
     frames_.pop_back();
     std::size_t first = frame.pendingStart;
     const std::size_t stop = pending_.size();
-    if (mark && hasChildElement(first, stop)) {
+    if (hasChildElement(first, stop) && lastRun.find('\r') != std::string_view::npos) {
       for (std::size_t i = first; i < stop; ++i) {
         if (pending_[i].node == nullptr) trimTrailingBreaks(pending_[i].text);
       }
@@ -668,6 +753,8 @@ class Reader {
   std::vector<Word> equalsJoined_;
   std::vector<Word> words_;
   bool joined_ = false;  // words_ holds the words; else each token is one
+  bool mayJoin_ = false;        // a later token may join the one before it
+  bool firstHasQuote_ = false;  // the first token holds a quote
   std::string scratch_;
 };
 
