@@ -15,6 +15,8 @@ bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.siz
 bool isDeployFile(xml::Node node) { return sameWord(node.name(), "DeployFile"); }
 
 // The names the update looks up again and again.
+const xml::Name kDeployFile("DeployFile");
+const xml::Name kPlatform("Platform");
 const xml::Name kClass("Class");
 const xml::Name kLocalName("LocalName");
 const xml::Name kName("Name");
@@ -57,7 +59,7 @@ TextChange setChildText(xml::Node parent, const xml::Name& name, std::string_vie
   TextChange result;
   xml::Node child = parentIsNew ? xml::Node{} : parent.childByName(name);
   if (!child) {
-    parent.addChild(name.text()).setText(value);
+    parent.addChild(name).setText(value);
     result.changed = true;
     return result;
   }
@@ -111,8 +113,8 @@ PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::strin
       break;
     }
   if (!platform) {
-    platform = entry.addChild("Platform");
-    platform.setAttribute("Name", platformName);
+    platform = entry.addChild(kPlatform);
+    platform.setAttribute(kName, platformName);
     // The Name just set reads back as given unless escaping changed it.
     slots.push_back(heldAsGiven(platformName) ? PlatformSlot(platform, platformName) : PlatformSlot(platform));
     change.platformAdded = true;
@@ -265,10 +267,10 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
   for (int i = 0; i < selection.Count(); ++i) {
     if (kept[static_cast<std::size_t>(i)]) continue;
     const std::string& path = selection.Get(i);
-    xml::Node entry = deployment.addChild("DeployFile");
+    xml::Node entry = deployment.addChild(kDeployFile);
     std::string localName = root + path;
-    entry.setAttribute("LocalName", localName);
-    entry.setAttribute("Class", "File");
+    entry.setAttribute(kLocalName, localName);
+    entry.setAttribute(kClass, "File");
     ++report.added;
     changes.clear();
     platforms.update(entry, path, changes);

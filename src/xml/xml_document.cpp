@@ -1,5 +1,6 @@
 // The operations of the document and its nodes.
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -108,10 +109,27 @@ std::string Node::attribute(const Name& name) const {
   return {};
 }
 
-void Node::setAttribute(std::string_view name, std::string_view value) {
-  buildAttributeEntry(d_->scratch, name, value, d_->codec);
-  HeldText entry = d_->hold(d_->scratch);
-  const NameLookup lookup(name);
+void Node::setAttribute(std::string_view name, std::string_view value) { setAttribute(Name(name), value); }
+
+void Node::setAttribute(const Name& name, std::string_view value) {
+  HeldText entry;
+  if (name.plain_ && escapesToItself(value, d_->codec)) {
+    // Held as given: name="value" goes straight into the document's memory.
+    const std::size_t size = name.text_.size() + value.size() + 3;
+    char* const start = static_cast<char*>(d_->arena.allocate(size, 1));
+    char* p = start;
+    std::memcpy(p, name.text_.data(), name.text_.size());
+    p += name.text_.size();
+    *p++ = '=';
+    *p++ = '"';
+    if (!value.empty()) std::memcpy(p, value.data(), value.size());
+    p[value.size()] = '"';
+    entry = HeldText{start, static_cast<std::uint32_t>(size)};
+  } else {
+    buildAttributeEntry(d_->scratch, name.text_, value, d_->codec);
+    entry = d_->hold(d_->scratch);
+  }
+  const NameLookup lookup(name.text_, name.plain_);
   for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
     if (lookup.matches(entryName(n_->attrs[i].view()), d_->codec)) {
       n_->attrs[i] = entry;
@@ -150,10 +168,14 @@ Node Node::childByNameAdding(std::string_view name) {
   return addChild(name);
 }
 
-Node Node::addChild(std::string_view name) {
-  if (hasBlank(name)) throw XmlError("Illegal character in node name \"" + std::string(name) + "\"");
+Node Node::addChild(std::string_view name) { return addChild(Name(name)); }
+
+Node Node::addChild(const Name& name) {
+  // A plain name has no blank and is held as given.
+  if (!name.plain_ && hasBlank(name.text_))
+    throw XmlError("Illegal character in node name \"" + std::string(name.text_) + "\"");
   NodeData* child = d_->newNode(NodeKind::Element);
-  child->name = holdAsHeld(*d_, name);
+  child->name = name.plain_ ? d_->hold(name.text_) : holdAsHeld(*d_, name.text_);
   d_->appendChild(n_, child);
   return Node(child, d_);
 }

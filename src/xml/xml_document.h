@@ -91,6 +91,7 @@ class Node {
   // Replaces the first entry of that name in its place (taking this spelling of
   // the name), or appends a new entry; the value is escaped and double-quoted.
   void setAttribute(std::string_view name, std::string_view value);
+  void setAttribute(const Name& name, std::string_view value);
   std::size_t attributeCount() const;
   // The entry exactly as held: name, "=", quoted value (or a bare word).
   std::string_view heldAttribute(std::size_t index) const;
@@ -102,6 +103,7 @@ class Node {
   Node childByName(const Name& name) const;
   Node childByNameAdding(std::string_view name);
   Node addChild(std::string_view name);  // new empty element, last child
+  Node addChild(const Name& name);
   Node parent() const;
 
   void remove();  // removes the node and everything below it from its parent
