@@ -6,6 +6,9 @@
 //       a SelectionList and runs reconcileProjectFile on OUT with the data root
 //       data\ and the default targets (iOS prefix StartUp\Documents\, Android
 //       prefix assets\internal\).
+//   update_bench inplace FILE SELECTION.txt
+//       the same on FILE itself, without the copy: the scripts copy the input
+//       before the timed run, as a plain load and save has no copy either.
 //   update_bench phases IN SELECTION.txt OUT
 //       the same steps one by one (load, find the Deployment section,
 //       proceedNode, save), each timed, to see where an update spends its time.
@@ -57,20 +60,23 @@ void reportCounts(const quorvane::DeployReport& r) {
   std::fprintf(stderr, "added %zu, removed %zu, updated %zu, kept %zu\n", r.added, r.removed, r.updated, r.kept);
 }
 
-int update(const std::string& in, const std::string& selectionPath, const std::string& out) {
-  const auto t0 = Clock::now();
-  copyInput(in, out);
-  const double copy = secondsSince(t0);
+int inplace(const std::string& file, const std::string& selectionPath) {
   const auto t1 = Clock::now();
   const quorvane::SelectionList selection = readSelection(selectionPath);
   const double select = secondsSince(t1);
   const auto t2 = Clock::now();
-  const quorvane::DeployReport report = quorvane::reconcileProjectFile(out, selection, benchOptions());
+  const quorvane::DeployReport report = quorvane::reconcileProjectFile(file, selection, benchOptions());
   const double reconcile = secondsSince(t2);
-  std::fprintf(stderr, "update: copy %.3f s, selection %.3f s, reconcileProjectFile %.3f s\n", copy, select,
-               reconcile);
+  std::fprintf(stderr, "update: selection %.3f s, reconcileProjectFile %.3f s\n", select, reconcile);
   reportCounts(report);
   return 0;
+}
+
+int update(const std::string& in, const std::string& selectionPath, const std::string& out) {
+  const auto t0 = Clock::now();
+  copyInput(in, out);
+  std::fprintf(stderr, "update: copy %.3f s\n", secondsSince(t0));
+  return inplace(out, selectionPath);
 }
 
 int phases(const std::string& in, const std::string& selectionPath, const std::string& out) {
@@ -101,14 +107,17 @@ int phases(const std::string& in, const std::string& selectionPath, const std::s
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: update_bench update|phases IN SELECTION.txt OUT\n");
+  const bool inplaceMode = argc == 4 && std::string_view(argv[1]) == "inplace";
+  if (argc != 5 && !inplaceMode) {
+    std::fprintf(stderr, "usage: update_bench update|phases IN SELECTION.txt OUT\n"
+                         "       update_bench inplace FILE SELECTION.txt\n");
     return 2;
   }
   // The selection's order and equality follow the locale; pin one so that runs compare.
   quorvane::setCollationLocale("en_US");
   const std::string_view mode = argv[1];
   try {
+    if (inplaceMode) return inplace(argv[2], argv[3]);
     if (mode == "update") return update(argv[2], argv[3], argv[4]);
     if (mode == "phases") return phases(argv[2], argv[3], argv[4]);
   } catch (const std::exception& e) {
