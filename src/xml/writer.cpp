@@ -1,5 +1,6 @@
 // Writes a document: the compact and the readable layout, streamed through a
 // fixed buffer in the file's encoding. No recursion, however deep the tree.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,6 +12,8 @@ namespace quorvane::xml {
 namespace {
 
 constexpr std::size_t kBufferSize = 256 * 1024;
+// Pieces up to this size are written straight into the buffer.
+constexpr std::size_t kDirectLimit = kBufferSize / 4;
 using Sink = std::function<void(std::string_view)>;
 
 // Collects the held bytes in a fixed buffer and hands them to the sink in the
@@ -42,6 +45,13 @@ class Output {
     if (used_ == kBufferSize) flush(false);
     buffer_[used_++] = c;
   }
+  // Room for n bytes (at most kDirectLimit) to be written straight into the
+  // buffer; commit() then takes the end of what was written.
+  char* room(std::size_t n) {
+    if (n > kBufferSize - used_) flush(false);
+    return buffer_.get() + used_;
+  }
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Sends the mark (when bytes is not empty) straight to the sink.
   void mark(std::string_view bytes) {
     if (!bytes.empty()) sink_(bytes);
@@ -99,6 +109,20 @@ std::string_view markOf(FileEncoding encoding) {
 }
 
 bool isText(const NodeData* n) { return n->kind == NodeKind::Text; }
+
+// Writes s at d and returns the end.
+char* copyTo(char* d, std::string_view s) {
+  if (!s.empty()) std::memcpy(d, s.data(), s.size());  // an empty view may have no data pointer
+  return d + s.size();
+}
+
+// Spaces in blocks of eight: up to seven bytes past the returned end are
+// overwritten, so the caller's room covers them.
+char* spacesTo(char* d, std::size_t n) {
+  constexpr std::uint64_t kSpaces8 = 0x2020202020202020ull;
+  for (std::size_t i = 0; i < n; i += 8) std::memcpy(d + i, &kSpaces8, 8);
+  return d + n;
+}
 
 class Writer {
  public:
@@ -180,6 +204,39 @@ class Writer {
   }
 
   bool openElement(const NodeData* n, std::uint32_t level, bool top) {
+    // Indentation (with its block slack), tags, attributes, text, end tag and line break.
+    std::size_t size = indentWidth(level) + 8 + 2 * std::size_t{n->name.size} + n->text.size + 8;
+    for (std::uint32_t i = 0; i < n->attrCount && size <= kDirectLimit; ++i) size += 1 + n->attrs[i].size;
+    if (size > kDirectLimit) return openElementPiecewise(n, level, top);
+    char* d = out_.room(size);
+    d = indentTo(d, level);
+    *d++ = '<';
+    d = copyTo(d, n->name.view());
+    for (std::uint32_t i = 0; i < n->attrCount; ++i) {
+      std::string_view entry = n->attrs[i].view();
+      if (entryValueEmpty(entry)) continue;
+      *d++ = ' ';
+      d = copyTo(d, entry);
+    }
+    bool childrenFollow = false;
+    if (!top && n->text.size == 0 && n->childCount == 0) {
+      d = copyTo(d, "/>");
+    } else {
+      *d++ = '>';
+      d = copyTo(d, n->text.view());
+      if (n->childCount > 0) {
+        if (readable_) d = copyTo(d, "\r\n");
+        childrenFollow = true;
+      } else {
+        d = endTagTo(d, n);
+      }
+    }
+    out_.commit(d);
+    return childrenFollow;
+  }
+
+  // As openElement, for an element too large for the buffer's direct room.
+  bool openElementPiecewise(const NodeData* n, std::uint32_t level, bool top) {
     indent(level);
     out_.put('<');
     out_.put(n->name.view());
@@ -203,8 +260,15 @@ class Writer {
       out_.put("]>");
       return;
     }
-    indent(level);
-    endTag(n);
+    const std::size_t size = indentWidth(level) + 8 + n->name.size + 3;
+    if (size > kDirectLimit) {
+      indent(level);
+      endTag(n);
+      return;
+    }
+    char* d = out_.room(size);
+    d = indentTo(d, level);
+    out_.commit(endTagTo(d, n));
   }
 
   // After a child of f.node (the one before f.next) has been written.
@@ -218,6 +282,18 @@ class Writer {
     const bool nextIsText = i + 1 < parent->childCount && isText(parent->children[i + 1]);
     if (!isText(parent->children[i]) && !nextIsText) lineBreak();
   }
+
+  static char* endTagTo(char* d, const NodeData* n) {
+    d = copyTo(d, "</");
+    d = copyTo(d, n->name.view());
+    *d++ = '>';
+    return d;
+  }
+
+  std::size_t indentWidth(std::uint32_t level) const { return readable_ ? std::size_t{level} * 2 : 0; }
+
+  // The indentation; writes up to seven bytes of slack after the returned end.
+  char* indentTo(char* d, std::uint32_t level) const { return spacesTo(d, indentWidth(level)); }
 
   void endTag(const NodeData* n) {
     out_.put("</");
