@@ -251,5 +251,30 @@ TEST(DeepNesting, MillionLevelsSaveAndGo) {
   }
 }
 
+// A file already in the readable layout comes back byte for byte, whatever
+// the size of an element against the writer's buffer (elements written in
+// one piece or piecewise) and however deep its indentation.
+TEST(Readable, ElementsOfEverySizeAndDepthComeBackUnchanged) {
+  std::string input = "<r>\r\n";
+  const std::size_t sizes[] = {1, 7, 8, 9, 100, 65'000, 65'520, 65'530, 65'536, 65'540, 70'000, 300'000};
+  for (std::size_t value : sizes) {
+    for (std::size_t text : {std::size_t{0}, std::size_t{3}, value}) {
+      input += "  <e a=\"" + std::string(value, 'v') + "\"";
+      input += text == 0 ? "/>\r\n" : ">" + std::string(text, 't') + "</e>\r\n";
+    }
+  }
+  std::string close;
+  for (int depth = 1; depth <= 70; ++depth) {
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    input += indent + "<d" + std::to_string(depth) + " k=\"" + std::string(static_cast<std::size_t>(depth), 'x') + "\">\r\n";
+    close = indent + "</d" + std::to_string(depth) + ">\r\n" + close;
+  }
+  input += std::string(142, ' ') + "<leaf>x</leaf>\r\n" + close + "</r>\r\n";
+  Document doc;
+  doc.loadBytes(input);
+  doc.setLayout(Layout::Readable);
+  EXPECT_TRUE(doc.saveBytes() == input) << "the readable file changed";
+}
+
 }  // namespace
 }  // namespace quorvane::xml
