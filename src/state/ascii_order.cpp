@@ -79,10 +79,8 @@ bool AsciiOrder::consistentWithCollation(std::string_view chars) const {
 }
 
 bool AsciiOrder::covers(std::string_view text) const {
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 128 || rank_[b] == 0) return false;
-  }
+  for (char c : text)
+    if (rank_[static_cast<unsigned char>(c)] == 0) return false;
   return true;
 }
 
@@ -90,6 +88,17 @@ std::string AsciiOrder::key(std::string_view text) const {
   std::string out(text.size(), '\0');
   for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(rank_[static_cast<unsigned char>(text[i])]);
   return out;
+}
+
+bool AsciiOrder::keyOf(std::string_view text, std::string& key) const {
+  key.resize(text.size());
+  char* out = key.data();
+  for (char c : text) {
+    const unsigned char rank = rank_[static_cast<unsigned char>(c)];
+    if (rank == 0) return false;
+    *out++ = static_cast<char>(rank);
+  }
+  return true;
 }
 
 }  // namespace quorvane

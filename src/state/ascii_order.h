@@ -22,11 +22,14 @@ class AsciiOrder {
   bool covers(std::string_view text) const;
   // The key of a covered text: one rank byte per character.
   std::string key(std::string_view text) const;
+  // Makes the key if the text is covered, in one pass; false (the key then
+  // holds nothing useful) if it is not.
+  bool keyOf(std::string_view text, std::string& key) const;
 
  private:
   bool rankAll(std::string_view chars);
   bool consistentWithCollation(std::string_view chars) const;
-  std::array<unsigned char, 128> rank_{};  // 0: not covered
+  std::array<unsigned char, 256> rank_{};  // by byte; 0: not covered
 };
 
 }  // namespace quorvane

@@ -19,6 +19,8 @@ constexpr int kRankFrom = 48;
 // most this many, so that Adds and lookups may alternate cheaply.
 constexpr size_t kPendingLimit = 64;
 
+constexpr std::uint32_t kNone = UINT32_MAX;
+
 template <class Kind>
 size_t slot(Kind kind) {
   return static_cast<size_t>(kind);
@@ -54,7 +56,8 @@ bool SelectionList::Add(std::string_view text) {
 }
 
 SelectionList::Probe SelectionList::probeForAdd(std::string_view text) const {
-  if (ranks_ && ascii_->covers(text)) return Probe{ascii_->key(text), text, KeyKind::rank};
+  Probe probe{{}, text, KeyKind::rank};
+  if (ranks_ && ascii_->keyOf(text, probe.key)) return probe;
   return Probe{collationKey(text), text, KeyKind::collator};
 }
 
@@ -67,7 +70,46 @@ bool SelectionList::heldWithOtherKind(const Probe& probe) const {
   const KeyKind other = probe.kind == KeyKind::rank ? KeyKind::collator : KeyKind::rank;
   if (keys_[slot(other)].empty()) return false;
   mergePending(other);
+  if (probe.kind == KeyKind::rank && !mayEqualCollated(probe)) return false;
   return findInSorted(probe) >= 0;
+}
+
+void SelectionList::buildRuns() const {
+  runs_.clear();
+  bool inRun = false;
+  std::uint32_t lastRanked = kNone;
+  for (std::uint32_t e : sorted_) {
+    if (entries_[e].kind == KeyKind::rank) {
+      if (inRun) runs_.back().above = e;
+      inRun = false;
+      lastRanked = e;
+    } else if (!inRun) {
+      runs_.push_back(Run{lastRanked, kNone});
+      inRun = true;
+    }
+  }
+  runsValid_ = true;
+  runsLoose_ = false;
+  runChecks_ = 0;
+}
+
+// Whether a ranked text may equal a collator-keyed entry, all of which are
+// in the order: false only when it sorts outside every run's bounds. The
+// runs are (re)built from the whole order only once enough checks have come
+// since the last time to pay for that; till then a check says "maybe" (the
+// caller searches) or uses the looser bounds.
+bool SelectionList::mayEqualCollated(const Probe& probe) const {
+  if (!runsValid_ || runsLoose_) {
+    if (++runChecks_ > sorted_.size() / 64 + 8)
+      buildRuns();
+    else if (!runsValid_)
+      return true;
+  }
+  auto run = std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) {
+    return r.above != kNone && std::string_view(entries_[r.above].key).compare(probe.key) <= 0;
+  });
+  if (run == runs_.end()) return false;
+  return run->below == kNone || std::string_view(entries_[run->below].key).compare(probe.key) < 0;
 }
 
 void SelectionList::considerRanks() {
@@ -91,6 +133,7 @@ bool SelectionList::rankHeldEntries() {
   if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) return false;
   entries_ = std::move(entries);
   keys_ = std::move(keys);
+  runsValid_ = false;
   positionsValid_ = true;
   lookupsSinceChange_ = 0;
   return true;
@@ -136,6 +179,10 @@ void SelectionList::mergePending(KeyKind kind) const {
   std::sort(waiting.begin(), waiting.end(),
             [this](std::uint32_t a, std::uint32_t b) { return entries_[a].key < entries_[b].key; });
   mergeInto(sorted_, waiting);
+  if (kind == KeyKind::rank)
+    runsLoose_ = true;
+  else
+    runsValid_ = false;
   positionsValid_ = false;
   lookupsSinceChange_ = 0;
 }
@@ -199,7 +246,8 @@ int SelectionList::findEqual(const Probe& probe) const {
 
 int SelectionList::IndexOf(std::string_view text) const {
   if (Count() == 0) return -1;
-  if (ranks_ && ascii_->covers(text)) return findEqual(Probe{ascii_->key(text), text, KeyKind::rank});
+  Probe probe{{}, text, KeyKind::rank};
+  if (ranks_ && ascii_->keyOf(text, probe.key)) return findEqual(probe);
   // A text outside the table, while no entry has a collator key: the
   // collator itself searches the entries, which is cheaper than its key.
   if (ranks_ && keys_[slot(KeyKind::collator)].empty()) return findByComparison(Probe{{}, text, KeyKind::none});
@@ -221,6 +269,8 @@ void SelectionList::Clear() {
   sorted_.clear();
   for (Order& waiting : pending_) waiting.clear();
   for (Positions& keys : keys_) keys.clear();
+  runs_.clear();
+  runsValid_ = false;
   positionsValid_ = true;
   lookupsSinceChange_ = 0;
   // A list that ranks its entries goes on ranking; the table is only made

@@ -84,6 +84,8 @@ class SelectionList {
   int findInSorted(const Probe& probe) const;
   int findByComparison(const Probe& probe) const;
   int findEqual(const Probe& probe) const;
+  void buildRuns() const;
+  bool mayEqualCollated(const Probe& probe) const;
 
   std::unique_ptr<AsciiOrder> ascii_;  // made once, when the list first grows
   bool ranks_ = false;                 // printable-ASCII entries hold rank keys
@@ -99,6 +101,20 @@ class SelectionList {
   // once enough lookups have come after a change, so Adds and lookups may
   // alternate cheaply.
   mutable std::array<Positions, 2> keys_;
+  // The ranked entries just before and after each run of collator-keyed
+  // entries in the order (entries_ indexes, kNone at either end): a ranked
+  // text can only equal an entry of a run if it sorts strictly between the
+  // two. Built from the order when collator-keyed entries have been merged
+  // into it since; ranked entries merged later only make the bounds looser
+  // than they could be, and those are made tight again now and then.
+  struct Run {
+    std::uint32_t below;
+    std::uint32_t above;
+  };
+  mutable std::vector<Run> runs_;
+  mutable bool runsValid_ = false;
+  mutable bool runsLoose_ = false;
+  mutable std::size_t runChecks_ = 0;
   mutable bool positionsValid_ = true;
   mutable std::size_t lookupsSinceChange_ = 0;
 };

@@ -32,6 +32,23 @@ TEST(AsciiOrder, RankKeysOrderAsTheCollatorOnRandomTexts) {
   }
 }
 
+// keyOf makes the key and says whether the text is covered in one pass; it
+// must agree with covers() and key() on every kind of byte.
+TEST(AsciiOrder, KeyOfAgreesWithCoversAndKey) {
+  AsciiOrder order;
+  const std::string texts[] = {"",    "images\\a-b's ~x_1.PNG", "caf\xC3\xA9", "a\tb", "\x7F",
+                               "\xFF", "\xEF\xBD\x81",          "Z",           "abc\x80"};
+  std::string key = "left over";
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    const bool covered = order.keyOf(t, key);
+    EXPECT_EQ(covered, order.covers(t));
+    if (covered) {
+      EXPECT_EQ(key, order.key(t));
+    }
+  }
+}
+
 class CzechCollation : public ::testing::Test {
  protected:
   void SetUp() override { setCollationLocale("cs_CZ"); }
