@@ -433,6 +433,7 @@ class Reader {
 
   NodeData* readElement(NodeData* parent) {
     const char* tagStart = p_ + 1;
+    if (NodeData* node = readPlainStartTag(parent, tagStart)) return node;
     const char* gt = scanWords(tagStart, end_, Scan::ElementTag);
     const bool empty = gt < end_ && gt > tagStart && gt[-1] == '/';
     // A file that ends in the start tag leaves the element without content.
@@ -442,6 +443,19 @@ class Reader {
     node->name = wordText(0);
     setAttributes(node, 1);
     if (!empty) frames_.push_back(Frame{node, pending_.size(), false, nameHasQuote(node)});
+    return node;
+  }
+
+  // The usual start tag, a name of plain bytes right before ">": read without
+  // splitting into words. nullptr for every other tag.
+  NodeData* readPlainStartTag(NodeData* parent, const char* tagStart) {
+    const char* p = tagStart;
+    while (kTagStops[static_cast<unsigned char>(*p)] == 0) ++p;  // the input ends in NUL
+    if (*p != '>' || p == tagStart || p[-1] == '/') return nullptr;
+    p_ = p + 1;
+    NodeData* node = newAttached(parent, NodeKind::Element);
+    node->name = heldOf(std::string_view(tagStart, static_cast<std::size_t>(p - tagStart)));
+    frames_.push_back(Frame{node, pending_.size(), false, false});
     return node;
   }
 
