@@ -18,6 +18,8 @@
 namespace quorvane::xml {
 namespace {
 
+constexpr std::size_t kReadBlock = 256 * 1024;
+
 [[noreturn]] void fail(std::string_view what, const std::string& path, int err) {
   throw XmlError(fileErrorMessage(what, path, err));
 }
@@ -141,30 +143,21 @@ std::string readWholeFile(const std::string& path) {
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) fail("Cannot open", path, errno);
   if (S_ISDIR(st.st_mode)) fail("Cannot open", path, EISDIR);
+  // Read through a small block that stays in the cache and appended: the
+  // text's own memory is written once, not zero-filled first. Reads go on
+  // to the end, so a file that grows meanwhile comes in whole.
   std::string bytes;
-  std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-  bytes.resize(size > 0 ? size : 64 * 1024);
-  std::size_t have = 0;
+  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  std::unique_ptr<char[]> block(new char[kReadBlock]);
   for (;;) {
-    if (have == bytes.size()) bytes.resize(bytes.size() + std::max<std::size_t>(64 * 1024, bytes.size() / 2));
-    ssize_t n = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
+    ssize_t n = ::read(fd.get(), block.get(), kReadBlock);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("Cannot read", path, errno);
     }
     if (n == 0) break;
-    have += static_cast<std::size_t>(n);
-    if (have == size) {
-      // The expected size is in; one more read tells whether the file grew.
-      char probe;
-      ssize_t more = ::read(fd.get(), &probe, 1);
-      if (more == 0) break;
-      if (more < 0) fail("Cannot read", path, errno);
-      bytes.resize(bytes.size() + 64 * 1024);
-      bytes[have++] = probe;
-    }
+    bytes.append(block.get(), static_cast<std::size_t>(n));
   }
-  bytes.resize(have);
   return bytes;
 }
 

@@ -15,6 +15,8 @@
 namespace quorvane::xml {
 namespace {
 
+constexpr std::size_t kReadBlock = 256 * 1024;
+
 [[noreturn]] void fail(std::string_view what, const std::string& path, DWORD err) {
   throw XmlError(fileErrorMessage(what, path, static_cast<int>(err)));
 }
@@ -113,16 +115,19 @@ std::string readWholeFile(const std::string& path) {
   if (!h.valid()) fail("Cannot open", path, GetLastError());
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h.get(), &size)) fail("Cannot open", path, GetLastError());
-  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-  std::size_t have = 0;
-  while (have < bytes.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - have, 1u << 30));
+  // Read through a small block that stays in the cache and appended: the
+  // text's own memory is written once, not zero-filled first.
+  const std::size_t expected = static_cast<std::size_t>(size.QuadPart);
+  std::string bytes;
+  bytes.reserve(expected);
+  std::unique_ptr<char[]> block(new char[kReadBlock]);
+  while (bytes.size() < expected) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(expected - bytes.size(), kReadBlock));
     DWORD done = 0;
-    if (!ReadFile(h.get(), bytes.data() + have, chunk, &done, nullptr)) fail("Cannot read", path, GetLastError());
+    if (!ReadFile(h.get(), block.get(), chunk, &done, nullptr)) fail("Cannot read", path, GetLastError());
     if (done == 0) break;
-    have += done;
+    bytes.append(block.get(), done);
   }
-  bytes.resize(have);
   return bytes;
 }
 
