@@ -7,6 +7,7 @@
 // open elements on an explicit stack, so nesting depth is bounded by memory,
 // not by the call stack. The children of an open element are collected on a
 // shared stack and get their exact array when the element is closed.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -240,6 +241,29 @@ bool startsWithKeyword(const char* p, const char* end, std::string_view keyword)
   if (static_cast<std::size_t>(end - p) < keyword.size()) return false;
   return equalsIgnoreCase(std::string_view(p, keyword.size()), keyword);
 }
+
+// A stack of plain items for the parser's bookkeeping: push stays a compare
+// and a store (the storage only grows, in steps that double).
+template <class T>
+class ItemStack {
+ public:
+  void push_back(const T& item) {
+    if (size_ == items_.size()) grow();
+    items_[size_++] = item;
+  }
+  void pop_back() { --size_; }
+  T& back() { return items_[size_ - 1]; }
+  const T& operator[](std::size_t i) const { return items_[i]; }
+  T& operator[](std::size_t i) { return items_[i]; }
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  void shrinkTo(std::size_t size) { size_ = size; }
+
+ private:
+  void grow() { items_.resize(std::max<std::size_t>(64, items_.size() * 2)); }
+  std::vector<T> items_;
+  std::size_t size_ = 0;
+};
 
 class Reader {
  public:
@@ -720,7 +744,7 @@ class Reader {
       node->childCount = static_cast<std::uint32_t>(count);
       node->childSlots = 0;  // exact array: the next append moves it
     }
-    pending_.resize(keepFrom);
+    pending_.shrinkTo(keepFrom);
   }
 
   // After a failure the nodes read so far stay in place, the open ones partly filled.
@@ -761,8 +785,8 @@ class Reader {
   const char* p_;
   const char* const end_;
   Detected detected_;
-  std::vector<Frame> frames_;
-  std::vector<Pending> pending_;
+  ItemStack<Frame> frames_;
+  ItemStack<Pending> pending_;
   std::vector<std::string_view> tokens_;
   std::vector<Word> equalsJoined_;
   std::vector<Word> words_;
