@@ -84,6 +84,23 @@ TEST(ReaderScan, QuotedValuesOfEveryLength) {
   }
 }
 
+TEST(ReaderScan, StartTagNamesAndAttributesOfEveryLength) {
+  // Bytes below 0x28 that are not blanks or quotes, and bytes above 0x7F, are
+  // plain name bytes like letters.
+  for (int n : kLengths) {
+    for (std::string c : {"n", "$", "!", "&", "\x01", "\xA9", "\xFF"}) {
+      std::string name = "n" + std::string(static_cast<std::size_t>(n), 'n');
+      name.replace(static_cast<std::size_t>(n) / 2 + 1, 1, c);
+      SCOPED_TRACE("length " + std::to_string(n) + " byte " + visible(c));
+      EXPECT_EQ(loaded("<" + name + ">t</" + name + ">"), "E:" + visible(name) + "{t}");
+      EXPECT_EQ(loaded("<r><" + name + "/></r>"), "E:r(E:" + visible(name) + ")");
+      EXPECT_EQ(loaded("<r " + name + "k=\"1\"\t" + name + ">t</r>"), "E:r[" + visible(name) + "k=\"1\" " + visible(name) + "]{t}");
+      EXPECT_EQ(loaded("<" + name), "error: Missing close tag in element " + visible(name) + " at [" +
+                                        std::to_string(name.size() + 1) + "]");
+    }
+  }
+}
+
 TEST(ReaderScan, NulBytesInsideStartTagsArePlain) {
   using namespace std::string_literals;
   EXPECT_EQ(loaded("<a\0b x=\"1\0\"\0y>t</a\0b>"s), "E:a\0b[x=\"1\0\"\0y]{t}"s);
