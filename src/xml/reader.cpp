@@ -220,6 +220,17 @@ const char* findSequence(const char* p, const char* end, std::string_view seq) {
   return at == std::string_view::npos ? end : p + at;
 }
 
+// Whether a[0, n) equals b[0, n). Names are short: up to sixteen bytes are
+// compared inline, as overlapping words.
+bool sameBytes(const char* a, const char* b, std::size_t n) {
+  if (n > 16) return std::memcmp(a, b, n) == 0;
+  if (n >= 8) return loadWord(a) == loadWord(b) && loadWord(a + n - 8) == loadWord(b + n - 8);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 // Past the quote that closes the one at p, or end.
 const char* skipQuoted(const char* p, const char* end) {
   const char* q = findByte(p + 1, end, *p);
@@ -366,7 +377,7 @@ class Reader {
     // The usual case, the name as in the start tag and ">" right after it (a
     // name holding a quote takes the long way: its quote pairs with another).
     if (!frame.nameHasQuote && static_cast<std::size_t>(end_ - nameStart) > name.size() &&
-        nameStart[name.size()] == '>' && std::memcmp(nameStart, name.data(), name.size()) == 0) {
+        nameStart[name.size()] == '>' && sameBytes(nameStart, name.data(), name.size())) {
       p_ = nameStart + name.size() + 1;
       return;
     }

@@ -108,6 +108,21 @@ TEST(ReaderScan, NulBytesInsideStartTagsArePlain) {
   EXPECT_EQ(loaded("<r x=\"\0\0\0\0\0\0\0\0\0\"/>"s), "E:r[x=\"\0\0\0\0\0\0\0\0\0\"]"s);
 }
 
+TEST(ReaderScan, CloseTagDifferingInOneByte) {
+  for (std::size_t n = 1; n <= 40; ++n) {
+    const std::string name(n, 'n');
+    for (std::size_t at : {std::size_t{0}, n / 2, n - 1}) {
+      std::string other = name;
+      other[at] = 'm';
+      const std::string input = "<" + name + ">t</" + other + ">";
+      SCOPED_TRACE("length " + std::to_string(n) + " at " + std::to_string(at));
+      EXPECT_EQ(loaded(input), "error: Incorrect close tag in element " + name + " at [" + std::to_string(input.size()) + "]");
+      other[at] = 'N';  // letter case does not count
+      EXPECT_EQ(loaded("<" + name + ">t</" + other + ">"), "E:" + name + "{t}");
+    }
+  }
+}
+
 TEST(ReaderScan, CloseTagOfANameWithQuotes) {
   // The quote in the name pairs with the next one, so the close tag runs on.
   EXPECT_EQ(loaded("<a\"b\">t</a\"b\">"), "E:a\"b\"{t}");
