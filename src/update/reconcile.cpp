@@ -12,7 +12,9 @@ namespace {
 // The tool's own name and keyword tests: equal, ignoring the case of A to Z only.
 bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWith(a, b, false); }
 
-bool isDeployFile(xml::Node node) { return sameWord(node.name(), "DeployFile"); }
+// The tool's element-name tests compare with ASCII words, so the held bytes
+// of a name give the same answer as the name itself.
+bool isDeployFile(xml::Node node) { return sameWord(node.heldName(), "DeployFile"); }
 
 // The names the update looks up again and again.
 const xml::Name kDeployFile("DeployFile");
@@ -94,7 +96,7 @@ void collectPlatformSlots(xml::Node entry, PlatformSlots& slots) {
   const std::size_t count = entry.childCount();
   for (std::size_t i = 0; i < count; ++i) {
     xml::Node child = entry.childAt(i);
-    if (sameWord(child.name(), "Platform")) slots.emplace_back(child);
+    if (sameWord(child.heldName(), "Platform")) slots.emplace_back(child);
   }
 }
 

@@ -58,6 +58,7 @@ NodeKind Node::kind() const { return n_->kind; }
 bool Node::isElement() const { return n_->kind == NodeKind::Element; }
 
 std::string Node::name() const { return heldToUtf8(n_->name.view(), d_->codec); }
+std::string_view Node::heldName() const { return n_->name.view(); }
 
 void Node::setName(std::string_view name) {
   std::string held = utf8ToHeld(name, d_->codec);

@@ -72,6 +72,8 @@ class Node {
   bool isElement() const;
 
   std::string name() const;
+  // The name in the document's own bytes (the same as name() for ASCII).
+  std::string_view heldName() const;
   // Nothing happens when the name is the same; a blank (tab, LF, CR, space)
   // fails with "Illegal character in node name "%s"".
   void setName(std::string_view name);
