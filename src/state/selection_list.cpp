@@ -93,17 +93,56 @@ void SelectionList::buildRuns() const {
   runChecks_ = 0;
 }
 
+// Adds the run of the collator-keyed entry at the position in the order,
+// joined with the runs it overlaps. False if its ranked neighbours are too
+// far to look for.
+bool SelectionList::addRun(size_t position) const {
+  constexpr size_t kLookAround = 32;
+  Run fresh{kNone, kNone};
+  size_t at = position;
+  for (size_t steps = 0; at > 0 && fresh.below == kNone; ++steps) {
+    if (steps == kLookAround) return false;
+    if (entries_[sorted_[--at]].kind == KeyKind::rank) fresh.below = sorted_[at];
+  }
+  for (size_t steps = 0, next = position + 1; next < sorted_.size() && fresh.above == kNone; ++steps, ++next) {
+    if (steps == kLookAround) return false;
+    if (entries_[sorted_[next]].kind == KeyKind::rank) fresh.above = sorted_[next];
+  }
+  // kNone is below everything as a lower bound, above everything as an upper.
+  auto keyLess = [this](std::uint32_t a, std::uint32_t b) { return entries_[a].key < entries_[b].key; };
+  auto lowerLess = [&](std::uint32_t a, std::uint32_t b) { return b != kNone && (a == kNone || keyLess(a, b)); };
+  auto upperLess = [&](std::uint32_t a, std::uint32_t b) { return a != kNone && (b == kNone || keyLess(a, b)); };
+  // The runs it overlaps: from the first that ends after it starts to the
+  // last that starts before it ends.
+  auto first = std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) {
+    return r.above != kNone && fresh.below != kNone && !keyLess(fresh.below, r.above);
+  });
+  auto last = std::partition_point(first, runs_.end(), [&](const Run& r) {
+    return r.below == kNone || fresh.above == kNone || keyLess(r.below, fresh.above);
+  });
+  if (first == last) {
+    runs_.insert(first, fresh);
+    return true;
+  }
+  Run joined{lowerLess(first->below, fresh.below) ? first->below : fresh.below,
+             upperLess(fresh.above, (last - 1)->above) ? (last - 1)->above : fresh.above};
+  *first = joined;
+  runs_.erase(first + 1, last);
+  return true;
+}
+
 // Whether a ranked text may equal a collator-keyed entry, all of which are
 // in the order: false only when it sorts outside every run's bounds. The
 // runs are (re)built from the whole order only once enough checks have come
 // since the last time to pay for that; till then a check says "maybe" (the
-// caller searches) or uses the looser bounds.
+// caller searches) or uses the looser bounds, which are tightened more
+// rarely still.
 bool SelectionList::mayEqualCollated(const Probe& probe) const {
-  if (!runsValid_ || runsLoose_) {
-    if (++runChecks_ > sorted_.size() / 64 + 8)
-      buildRuns();
-    else if (!runsValid_)
-      return true;
+  if (!runsValid_) {
+    if (++runChecks_ <= sorted_.size() / 64 + 8) return true;
+    buildRuns();
+  } else if (runsLoose_ && ++runChecks_ > sorted_.size() / 8 + 8) {
+    buildRuns();
   }
   auto run = std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) {
     return r.above != kNone && std::string_view(entries_[r.above].key).compare(probe.key) <= 0;
@@ -134,6 +173,7 @@ bool SelectionList::rankHeldEntries() {
   entries_ = std::move(entries);
   keys_ = std::move(keys);
   runsValid_ = false;
+  runChecks_ = 0;
   positionsValid_ = true;
   lookupsSinceChange_ = 0;
   return true;
@@ -142,33 +182,36 @@ bool SelectionList::rankHeldEntries() {
 // Merges the sorted entries of `from` into the sorted `into`, leaving `from`
 // empty. Comparisons between kinds of key ask the collator, so a few entries
 // are placed by binary search (k log n comparisons), many by one pass (n + k).
-void SelectionList::mergeInto(Order& into, Order& from) const {
-  if (from.empty()) return;
+// Placed by search, their new positions are given in `placed` (true).
+bool SelectionList::mergeInto(Order& into, Order& from, std::vector<size_t>& placed) const {
+  placed.clear();
+  if (from.empty()) return true;
   auto before = [this](std::uint32_t a, std::uint32_t b) { return order(entries_[a], entries_[b]) < 0; };
   const size_t old = into.size();
   if (from.size() * static_cast<size_t>(std::bit_width(old)) >= old + from.size()) {
     into.insert(into.end(), from.begin(), from.end());
     std::inplace_merge(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(old), into.end(), before);
-  } else {
-    std::vector<size_t> places(from.size());
-    auto lower = into.begin();
-    for (size_t i = 0; i < from.size(); ++i) {
-      lower = std::upper_bound(lower, into.end(), from[i], before);
-      places[i] = static_cast<size_t>(lower - into.begin());
-    }
-    into.resize(old + from.size());
-    size_t source = old, target = into.size();
-    for (size_t i = from.size(); i-- > 0;) {
-      const size_t count = source - places[i];
-      std::move_backward(into.begin() + static_cast<std::ptrdiff_t>(places[i]),
-                         into.begin() + static_cast<std::ptrdiff_t>(source),
-                         into.begin() + static_cast<std::ptrdiff_t>(target));
-      source -= count;
-      target -= count;
-      into[--target] = from[i];
-    }
+    from.clear();
+    return false;
+  }
+  auto lower = into.begin();
+  for (size_t i = 0; i < from.size(); ++i) {
+    lower = std::upper_bound(lower, into.end(), from[i], before);
+    placed.push_back(static_cast<size_t>(lower - into.begin()) + i);
+  }
+  into.resize(old + from.size());
+  size_t source = old, target = into.size();
+  for (size_t i = from.size(); i-- > 0;) {
+    const size_t count = target - 1 - placed[i];
+    std::move_backward(into.begin() + static_cast<std::ptrdiff_t>(source - count),
+                       into.begin() + static_cast<std::ptrdiff_t>(source),
+                       into.begin() + static_cast<std::ptrdiff_t>(target));
+    source -= count;
+    target -= count;
+    into[--target] = from[i];
   }
   from.clear();
+  return true;
 }
 
 // Sorts the pending entries with one kind of key (by their keys alone) and
@@ -178,11 +221,14 @@ void SelectionList::mergePending(KeyKind kind) const {
   if (waiting.empty()) return;
   std::sort(waiting.begin(), waiting.end(),
             [this](std::uint32_t a, std::uint32_t b) { return entries_[a].key < entries_[b].key; });
-  mergeInto(sorted_, waiting);
-  if (kind == KeyKind::rank)
+  std::vector<size_t> placed;
+  const bool known = mergeInto(sorted_, waiting, placed);
+  if (kind == KeyKind::rank) {
     runsLoose_ = true;
-  else
-    runsValid_ = false;
+  } else if (runsValid_) {
+    runsValid_ = known && ranks_;
+    for (size_t i = 0; runsValid_ && i < placed.size(); ++i) runsValid_ = addRun(placed[i]);
+  }
   positionsValid_ = false;
   lookupsSinceChange_ = 0;
 }
@@ -270,7 +316,8 @@ void SelectionList::Clear() {
   for (Order& waiting : pending_) waiting.clear();
   for (Positions& keys : keys_) keys.clear();
   runs_.clear();
-  runsValid_ = false;
+  runsValid_ = true;
+  runsLoose_ = false;
   positionsValid_ = true;
   lookupsSinceChange_ = 0;
   // A list that ranks its entries goes on ranking; the table is only made

@@ -76,7 +76,7 @@ class SelectionList {
   bool heldWithOtherKind(const Probe& probe) const;
   void considerRanks();
   bool rankHeldEntries();
-  void mergeInto(Order& into, Order& from) const;
+  bool mergeInto(Order& into, Order& from, std::vector<std::size_t>& placed) const;
   void mergePending(KeyKind kind) const;
   void insertPending() const;
   void indexPositions() const;
@@ -85,6 +85,7 @@ class SelectionList {
   int findByComparison(const Probe& probe) const;
   int findEqual(const Probe& probe) const;
   void buildRuns() const;
+  bool addRun(std::size_t position) const;
   bool mayEqualCollated(const Probe& probe) const;
 
   std::unique_ptr<AsciiOrder> ascii_;  // made once, when the list first grows
@@ -101,18 +102,20 @@ class SelectionList {
   // once enough lookups have come after a change, so Adds and lookups may
   // alternate cheaply.
   mutable std::array<Positions, 2> keys_;
-  // The ranked entries just before and after each run of collator-keyed
-  // entries in the order (entries_ indexes, kNone at either end): a ranked
-  // text can only equal an entry of a run if it sorts strictly between the
-  // two. Built from the order when collator-keyed entries have been merged
-  // into it since; ranked entries merged later only make the bounds looser
-  // than they could be, and those are made tight again now and then.
+  // Bounds around the runs of collator-keyed entries in the order: ranked
+  // entries (entries_ indexes, kNone at either end) such that every
+  // collator-keyed entry sorts strictly between the bounds of one run, and a
+  // ranked text can only equal it if it does too. Runs are sorted and do not
+  // overlap. A few collator-keyed entries merged into the order add their
+  // runs; many make the runs invalid, to be built from the whole order.
+  // Ranked entries merged later only make the bounds looser than they could
+  // be, and those are made tight again now and then.
   struct Run {
     std::uint32_t below;
     std::uint32_t above;
   };
   mutable std::vector<Run> runs_;
-  mutable bool runsValid_ = false;
+  mutable bool runsValid_ = true;
   mutable bool runsLoose_ = false;
   mutable std::size_t runChecks_ = 0;
   mutable bool positionsValid_ = true;
