@@ -161,6 +161,21 @@ constexpr std::array<unsigned char, 256> makeTagStops() {
 }
 constexpr std::array<unsigned char, 256> kTagStops = makeTagStops();
 
+bool isTagStop(char c) { return kTagStops[static_cast<unsigned char>(c)] != 0; }
+
+// The first stop byte at or after p; the caller guarantees one (the input
+// ends in NUL). Four bytes per round, each looked at only after the ones
+// before it were plain.
+const char* skipPlainTagBytes(const char* p) {
+  while (true) {
+    if (isTagStop(p[0])) return p;
+    if (isTagStop(p[1])) return p + 1;
+    if (isTagStop(p[2])) return p + 2;
+    if (isTagStop(p[3])) return p + 3;
+    p += 4;
+  }
+}
+
 
 // Scans eight bytes at a time where the byte order allows the first match
 // in a word to be told apart (little endian); otherwise byte by byte.
@@ -485,7 +500,7 @@ class Reader {
   // splitting into words. nullptr for every other tag.
   NodeData* readPlainStartTag(NodeData* parent, const char* tagStart) {
     const char* p = tagStart;
-    while (kTagStops[static_cast<unsigned char>(*p)] == 0) ++p;  // the input ends in NUL
+    p = skipPlainTagBytes(p);
     if (*p != '>' || p == tagStart || p[-1] == '/') return nullptr;
     p_ = p + 1;
     NodeData* node = newAttached(parent, NodeKind::Element);
@@ -586,7 +601,7 @@ class Reader {
       if (cls == kGreater || p == end_) return p;
       const char* word = p;
       while (true) {
-        while (kTagStops[static_cast<unsigned char>(*p)] == 0) ++p;
+        p = skipPlainTagBytes(p);
         const char c = *p;
         if (isQuote(c)) {
           if (tokens_.empty()) firstHasQuote_ = true;
