@@ -1,7 +1,7 @@
 #include "reconcile.h"
 
 #include <array>
-#include <unordered_map>
+#include <functional>
 #include <utility>
 
 #include "update/simpleTools.h"
@@ -177,17 +177,31 @@ std::vector<PlatformChange> updatePlatforms(xml::Node entry, std::string_view re
 class SelectionIndex {
  public:
   explicit SelectionIndex(const SelectionList& selection) : selection_(selection) {
-    exact_.reserve(static_cast<std::size_t>(selection.Count()));
-    for (int i = 0; i < selection.Count(); ++i) exact_.emplace(selection.Get(i), i);
+    const auto count = static_cast<std::size_t>(selection.Count());
+    texts_.reserve(count);
+    for (int i = 0; i < selection.Count(); ++i) texts_.push_back(selection.Get(i));
+    // Open addressing, at most half full.
+    std::size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, -1);
+    mask_ = size - 1;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t at = std::hash<std::string_view>{}(texts_[i]) & mask_;
+      while (slots_[at] >= 0) at = (at + 1) & mask_;
+      slots_[at] = static_cast<int>(i);
+    }
   }
   int find(std::string_view path) const {
-    const auto it = exact_.find(path);
-    return it != exact_.end() ? it->second : selection_.IndexOf(path);
+    for (std::size_t at = std::hash<std::string_view>{}(path) & mask_; slots_[at] >= 0; at = (at + 1) & mask_)
+      if (texts_[static_cast<std::size_t>(slots_[at])] == path) return slots_[at];
+    return selection_.IndexOf(path);
   }
 
  private:
   const SelectionList& selection_;
-  std::unordered_map<std::string_view, int> exact_;
+  std::vector<std::string_view> texts_;  // the entries, in the list's order
+  std::vector<int> slots_;               // index into texts_, -1 when free
+  std::size_t mask_ = 0;
 };
 
 // One DeployFile examined by the first pass, in document order.
