@@ -280,17 +280,18 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
   }
 
   // Pass 2: every selected file without a kept entry gets one, in selection order.
+  std::string localName;
   for (int i = 0; i < selection.Count(); ++i) {
     if (kept[static_cast<std::size_t>(i)]) continue;
     const std::string& path = selection.Get(i);
     xml::Node entry = deployment.addChild(kDeployFile);
-    std::string localName = root + path;
+    localName.assign(root).append(path);
     entry.setAttribute(kLocalName, localName);
     entry.setAttribute(kClass, "File");
     ++report.added;
     changes.clear();
     platforms.update(entry, path, changes);
-    if (options.listChanges) report.changes.push_back({ChangeKind::Added, std::move(localName), std::move(changes)});
+    if (options.listChanges) report.changes.push_back({ChangeKind::Added, localName, std::move(changes)});
   }
   return report;
 }
