@@ -168,8 +168,13 @@ class Writer {
   // Writes the node up to its children; true when children follow (and
   // close() must end it).
   bool open(const NodeData* n, std::uint32_t level, bool top) {
+    if (n->kind == NodeKind::Element) return openElement(n, level, top);
+    return openOther(n, level);
+  }
+
+  // Every node kind but elements.
+  bool openOther(const NodeData* n, std::uint32_t level) {
     switch (n->kind) {
-      case NodeKind::Element: return openElement(n, level, top);
       case NodeKind::DocType:
         indent(level);
         out_.put("<!DOCTYPE ");
