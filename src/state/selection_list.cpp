@@ -52,6 +52,7 @@ bool SelectionList::Add(std::string_view text) {
   entries_.push_back(Entry{std::move(probe.key), std::string(text), probe.kind});
   positionsValid_ = false;
   if (!ascii_ && Count() >= kRankFrom) considerRanks();
+  if (ranks_ && probe.kind == KeyKind::collator) considerStoppingRanks();
   return true;
 }
 
@@ -153,7 +154,39 @@ bool SelectionList::mayEqualCollated(const Probe& probe) const {
 
 void SelectionList::considerRanks() {
   ascii_ = std::make_unique<AsciiOrder>();
-  ranks_ = rankHeldEntries();
+  rankable_ = rankHeldEntries();
+  ranks_ = rankable_;
+}
+
+// Once a sixteenth of the entries (and not just a few) have collator keys,
+// all get them, as they would without the table: merging and searching
+// entries of both kinds would ask the collator more often than making the
+// keys does.
+void SelectionList::considerStoppingRanks() {
+  constexpr int kShare = 16;
+  constexpr int kFewest = 16;
+  if (static_cast<int>(keys_[slot(KeyKind::collator)].size()) * kShare < std::max(Count(), kShare * kFewest)) return;
+  insertPending();
+  std::vector<std::string> keys(sorted_.size());
+  Positions positions;
+  for (size_t i = 0; i < sorted_.size(); ++i) {
+    const Entry& e = entries_[sorted_[i]];
+    keys[i] = e.kind == KeyKind::collator ? e.key : collationKey(e.text);
+    if (!positions.emplace(keys[i], static_cast<int>(i)).second) return;  // only guards the collator
+  }
+  for (size_t i = 0; i < sorted_.size(); ++i) {
+    Entry& e = entries_[sorted_[i]];
+    e.key = std::move(keys[i]);
+    e.kind = KeyKind::collator;
+  }
+  keys_[slot(KeyKind::collator)] = std::move(positions);
+  keys_[slot(KeyKind::rank)].clear();
+  ranks_ = false;
+  runs_.clear();
+  runsValid_ = true;
+  runsLoose_ = false;
+  positionsValid_ = true;
+  lookupsSinceChange_ = 0;
 }
 
 // Gives the entries the table covers rank keys. False, and nothing changed,
@@ -320,8 +353,8 @@ void SelectionList::Clear() {
   runsLoose_ = false;
   positionsValid_ = true;
   lookupsSinceChange_ = 0;
-  // A list that ranks its entries goes on ranking; the table is only made
-  // once.
+  // The table is only made once; a list it fits ranks its entries again.
+  ranks_ = rankable_;
 }
 
 }  // namespace quorvane

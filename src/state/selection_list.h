@@ -7,7 +7,9 @@
 // collation order among the entries with the same kind of key. Keys are the
 // collator's own (collationKey) until the list first grows to a few dozen
 // entries; from then on printable-ASCII entries get keys from a rank table
-// (AsciiOrder), many times cheaper, and only the others keep the collator's.
+// (AsciiOrder), many times cheaper, and only the others keep the collator's
+// (unless those others grow to a sixteenth of the list: comparing entries
+// of different kinds costs more then than collator keys for all).
 // Two entries with different kinds of key are compared by collateCompare on
 // their texts, which gives the same order, so one sorted list holds both.
 // Since an ASCII text may equal one that is not (a full-width letter equals
@@ -76,6 +78,7 @@ class SelectionList {
   bool heldWithOtherKind(const Probe& probe) const;
   void considerRanks();
   bool rankHeldEntries();
+  void considerStoppingRanks();
   bool mergeInto(Order& into, Order& from, std::vector<std::size_t>& placed) const;
   void mergePending(KeyKind kind) const;
   void insertPending() const;
@@ -89,6 +92,7 @@ class SelectionList {
   bool mayEqualCollated(const Probe& probe) const;
 
   std::unique_ptr<AsciiOrder> ascii_;  // made once, when the list first grows
+  bool rankable_ = false;              // the table orders the entries as the collator
   bool ranks_ = false;                 // printable-ASCII entries hold rank keys
   std::vector<Entry> entries_;         // in the order added
   // The entries in collation order. Adds are collected unsorted, by kind of
