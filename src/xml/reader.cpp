@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "utf16.h"
@@ -162,6 +163,10 @@ constexpr std::array<unsigned char, 256> makeTagStops() {
 constexpr std::array<unsigned char, 256> kTagStops = makeTagStops();
 
 bool isTagStop(char c) { return kTagStops[static_cast<unsigned char>(c)] != 0; }
+
+// The start-tag scans take the NUL that ends the input as their guard.
+static_assert(std::is_same_v<decltype(DocumentData::input), std::string>,
+              "the input buffer must keep a terminating NUL");
 
 // The first stop byte at or after p; the caller guarantees one (the input
 // ends in NUL). Four bytes per round, each looked at only after the ones
