@@ -108,6 +108,51 @@ TEST(Names, SetNameRefusesBlanks) {
   EXPECT_EQ(root.name(), "zelk");
 }
 
+// A prepared name looks up, adds and sets exactly as its text does, plain
+// ASCII names and others alike, in both held forms.
+TEST(Names, PreparedNamesActAsTheirText) {
+  const std::string names[] = {"Platform", "Gr\xC3\xB6\xC3\x9F" "e", "x-y.z:w", "Name\xC2\xAD", "RemoteDir"};
+  for (const bool utf8 : {false, true}) {
+    Document byText, byName;
+    if (utf8) {
+      byText.loadBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>");
+      byName.loadBytes("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>");
+    }
+    for (const std::string& name : names) {
+      const Name prepared(name);
+      byText.root().addChild(name).setAttribute(name, "v&1 \xC3\xA9");
+      byName.root().addChild(prepared).setAttribute(prepared, "v&1 \xC3\xA9");
+      byText.root().setAttribute(name, "plain");
+      byName.root().setAttribute(prepared, "plain");
+    }
+    EXPECT_EQ(byName.saveBytes(), byText.saveBytes()) << (utf8 ? "UTF-8" : "windows-1252");
+    for (const std::string& name : names) {
+      const Name prepared(name);
+      ASSERT_TRUE(byName.root().childByName(prepared));
+      EXPECT_EQ(byName.root().childByName(prepared).attribute(prepared), "v&1 \xC3\xA9");
+      EXPECT_EQ(byName.root().attribute(prepared), byText.root().attribute(name));
+    }
+    EXPECT_FALSE(byName.root().childByName(Name("Platforms")));
+    EXPECT_THROW(byName.root().addChild(Name("a b")), XmlError);
+  }
+}
+
+TEST(Texts, SetTextTellsWhetherTheHeldBytesChanged) {
+  Document doc;
+  Node n = doc.root().addChild("t");
+  EXPECT_FALSE(n.setText(""));  // nothing held, nothing set
+  EXPECT_TRUE(n.setText("a\\b"));
+  EXPECT_FALSE(n.setText("a\\b"));
+  EXPECT_TRUE(n.setText("a&b"));
+  EXPECT_FALSE(n.setText("a&b"));
+  EXPECT_EQ(n.heldText(), "a&amp;b");
+  EXPECT_TRUE(n.setText("donn\xC3\xA9" "es"));
+  EXPECT_FALSE(n.setText("donn\xC3\xA9" "es"));
+  EXPECT_EQ(n.heldText(), "donn\xE9" "es");
+  EXPECT_TRUE(n.setText(""));
+  EXPECT_EQ(n.heldText(), "");
+}
+
 TEST(Children, AddFindAndAddOnce) {
   Document doc;
   Node root = doc.root();
