@@ -349,7 +349,32 @@ std::string unquotedValue(std::string_view entry) {
 }
 
 bool entryValueEmpty(std::string_view entry) {
-  std::size_t eq = entry.find('=');
+  // The "=" is searched for eight bytes at a time (the last word overlaps the
+  // one before it); entries shorter than a word go byte by byte.
+  std::size_t eq = std::string_view::npos;
+  const std::size_t n = entry.size();
+  if (n >= 8) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    for (std::size_t at = 0;; at += 8) {
+      if (at > n - 8) at = n - 8;
+      std::uint64_t w;
+      std::memcpy(&w, entry.data() + at, 8);
+      std::uint64_t y = w ^ (kOnes * '=');
+      // Exact per byte, so that the lowest marked byte is the first "=" on
+      // either byte order.
+      std::uint64_t marks = ~(((y & ~kHigh) + ~kHigh) | y) & kHigh;
+      if (marks != 0) {
+        eq = at + static_cast<std::size_t>(std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                                                        : std::countl_zero(marks)) /
+                      8;
+        break;
+      }
+      if (at == n - 8) break;
+    }
+  } else {
+    eq = entry.find('=');
+  }
   if (eq == std::string_view::npos) return true;
   std::string_view value = entry.substr(eq + 1);
   if (value.empty()) return true;
