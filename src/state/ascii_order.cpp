@@ -20,12 +20,23 @@ std::string printableAscii() {
 
 AsciiOrder::AsciiOrder() {
   std::string chars = printableAscii();
-  if (rankAll(chars)) return;
-  // The word sort of Windows weighs hyphens and apostrophes by what surrounds
-  // them; without them the rest may still be ranked.
-  std::erase_if(chars, [](char c) { return c == '-' || c == '\''; });
-  if (rankAll(chars)) return;
-  rank_.fill(0);
+  if (!rankAll(chars)) {
+    // The word sort of Windows weighs hyphens and apostrophes by what
+    // surrounds them; without them the rest may still be ranked.
+    std::erase_if(chars, [](char c) { return c == '-' || c == '\''; });
+    if (!rankAll(chars)) rank_.fill(0);
+  }
+  indexRanks();
+}
+
+void AsciiOrder::indexRanks() {
+  highest_ = 0;
+  for (int byte = 0; byte < 256; ++byte) {
+    const int rank = rank_[static_cast<size_t>(byte)];
+    if (rank == 0) continue;
+    chars_[static_cast<size_t>(rank)] = static_cast<char>(byte);
+    highest_ = std::max(highest_, rank);
+  }
 }
 
 bool AsciiOrder::rankAll(std::string_view chars) {
@@ -99,6 +110,27 @@ bool AsciiOrder::keyOf(std::string_view text, std::string& key) const {
     *out++ = static_cast<char>(rank);
   }
   return true;
+}
+
+bool AsciiOrder::appendKey(std::string_view text, std::string& out) const {
+  const size_t start = out.size();
+  out.resize(start + text.size());
+  char* key = out.data() + start;
+  for (char c : text) {
+    const unsigned char rank = rank_[static_cast<unsigned char>(c)];
+    if (rank == 0) {
+      out.resize(start);
+      return false;
+    }
+    *key++ = static_cast<char>(rank);
+  }
+  return true;
+}
+
+size_t AsciiOrder::coveredPrefix(std::string_view text) const {
+  size_t n = 0;
+  while (n < text.size() && rank_[static_cast<unsigned char>(text[n])] != 0) ++n;
+  return n;
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <stdexcept>
 
 #include "ascii_order.h"
@@ -13,348 +14,313 @@ namespace {
 
 // Size from which a list ranks its ASCII entries instead of asking the
 // collator for their keys.
-constexpr int kRankFrom = 48;
-
-// Lookups count the pending Adds rather than merge them while there are at
-// most this many, so that Adds and lookups may alternate cheaply.
-constexpr size_t kPendingLimit = 64;
-
-constexpr std::uint32_t kNone = UINT32_MAX;
-
-template <class Kind>
-size_t slot(Kind kind) {
-  return static_cast<size_t>(kind);
-}
+constexpr size_t kRankFrom = 48;
 
 }  // namespace
-
-template <class A, class B>
-int SelectionList::order(const A& a, const B& b) {
-  if (a.kind == b.kind && a.kind != KeyKind::none) return std::string_view(a.key).compare(b.key);
-  return collateCompare(a.text, b.text);
-}
 
 SelectionList::SelectionList() = default;
 SelectionList::~SelectionList() = default;
 SelectionList::SelectionList(SelectionList&&) noexcept = default;
 SelectionList& SelectionList::operator=(SelectionList&&) noexcept = default;
 
+std::uint32_t SelectionList::hashOf(std::string_view key, bool collated) {
+  const size_t h = std::hash<std::string_view>{}(key);
+  return static_cast<std::uint32_t>(h ^ (h >> 32)) ^ (collated ? 0x9E3779B9u : 0u);
+}
+
+int SelectionList::findKey(std::string_view key, bool collated, std::uint32_t hash) const {
+  if (table_.empty()) return -1;
+  const size_t mask = table_.size() - 1;
+  for (size_t at = hash & mask; table_[at] != 0; at = (at + 1) & mask) {
+    const std::uint32_t e = table_[at] - 1;
+    const Entry& entry = entries_[e];
+    if (entry.hash == hash && entry.collated == collated && keyOf(e) == key) return static_cast<int>(e);
+  }
+  return -1;
+}
+
+// Puts the newest entry in the hash table, at most half full.
+void SelectionList::placeInTable(std::uint32_t e) {
+  if (entries_.size() * 2 > table_.size()) {
+    growTable();
+    return;
+  }
+  const size_t mask = table_.size() - 1;
+  size_t at = entries_[e].hash & mask;
+  while (table_[at] != 0) at = (at + 1) & mask;
+  table_[at] = e + 1;
+}
+
+void SelectionList::growTable() {
+  size_t size = std::max<size_t>(16, table_.size());
+  while (entries_.size() * 2 > size) size *= 2;
+  table_.assign(size, 0);
+  const size_t mask = size - 1;
+  for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+    size_t at = entries_[e].hash & mask;
+    while (table_[at] != 0) at = (at + 1) & mask;
+    table_[at] = e + 1;
+  }
+}
+
 bool SelectionList::Add(std::string_view text) {
-  Probe probe = probeForAdd(text);
-  Positions& own = keys_[slot(probe.kind)];
-  const auto [at, added] = own.try_emplace(probe.key, -1);
-  if (!added) return false;
-  if (heldWithOtherKind(probe)) {
-    own.erase(at);
+  if (!ascii_ && texts_.size() + 1 >= kRankFrom) startRanking();
+  const size_t at = keys_.size();
+  const bool ranked = ranks_ && ascii_->appendKey(text, keys_);
+  if (!ranked) keys_ += collationKey(text);
+  const size_t keyLength = keys_.size() - at;
+  const std::uint32_t hash = hashOf(std::string_view(keys_).substr(at, keyLength), !ranked);
+  bool held = findKey(std::string_view(keys_).substr(at, keyLength), !ranked, hash) >= 0;
+  if (!held && ranked) held = guarded(std::string_view(keys_).substr(at, keyLength)) && findCollated(text) >= 0;
+  const size_t guardAt = keys_.size();
+  if (!held && !ranked && ranks_) {
+    appendGuard(text, keys_);
+    held = findRanked(std::string_view(keys_).substr(guardAt), text) >= 0;
+  }
+  if (held) {
+    keys_.resize(at);
     return false;
   }
-  pending_[slot(probe.kind)].push_back(static_cast<std::uint32_t>(entries_.size()));
-  entries_.push_back(Entry{std::move(probe.key), std::string(text), probe.kind});
-  positionsValid_ = false;
-  if (!ascii_ && Count() >= kRankFrom) considerRanks();
-  if (ranks_ && probe.kind == KeyKind::collator) considerStoppingRanks();
+  const auto e = static_cast<std::uint32_t>(entries_.size());
+  entries_.push_back(Entry{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(keyLength),
+                           static_cast<std::uint32_t>(guardAt), static_cast<std::uint32_t>(keys_.size() - guardAt),
+                           hash, !ranked});
+  texts_.emplace_back(text);
+  placeInTable(e);
+  if (ranked) {
+    ranked_.push_back(e);
+  } else {
+    collated_.push_back(e);
+    ++collatedCount_;
+    if (ranks_) addGuard(guardOf(e));
+  }
+  orderValid_ = false;
+  if (ranks_ && !ranked) considerStoppingRanks();
   return true;
-}
-
-SelectionList::Probe SelectionList::probeForAdd(std::string_view text) const {
-  Probe probe{{}, text, KeyKind::rank};
-  if (ranks_ && ascii_->keyOf(text, probe.key)) return probe;
-  return Probe{collationKey(text), text, KeyKind::collator};
-}
-
-size_t SelectionList::pendingCount() const { return pending_[0].size() + pending_[1].size(); }
-
-// Whether an entry with the other kind of key equals the probe: a rank key
-// says nothing about a text outside the table, nor a collator key about one
-// inside it, so those entries are merged into the order and searched there.
-bool SelectionList::heldWithOtherKind(const Probe& probe) const {
-  const KeyKind other = probe.kind == KeyKind::rank ? KeyKind::collator : KeyKind::rank;
-  if (keys_[slot(other)].empty()) return false;
-  mergePending(other);
-  if (probe.kind == KeyKind::rank && !mayEqualCollated(probe)) return false;
-  return findInSorted(probe) >= 0;
-}
-
-void SelectionList::buildRuns() const {
-  runs_.clear();
-  bool inRun = false;
-  std::uint32_t lastRanked = kNone;
-  for (std::uint32_t e : sorted_) {
-    if (entries_[e].kind == KeyKind::rank) {
-      if (inRun) runs_.back().above = e;
-      inRun = false;
-      lastRanked = e;
-    } else if (!inRun) {
-      runs_.push_back(Run{lastRanked, kNone});
-      inRun = true;
-    }
-  }
-  runsValid_ = true;
-  runsLoose_ = false;
-  runChecks_ = 0;
-}
-
-// Adds the run of the collator-keyed entry at the position in the order,
-// joined with the runs it overlaps. False if its ranked neighbours are too
-// far to look for.
-bool SelectionList::addRun(size_t position) const {
-  constexpr size_t kLookAround = 32;
-  Run fresh{kNone, kNone};
-  size_t at = position;
-  for (size_t steps = 0; at > 0 && fresh.below == kNone; ++steps) {
-    if (steps == kLookAround) return false;
-    if (entries_[sorted_[--at]].kind == KeyKind::rank) fresh.below = sorted_[at];
-  }
-  for (size_t steps = 0, next = position + 1; next < sorted_.size() && fresh.above == kNone; ++steps, ++next) {
-    if (steps == kLookAround) return false;
-    if (entries_[sorted_[next]].kind == KeyKind::rank) fresh.above = sorted_[next];
-  }
-  // kNone is below everything as a lower bound, above everything as an upper.
-  auto keyLess = [this](std::uint32_t a, std::uint32_t b) { return entries_[a].key < entries_[b].key; };
-  auto lowerLess = [&](std::uint32_t a, std::uint32_t b) { return b != kNone && (a == kNone || keyLess(a, b)); };
-  auto upperLess = [&](std::uint32_t a, std::uint32_t b) { return a != kNone && (b == kNone || keyLess(a, b)); };
-  // The runs it overlaps: from the first that ends after it starts to the
-  // last that starts before it ends.
-  auto first = std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) {
-    return r.above != kNone && fresh.below != kNone && !keyLess(fresh.below, r.above);
-  });
-  auto last = std::partition_point(first, runs_.end(), [&](const Run& r) {
-    return r.below == kNone || fresh.above == kNone || keyLess(r.below, fresh.above);
-  });
-  if (first == last) {
-    runs_.insert(first, fresh);
-    return true;
-  }
-  Run joined{lowerLess(first->below, fresh.below) ? first->below : fresh.below,
-             upperLess(fresh.above, (last - 1)->above) ? (last - 1)->above : fresh.above};
-  *first = joined;
-  runs_.erase(first + 1, last);
-  return true;
-}
-
-// Whether a ranked text may equal a collator-keyed entry, all of which are
-// in the order: false only when it sorts outside every run's bounds. The
-// runs are (re)built from the whole order only once enough checks have come
-// since the last time to pay for that; till then a check says "maybe" (the
-// caller searches) or uses the looser bounds, which are tightened more
-// rarely still.
-bool SelectionList::mayEqualCollated(const Probe& probe) const {
-  if (!runsValid_) {
-    if (++runChecks_ <= sorted_.size() / 64 + 8) return true;
-    buildRuns();
-  } else if (runsLoose_ && ++runChecks_ > sorted_.size() / 8 + 8) {
-    buildRuns();
-  }
-  auto run = std::partition_point(runs_.begin(), runs_.end(), [&](const Run& r) {
-    return r.above != kNone && std::string_view(entries_[r.above].key).compare(probe.key) <= 0;
-  });
-  if (run == runs_.end()) return false;
-  return run->below == kNone || std::string_view(entries_[run->below].key).compare(probe.key) < 0;
-}
-
-void SelectionList::considerRanks() {
-  ascii_ = std::make_unique<AsciiOrder>();
-  rankable_ = rankHeldEntries();
-  ranks_ = rankable_;
 }
 
 // Once a sixteenth of the entries (and not just a few) have collator keys,
-// all get them, as they would without the table: merging and searching
+// all get them, as they would without the table: checking and placing the
 // entries of both kinds would ask the collator more often than making the
 // keys does.
 void SelectionList::considerStoppingRanks() {
-  constexpr int kShare = 16;
-  constexpr int kFewest = 16;
-  if (static_cast<int>(keys_[slot(KeyKind::collator)].size()) * kShare < std::max(Count(), kShare * kFewest)) return;
-  insertPending();
-  std::vector<std::string> keys(sorted_.size());
-  Positions positions;
-  for (size_t i = 0; i < sorted_.size(); ++i) {
-    const Entry& e = entries_[sorted_[i]];
-    keys[i] = e.kind == KeyKind::collator ? e.key : collationKey(e.text);
-    if (!positions.emplace(keys[i], static_cast<int>(i)).second) return;  // only guards the collator
-  }
-  for (size_t i = 0; i < sorted_.size(); ++i) {
-    Entry& e = entries_[sorted_[i]];
-    e.key = std::move(keys[i]);
-    e.kind = KeyKind::collator;
-  }
-  keys_[slot(KeyKind::collator)] = std::move(positions);
-  keys_[slot(KeyKind::rank)].clear();
+  constexpr size_t kShare = 16;
+  constexpr size_t kFewest = 16;
+  if (collatedCount_ * kShare < std::max(texts_.size(), kShare * kFewest)) return;
   ranks_ = false;
-  runs_.clear();
-  runsValid_ = true;
-  runsLoose_ = false;
-  positionsValid_ = true;
-  lookupsSinceChange_ = 0;
+  readdAll();
 }
 
-// Gives the entries the table covers rank keys. False, and nothing changed,
-// if that would make two keys equal or unsort the entries: the table's own
-// check against the collator rules that out, this only guards it.
-bool SelectionList::rankHeldEntries() {
-  insertPending();
-  std::vector<Entry> entries = entries_;
-  std::array<Positions, 2> keys;
-  for (size_t i = 0; i < sorted_.size(); ++i) {
-    Entry& e = entries[sorted_[i]];
-    if (ascii_->covers(e.text)) e = Entry{ascii_->key(e.text), std::move(e.text), KeyKind::rank};
-    if (!keys[slot(e.kind)].emplace(e.key, static_cast<int>(i)).second) return false;
-  }
-  auto before = [&entries](std::uint32_t a, std::uint32_t b) { return order(entries[a], entries[b]) < 0; };
-  if (!std::is_sorted(sorted_.begin(), sorted_.end(), before)) return false;
-  entries_ = std::move(entries);
-  keys_ = std::move(keys);
-  runsValid_ = false;
-  runChecks_ = 0;
-  positionsValid_ = true;
-  lookupsSinceChange_ = 0;
-  return true;
+// Adds the held entries again, with the kinds of key the list gives now.
+void SelectionList::readdAll() {
+  std::vector<std::string> texts = std::move(texts_);
+  forgetEntries();
+  for (const std::string& text : texts) Add(text);
 }
 
-// Merges the sorted entries of `from` into the sorted `into`, leaving `from`
-// empty. Comparisons between kinds of key ask the collator, so a few entries
-// are placed by binary search (k log n comparisons), many by one pass (n + k).
-// Placed by search, their new positions are given in `placed` (true).
-bool SelectionList::mergeInto(Order& into, Order& from, std::vector<size_t>& placed) const {
-  placed.clear();
-  if (from.empty()) return true;
-  auto before = [this](std::uint32_t a, std::uint32_t b) { return order(entries_[a], entries_[b]) < 0; };
-  const size_t old = into.size();
-  if (from.size() * static_cast<size_t>(std::bit_width(old)) >= old + from.size()) {
-    into.insert(into.end(), from.begin(), from.end());
-    std::inplace_merge(into.begin(), into.begin() + static_cast<std::ptrdiff_t>(old), into.end(), before);
-    from.clear();
-    return false;
-  }
-  auto lower = into.begin();
-  for (size_t i = 0; i < from.size(); ++i) {
-    lower = std::upper_bound(lower, into.end(), from[i], before);
-    placed.push_back(static_cast<size_t>(lower - into.begin()) + i);
-  }
-  into.resize(old + from.size());
-  size_t source = old, target = into.size();
-  for (size_t i = from.size(); i-- > 0;) {
-    const size_t count = target - 1 - placed[i];
-    std::move_backward(into.begin() + static_cast<std::ptrdiff_t>(source - count),
-                       into.begin() + static_cast<std::ptrdiff_t>(source),
-                       into.begin() + static_cast<std::ptrdiff_t>(target));
-    source -= count;
-    target -= count;
-    into[--target] = from[i];
-  }
-  from.clear();
-  return true;
+// Makes the rank table and, if it covers anything, adds the held entries
+// again with rank keys where it covers them.
+void SelectionList::startRanking() {
+  ascii_ = std::make_unique<AsciiOrder>();
+  ranks_ = ascii_->highestRank() > 0;
+  if (ranks_) readdAll();
 }
 
-// Sorts the pending entries with one kind of key (by their keys alone) and
-// merges them into the order.
-void SelectionList::mergePending(KeyKind kind) const {
-  Order& waiting = pending_[slot(kind)];
-  if (waiting.empty()) return;
-  std::sort(waiting.begin(), waiting.end(),
-            [this](std::uint32_t a, std::uint32_t b) { return entries_[a].key < entries_[b].key; });
-  std::vector<size_t> placed;
-  const bool known = mergeInto(sorted_, waiting, placed);
-  if (kind == KeyKind::rank) {
-    runsLoose_ = true;
-  } else if (runsValid_) {
-    runsValid_ = known && ranks_;
-    for (size_t i = 0; runsValid_ && i < placed.size(); ++i) runsValid_ = addRun(placed[i]);
+// Appends the guard of a text the table does not cover: the rank key of an
+// ASCII text q such that q sorts before the text and the text before q with
+// its last character raised by one rank, so that every ASCII text equal to
+// it sorts between those two and so has a key that starts with q's. The
+// text's own covered start usually serves; failing that a shorter start, and
+// a short q is lengthened a character or two by searching the ranks. The
+// empty guard (no bound) always holds.
+void SelectionList::appendGuard(std::string_view text, std::string& out) const {
+  const AsciiOrder& table = *ascii_;
+  const int highest = table.highestRank();
+  const size_t covered = table.coveredPrefix(text);
+  std::string q(text.substr(0, covered));
+  auto bounds = [&](const std::string& start) {
+    const int rank = table.rankOf(start.back());
+    if (rank == highest || collateCompare(start, text) >= 0) return false;
+    std::string next = start;
+    next.back() = table.charOfRank(rank + 1);
+    return collateCompare(text, next) < 0;
+  };
+  constexpr int kShorterTries = 3;
+  bool found = false;
+  for (int tries = 0; !q.empty() && tries < kShorterTries && !found; ++tries) {
+    found = bounds(q);
+    if (!found) q.pop_back();
   }
-  positionsValid_ = false;
-  lookupsSinceChange_ = 0;
-}
-
-void SelectionList::insertPending() const {
-  mergePending(KeyKind::rank);
-  mergePending(KeyKind::collator);
-}
-
-void SelectionList::indexPositions() const {
-  for (size_t i = 0; i < sorted_.size(); ++i) {
-    const Entry& e = entries_[sorted_[i]];
-    keys_[slot(e.kind)].find(e.key)->second = static_cast<int>(i);
+  if (!found) q.clear();
+  constexpr int kLongerSteps = 2;
+  const int steps = q.empty() || q.size() < covered ? kLongerSteps : 0;
+  for (int step = 0; step < steps; ++step) {
+    // The highest rank r with q + r before the text.
+    int low = 0, high = highest;
+    std::string probe = q + ' ';
+    while (low < high) {
+      const int middle = (low + high + 1) / 2;
+      probe.back() = table.charOfRank(middle);
+      if (collateCompare(probe, text) < 0) {
+        low = middle;
+      } else {
+        high = middle - 1;
+      }
+    }
+    if (low == 0) break;
+    if (low < highest) {
+      probe.back() = table.charOfRank(low + 1);
+      if (collateCompare(text, probe) >= 0) break;
+    }
+    q += table.charOfRank(low);
   }
-  positionsValid_ = true;
+  table.appendKey(q, out);
 }
 
-// Position of the entry whose key equals the probe's (of the same kind), or
-// -1 if there is none.
-int SelectionList::findHeldKey(const Probe& probe) const {
-  const Positions& own = keys_[slot(probe.kind)];
-  auto found = own.find(probe.key);
-  if (found == own.end()) return -1;
-  if (pendingCount() > kPendingLimit) insertPending();
-  if (pendingCount() == 0) {
-    if (positionsValid_) return found->second;
-    if (++lookupsSinceChange_ > sorted_.size() / 16 + 8) {
-      indexPositions();
-      return found->second;
+// Whether a rank key starts with a guard.
+bool SelectionList::guarded(std::string_view rankKey) const {
+  auto after = std::upper_bound(guards_.begin(), guards_.end(), rankKey,
+                                [](std::string_view key, const std::string& g) { return key < g; });
+  return after != guards_.begin() && rankKey.starts_with(*(after - 1));
+}
+
+void SelectionList::addGuard(std::string_view guard) {
+  auto after = std::upper_bound(guards_.begin(), guards_.end(), guard,
+                                [](std::string_view key, const std::string& g) { return key < g; });
+  if (after != guards_.begin() && guard.starts_with(*(after - 1))) return;
+  auto last = after;
+  while (last != guards_.end() && std::string_view(*last).starts_with(guard)) ++last;
+  guards_.insert(guards_.erase(after, last), std::string(guard));
+}
+
+int SelectionList::findCollated(std::string_view text) const {
+  if (collatedCount_ == 0) return -1;
+  const std::string key = collationKey(text);
+  return findKey(key, true, hashOf(key, true));
+}
+
+// The first sorted ranked entry that does not sort before the text, whose
+// guard is given: those with keys before the guard sort before it, those
+// after the keys that start with it sort after it.
+size_t SelectionList::rankedBound(std::string_view guard, std::string_view text) const {
+  auto keyBefore = [this](std::uint32_t e, std::string_view key) { return keyOf(e) < key; };
+  auto first = std::lower_bound(ranked_.begin(), ranked_.end(), guard, keyBefore);
+  auto last = std::partition_point(first, ranked_.end(), [&](std::uint32_t e) { return keyOf(e).starts_with(guard); });
+  auto at = std::partition_point(first, last, [&](std::uint32_t e) { return collateCompare(texts_[e], text) < 0; });
+  return static_cast<size_t>(at - ranked_.begin());
+}
+
+int SelectionList::findRanked(std::string_view guard, std::string_view text) const {
+  if (ranked_.empty()) return -1;
+  sortPending(ranked_, rankedSorted_);
+  const size_t at = rankedBound(guard, text);
+  if (at == ranked_.size() || collateCompare(texts_[ranked_[at]], text) != 0) return -1;
+  return static_cast<int>(ranked_[at]);
+}
+
+int SelectionList::find(std::string_view text) const {
+  if (ranks_) {
+    probe_.clear();
+    if (ascii_->appendKey(text, probe_)) {
+      const int e = findKey(probe_, false, hashOf(probe_, false));
+      if (e >= 0 || !guarded(probe_)) return e;
+      return findCollated(text);
     }
   }
-  // The entries before it: those of the sorted part, and the pending ones
-  // that sort before it.
-  auto at = std::lower_bound(sorted_.begin(), sorted_.end(), probe,
-                             [this](std::uint32_t e, const Probe& p) { return order(entries_[e], p) < 0; });
-  auto index = at - sorted_.begin();
-  for (const Order& waiting : pending_)
-    for (std::uint32_t e : waiting)
-      if (order(entries_[e], probe) < 0) ++index;
-  return static_cast<int>(index);
+  const int e = findCollated(text);
+  if (e >= 0 || !ranks_ || ranked_.empty()) return e;
+  probe_.clear();
+  appendGuard(text, probe_);
+  return findRanked(probe_, text);
 }
 
-// Position of the sorted entry equal to the probe, or -1.
-int SelectionList::findInSorted(const Probe& probe) const {
-  auto at = std::lower_bound(sorted_.begin(), sorted_.end(), probe,
-                             [this](std::uint32_t e, const Probe& p) { return order(entries_[e], p) < 0; });
-  if (at == sorted_.end() || order(entries_[*at], probe) != 0) return -1;
-  return static_cast<int>(at - sorted_.begin());
+// Sorts the entries added to one kind since it was last sorted, by key, and
+// merges them with the sorted ones: by one pass if they are many, else each
+// placed by binary search, so that a few cost a few searches and one shift.
+void SelectionList::sortPending(Order& order, size_t& sortedCount) const {
+  auto before = [this](std::uint32_t a, std::uint32_t b) { return keyOf(a) < keyOf(b); };
+  const size_t old = sortedCount;
+  const size_t added = order.size() - old;
+  sortedCount = order.size();
+  if (added == 0) return;
+  std::sort(order.begin() + static_cast<std::ptrdiff_t>(old), order.end(), before);
+  if (old == 0) return;
+  if (added * static_cast<size_t>(std::bit_width(old)) >= old) {
+    std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(old), order.end(), before);
+    return;
+  }
+  const Order pending(order.begin() + static_cast<std::ptrdiff_t>(old), order.end());
+  size_t source = old, target = order.size();
+  for (size_t i = added; i-- > 0;) {
+    const auto at = static_cast<size_t>(
+        std::upper_bound(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(source), pending[i], before) -
+        order.begin());
+    std::move_backward(order.begin() + static_cast<std::ptrdiff_t>(at),
+                       order.begin() + static_cast<std::ptrdiff_t>(source),
+                       order.begin() + static_cast<std::ptrdiff_t>(target));
+    target -= source - at;
+    source = at;
+    order[--target] = pending[i];
+  }
 }
 
-int SelectionList::findByComparison(const Probe& probe) const {
-  insertPending();
-  return findInSorted(probe);
-}
-
-int SelectionList::findEqual(const Probe& probe) const {
-  const int at = findHeldKey(probe);
-  if (at >= 0 || !heldWithOtherKind(probe)) return at;
-  return findByComparison(probe);
+// Sorts each kind and places every collator-keyed entry among the ranked ones.
+void SelectionList::ensureOrder() const {
+  if (orderValid_) return;
+  sortPending(ranked_, rankedSorted_);
+  sortPending(collated_, collatedSorted_);
+  sorted_.clear();
+  sorted_.reserve(texts_.size());
+  size_t next = 0;
+  for (std::uint32_t e : collated_) {
+    const size_t at = ranked_.empty() ? 0 : rankedBound(guardOf(e), texts_[e]);
+    while (next < at) sorted_.push_back(ranked_[next++]);
+    sorted_.push_back(e);
+  }
+  while (next < ranked_.size()) sorted_.push_back(ranked_[next++]);
+  position_.resize(sorted_.size());
+  for (size_t i = 0; i < sorted_.size(); ++i) position_[sorted_[i]] = static_cast<std::uint32_t>(i);
+  orderValid_ = true;
 }
 
 int SelectionList::IndexOf(std::string_view text) const {
   if (Count() == 0) return -1;
-  Probe probe{{}, text, KeyKind::rank};
-  if (ranks_ && ascii_->keyOf(text, probe.key)) return findEqual(probe);
-  // A text outside the table, while no entry has a collator key: the
-  // collator itself searches the entries, which is cheaper than its key.
-  if (ranks_ && keys_[slot(KeyKind::collator)].empty()) return findByComparison(Probe{{}, text, KeyKind::none});
-  return findEqual(Probe{collationKey(text), text, KeyKind::collator});
+  const int e = find(text);
+  if (e < 0) return -1;
+  ensureOrder();
+  return static_cast<int>(position_[static_cast<size_t>(e)]);
 }
 
 bool SelectionList::Contains(std::string_view text) const { return IndexOf(text) >= 0; }
 
-int SelectionList::Count() const { return static_cast<int>(keys_[0].size() + keys_[1].size()); }
+int SelectionList::Count() const { return static_cast<int>(texts_.size()); }
 
 const std::string& SelectionList::Get(int i) const {
   if (i < 0 || i >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
-  insertPending();
-  return entries_[sorted_[static_cast<size_t>(i)]].text;
+  ensureOrder();
+  return texts_[sorted_[static_cast<size_t>(i)]];
 }
 
+// The rank table, once made, stays: a list it fits ranks its entries again.
 void SelectionList::Clear() {
+  ranks_ = ascii_ && ascii_->highestRank() > 0;
+  forgetEntries();
+}
+
+void SelectionList::forgetEntries() {
+  texts_.clear();
   entries_.clear();
+  keys_.clear();
+  table_.clear();
+  collatedCount_ = 0;
+  guards_.clear();
+  ranked_.clear();
+  rankedSorted_ = 0;
+  collated_.clear();
+  collatedSorted_ = 0;
   sorted_.clear();
-  for (Order& waiting : pending_) waiting.clear();
-  for (Positions& keys : keys_) keys.clear();
-  runs_.clear();
-  runsValid_ = true;
-  runsLoose_ = false;
-  positionsValid_ = true;
-  lookupsSinceChange_ = 0;
-  // The table is only made once; a list it fits ranks its entries again.
-  ranks_ = rankable_;
+  position_.clear();
+  orderValid_ = true;
 }
 
 }  // namespace quorvane

@@ -8,23 +8,24 @@
 // collator's own (collationKey) until the list first grows to a few dozen
 // entries; from then on printable-ASCII entries get keys from a rank table
 // (AsciiOrder), many times cheaper, and only the others keep the collator's
-// (unless those others grow to a sixteenth of the list: comparing entries
-// of different kinds costs more then than collator keys for all).
-// Two entries with different kinds of key are compared by collateCompare on
-// their texts, which gives the same order, so one sorted list holds both.
-// Since an ASCII text may equal one that is not (a full-width letter equals
-// its ASCII letter when case is ignored), a text is looked up by hash among
-// the entries with its own kind of key and by a binary search among the
-// others. Keys are made with the locale in force when the list makes them:
-// pin the locale (setCollationLocale) before using a list, not while it
-// holds entries.
-#include <array>
+// (unless those others grow to a sixteenth of the list: then all do).
+// Equal keys of one kind are found by hash. Since an ASCII text may equal
+// one that is not (a full-width letter equals its ASCII letter when case is
+// ignored), every collator-keyed entry also has a guard: a rank key that
+// starts the key of every ASCII text that could equal it. Only ASCII texts
+// that start with a guard are compared with the collator-keyed entries, and
+// a collator-keyed text only with the ranked entries that start with its.
+//
+// Adds are collected unsorted; the first lookup after them sorts each kind
+// by its keys and places the few collator-keyed entries among the ranked
+// ones. Keys are made with the locale in force when the list makes them: pin
+// the locale (setCollationLocale) before using a list, not while it holds
+// entries.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quorvane {
@@ -51,79 +52,61 @@ class SelectionList {
   void Clear();
 
  private:
-  // How a key was made: by the rank table, by the collator, or not at all
-  // (a text looked up that needs none: it is compared by the collator).
-  enum class KeyKind : unsigned char { rank = 0, collator = 1, none = 2 };
+  // Where an entry's key (and, for a collator-keyed one, its guard) lies in
+  // keys_, and the hash of its key.
   struct Entry {
-    std::string key;
-    std::string text;
-    KeyKind kind;
+    std::uint32_t keyAt;
+    std::uint32_t keyLength;
+    std::uint32_t guardAt;
+    std::uint32_t guardLength;
+    std::uint32_t hash;
+    bool collated;
   };
-  // A text added or looked up, with its key.
-  struct Probe {
-    std::string key;
-    std::string_view text;
-    KeyKind kind;
-  };
-  using Positions = std::unordered_map<std::string, int>;
-  using Order = std::vector<std::uint32_t>;  // indexes into entries_
+  using Order = std::vector<std::uint32_t>;  // indexes into texts_ and entries_
 
-  // <0, 0 or >0 as a sorts before, equals or sorts after b: by the keys when
-  // both have one of the same kind, else by the collator on the texts.
-  template <class A, class B>
-  static int order(const A& a, const B& b);
-
-  Probe probeForAdd(std::string_view text) const;
-  std::size_t pendingCount() const;
-  bool heldWithOtherKind(const Probe& probe) const;
-  void considerRanks();
-  bool rankHeldEntries();
+  std::string_view keyOf(std::uint32_t e) const { return {keys_.data() + entries_[e].keyAt, entries_[e].keyLength}; }
+  std::string_view guardOf(std::uint32_t e) const {
+    return {keys_.data() + entries_[e].guardAt, entries_[e].guardLength};
+  }
+  static std::uint32_t hashOf(std::string_view key, bool collated);
+  int findKey(std::string_view key, bool collated, std::uint32_t hash) const;
+  void placeInTable(std::uint32_t e);
+  void growTable();
+  void startRanking();
   void considerStoppingRanks();
-  bool mergeInto(Order& into, Order& from, std::vector<std::size_t>& placed) const;
-  void mergePending(KeyKind kind) const;
-  void insertPending() const;
-  void indexPositions() const;
-  int findHeldKey(const Probe& probe) const;
-  int findInSorted(const Probe& probe) const;
-  int findByComparison(const Probe& probe) const;
-  int findEqual(const Probe& probe) const;
-  void buildRuns() const;
-  bool addRun(std::size_t position) const;
-  bool mayEqualCollated(const Probe& probe) const;
+  void readdAll();
+  void forgetEntries();
+  void appendGuard(std::string_view text, std::string& out) const;
+  bool guarded(std::string_view rankKey) const;
+  void addGuard(std::string_view guard);
+  int findCollated(std::string_view text) const;
+  std::size_t rankedBound(std::string_view guard, std::string_view text) const;
+  int findRanked(std::string_view guard, std::string_view text) const;
+  int find(std::string_view text) const;
+  void sortPending(Order& order, std::size_t& sortedCount) const;
+  void ensureOrder() const;
 
   std::unique_ptr<AsciiOrder> ascii_;  // made once, when the list first grows
-  bool rankable_ = false;              // the table orders the entries as the collator
   bool ranks_ = false;                 // printable-ASCII entries hold rank keys
-  std::vector<Entry> entries_;         // in the order added
-  // The entries in collation order. Adds are collected unsorted, by kind of
-  // key, and merged when the order is next needed (or many have come), so a
-  // run of Adds costs one sort, not one shift each. An Add or lookup that
-  // must search the entries of the other kind merges those first.
+  std::vector<std::string> texts_;     // in the order added
+  std::vector<Entry> entries_;         // likewise
+  std::string keys_;                   // every entry's key and guard, back to back
+  std::vector<std::uint32_t> table_;   // open addressing by key: entry + 1, 0 when free
+  std::size_t collatedCount_ = 0;
+  // The guards of the collator-keyed entries, sorted, none the start of
+  // another (a longer one adds nothing to a shorter one that starts it).
+  std::vector<std::string> guards_;
+  // Each kind in key order: the first sortedCount are sorted, the rest added
+  // since then.
+  mutable Order ranked_;
+  mutable std::size_t rankedSorted_ = 0;
+  mutable Order collated_;
+  mutable std::size_t collatedSorted_ = 0;
+  // The collation order of all and each entry's place in it, while orderValid_.
   mutable Order sorted_;
-  mutable std::array<Order, 2> pending_;
-  // Key of every entry, sorted or pending -> its position in sorted_, one map
-  // per kind of key, valid while positionsValid_. Positions are refreshed only
-  // once enough lookups have come after a change, so Adds and lookups may
-  // alternate cheaply.
-  mutable std::array<Positions, 2> keys_;
-  // Bounds around the runs of collator-keyed entries in the order: ranked
-  // entries (entries_ indexes, kNone at either end) such that every
-  // collator-keyed entry sorts strictly between the bounds of one run, and a
-  // ranked text can only equal it if it does too. Runs are sorted and do not
-  // overlap. A few collator-keyed entries merged into the order add their
-  // runs; many make the runs invalid, to be built from the whole order.
-  // Ranked entries merged later only make the bounds looser than they could
-  // be, and those are made tight again now and then.
-  struct Run {
-    std::uint32_t below;
-    std::uint32_t above;
-  };
-  mutable std::vector<Run> runs_;
-  mutable bool runsValid_ = true;
-  mutable bool runsLoose_ = false;
-  mutable std::size_t runChecks_ = 0;
-  mutable bool positionsValid_ = true;
-  mutable std::size_t lookupsSinceChange_ = 0;
+  mutable std::vector<std::uint32_t> position_;
+  mutable bool orderValid_ = true;
+  mutable std::string probe_;  // a looked-up text's keys
 };
 
 }  // namespace quorvane
