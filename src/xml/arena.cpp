@@ -1,14 +1,26 @@
 // The arena behind a document's nodes, arrays and texts.
+#include <algorithm>
 #include <cstring>
 
+#include "memory_hint.h"
 #include "xml_internal.h"
 
 namespace quorvane::xml {
 namespace {
-constexpr std::size_t kChunkSize = 256 * 1024;
+// Shared chunks grow with the number of chunks held, so that a large document
+// takes few of them, and from the large-page size on they start at a large
+// page boundary with the hint to back them with large pages: filling them
+// then takes a few page faults instead of one per small page.
+constexpr std::size_t kFirstChunkSize = 256 * 1024;
+constexpr std::size_t kLargestChunkSize = std::size_t{8} << 20;
 // Blocks larger than this get a chunk of their own, so that a big text does
 // not waste the rest of a shared chunk.
-constexpr std::size_t kOwnChunkAbove = kChunkSize / 4;
+constexpr std::size_t kOwnChunkAbove = kFirstChunkSize / 4;
+
+std::size_t chunkSizeAfter(std::size_t chunksHeld) {
+  const std::size_t doublings = std::min<std::size_t>(chunksHeld, 8);
+  return std::min(kFirstChunkSize << doublings, kLargestChunkSize);
+}
 }  // namespace
 
 void* Arena::allocateSlow(std::size_t size, std::size_t align) {
@@ -29,10 +41,20 @@ void* Arena::allocateSlow(std::size_t size, std::size_t align) {
     chunks_.push_back(std::move(chunk));
     return p;
   }
-  std::unique_ptr<char[]> chunk(new char[kChunkSize]);
-  cur_ = chunk.get();
-  left_ = kChunkSize;
-  chunks_.push_back(std::move(chunk));
+  const std::size_t chunkSize = chunkSizeAfter(chunks_.size());
+  if (chunkSize < kLargePageSize) {
+    std::unique_ptr<char[]> chunk(new char[chunkSize]);
+    cur_ = chunk.get();
+    chunks_.push_back(std::move(chunk));
+  } else {
+    // The slack in front of the boundary is never touched, so it takes no memory.
+    std::unique_ptr<char[]> chunk(new char[chunkSize + kLargePageSize]);
+    const auto base = reinterpret_cast<std::uintptr_t>(chunk.get());
+    cur_ = chunk.get() + (kLargePageSize - base % kLargePageSize) % kLargePageSize;
+    adviseLargePages(cur_, chunkSize);
+    chunks_.push_back(std::move(chunk));
+  }
+  left_ = chunkSize;
   pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
   char* p = cur_ + pad;
   cur_ = p + size;

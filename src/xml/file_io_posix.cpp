@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "file_io.h"
+#include "memory_hint.h"
 #include "platform/files.h"
 #include "xml_document.h"
 
@@ -147,7 +148,11 @@ std::string readWholeFile(const std::string& path) {
   // text's own memory is written once, not zero-filled first. Reads go on
   // to the end, so a file that grows meanwhile comes in whole.
   std::string bytes;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // A large file fills its text with a few large-page faults.
+    adviseLargePages(bytes.data(), bytes.capacity());
+  }
   std::unique_ptr<char[]> block(new char[kReadBlock]);
   for (;;) {
     ssize_t n = ::read(fd.get(), block.get(), kReadBlock);
