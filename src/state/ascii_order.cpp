@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/collation.h"
@@ -112,17 +113,26 @@ bool AsciiOrder::keyOf(std::string_view text, std::string& key) const {
   return true;
 }
 
+// Looks every byte up without a test and then looks for an uncovered one (a
+// zero rank) in the key, four bytes a round: a few steps less per byte.
 bool AsciiOrder::appendKey(std::string_view text, std::string& out) const {
   const size_t start = out.size();
-  out.resize(start + text.size());
-  char* key = out.data() + start;
-  for (char c : text) {
-    const unsigned char rank = rank_[static_cast<unsigned char>(c)];
-    if (rank == 0) {
-      out.resize(start);
-      return false;
-    }
-    *key++ = static_cast<char>(rank);
+  const size_t n = text.size();
+  out.resize(start + n);
+  auto* key = reinterpret_cast<unsigned char*>(out.data() + start);
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const unsigned char a = rank_[in[i]], b = rank_[in[i + 1]], c = rank_[in[i + 2]], d = rank_[in[i + 3]];
+    key[i] = a;
+    key[i + 1] = b;
+    key[i + 2] = c;
+    key[i + 3] = d;
+  }
+  for (; i < n; ++i) key[i] = rank_[in[i]];
+  if (n != 0 && std::memchr(key, 0, n) != nullptr) {
+    out.resize(start);
+    return false;
   }
   return true;
 }

@@ -16,6 +16,11 @@ namespace {
 // collator for their keys.
 constexpr size_t kRankFrom = 48;
 
+// Ranked entries are also chained by the hash of the first this many bytes
+// of their keys, so that those starting with a guard at least as long are
+// found without sorting them.
+constexpr size_t kChainedStart = 16;
+
 }  // namespace
 
 SelectionList::SelectionList() = default;
@@ -84,11 +89,12 @@ bool SelectionList::Add(std::string_view text) {
   const auto e = static_cast<std::uint32_t>(entries_.size());
   entries_.push_back(Entry{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(keyLength),
                            static_cast<std::uint32_t>(guardAt), static_cast<std::uint32_t>(keys_.size() - guardAt),
-                           hash, !ranked});
+                           hash, 0, !ranked});
   texts_.emplace_back(text);
   placeInTable(e);
   if (ranked) {
     ranked_.push_back(e);
+    chainRanked(e);
   } else {
     collated_.push_back(e);
     ++collatedCount_;
@@ -210,8 +216,36 @@ size_t SelectionList::rankedBound(std::string_view guard, std::string_view text)
   return static_cast<size_t>(at - ranked_.begin());
 }
 
+// Chains a ranked entry whose key is long enough by the start of its key,
+// in a table kept at least as large as the number of ranked entries.
+void SelectionList::chainRanked(std::uint32_t e) {
+  if (ranked_.size() > chains_.size()) {
+    chains_.assign(std::max<size_t>(64, chains_.size() * 2), 0);
+    for (std::uint32_t r : ranked_)
+      if (entries_[r].keyLength >= kChainedStart) linkChain(r);
+    return;
+  }
+  if (entries_[e].keyLength >= kChainedStart) linkChain(e);
+}
+
+void SelectionList::linkChain(std::uint32_t e) {
+  std::uint32_t& head = chains_[hashOf(keyOf(e).substr(0, kChainedStart), false) & (chains_.size() - 1)];
+  entries_[e].next = head;
+  head = e + 1;
+}
+
+// The ranked entry equal to a text whose guard is given, or -1: only those
+// whose keys start with the guard may be.
 int SelectionList::findRanked(std::string_view guard, std::string_view text) const {
   if (ranked_.empty()) return -1;
+  if (guard.size() >= kChainedStart) {
+    const std::uint32_t chain = hashOf(guard.substr(0, kChainedStart), false) & (chains_.size() - 1);
+    for (std::uint32_t link = chains_[chain]; link != 0; link = entries_[link - 1].next) {
+      const std::uint32_t e = link - 1;
+      if (keyOf(e).starts_with(guard) && collateCompare(texts_[e], text) == 0) return static_cast<int>(e);
+    }
+    return -1;
+  }
   sortPending(ranked_, rankedSorted_);
   const size_t at = rankedBound(guard, text);
   if (at == ranked_.size() || collateCompare(texts_[ranked_[at]], text) != 0) return -1;
@@ -234,6 +268,47 @@ int SelectionList::find(std::string_view text) const {
   return findRanked(probe_, text);
 }
 
+// Sorts entries whose keys agree on their first `depth` bytes by their keys:
+// by the next eight bytes as one number (zeros past a key's end), then each
+// group that agrees on those too by the eight after. Keys of paths share
+// long starts, which a comparison of whole keys would go over again each
+// time.
+void SelectionList::sortByKeys(std::uint32_t* first, std::uint32_t* last, size_t depth) const {
+  auto before = [this, depth](std::uint32_t a, std::uint32_t b) { return keyOf(a).substr(depth) < keyOf(b).substr(depth); };
+  const auto count = static_cast<size_t>(last - first);
+  constexpr size_t kSmall = 12;
+  if (count < kSmall) {
+    std::sort(first, last, before);
+    return;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> chunks(count);
+  for (size_t i = 0; i < count; ++i) {
+    const std::string_view key = keyOf(first[i]);
+    std::uint64_t chunk = 0;
+    for (size_t b = 0; b < 8; ++b)
+      chunk = chunk << 8 | (depth + b < key.size() ? static_cast<unsigned char>(key[depth + b]) : 0u);
+    chunks[i] = {chunk, first[i]};
+  }
+  std::sort(chunks.begin(), chunks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < count; ++i) first[i] = chunks[i].second;
+  for (size_t start = 0; start < count;) {
+    size_t end = start + 1;
+    bool allLonger = keyOf(first[start]).size() > depth + 8;
+    while (end < count && chunks[end].first == chunks[start].first) {
+      allLonger = allLonger && keyOf(first[end]).size() > depth + 8;
+      ++end;
+    }
+    if (end - start > 1) {
+      if (allLonger) {
+        sortByKeys(first + start, first + end, depth + 8);
+      } else {
+        std::sort(first + start, first + end, before);
+      }
+    }
+    start = end;
+  }
+}
+
 // Sorts the entries added to one kind since it was last sorted, by key, and
 // merges them with the sorted ones: by one pass if they are many, else each
 // placed by binary search, so that a few cost a few searches and one shift.
@@ -243,7 +318,7 @@ void SelectionList::sortPending(Order& order, size_t& sortedCount) const {
   const size_t added = order.size() - old;
   sortedCount = order.size();
   if (added == 0) return;
-  std::sort(order.begin() + static_cast<std::ptrdiff_t>(old), order.end(), before);
+  sortByKeys(order.data() + old, order.data() + order.size(), 0);
   if (old == 0) return;
   if (added * static_cast<size_t>(std::bit_width(old)) >= old) {
     std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(old), order.end(), before);
@@ -312,6 +387,7 @@ void SelectionList::forgetEntries() {
   entries_.clear();
   keys_.clear();
   table_.clear();
+  chains_.clear();
   collatedCount_ = 0;
   guards_.clear();
   ranked_.clear();

@@ -60,6 +60,7 @@ class SelectionList {
     std::uint32_t guardAt;
     std::uint32_t guardLength;
     std::uint32_t hash;
+    std::uint32_t next;  // ranked: the next in its chain, + 1 (0: none)
     bool collated;
   };
   using Order = std::vector<std::uint32_t>;  // indexes into texts_ and entries_
@@ -72,6 +73,8 @@ class SelectionList {
   int findKey(std::string_view key, bool collated, std::uint32_t hash) const;
   void placeInTable(std::uint32_t e);
   void growTable();
+  void chainRanked(std::uint32_t e);
+  void linkChain(std::uint32_t e);
   void startRanking();
   void considerStoppingRanks();
   void readdAll();
@@ -83,6 +86,7 @@ class SelectionList {
   std::size_t rankedBound(std::string_view guard, std::string_view text) const;
   int findRanked(std::string_view guard, std::string_view text) const;
   int find(std::string_view text) const;
+  void sortByKeys(std::uint32_t* first, std::uint32_t* last, std::size_t depth) const;
   void sortPending(Order& order, std::size_t& sortedCount) const;
   void ensureOrder() const;
 
@@ -92,6 +96,7 @@ class SelectionList {
   std::vector<Entry> entries_;         // likewise
   std::string keys_;                   // every entry's key and guard, back to back
   std::vector<std::uint32_t> table_;   // open addressing by key: entry + 1, 0 when free
+  std::vector<std::uint32_t> chains_;  // first ranked entry + 1 of each chain, 0 when none
   std::size_t collatedCount_ = 0;
   // The guards of the collator-keyed entries, sorted, none the start of
   // another (a longer one adds nothing to a shorter one that starts it).
