@@ -310,6 +310,46 @@ TEST(SelectionList, MixedPathsMatchACollatedSet) {
   }
 }
 
+// Paths under long folder names (so that the part before the first non-ASCII
+// character is long), paths that start with a non-ASCII character, and a
+// soft hyphen (ignored by the collator), in runs of Adds with lookups
+// between them; few enough of them that ASCII entries keep rank keys. Equal
+// spellings of either kind must be found whichever was added first and
+// whether the other is still unsorted.
+TEST(SelectionList, LongFoldersAndLeadingNonAsciiMatchACollatedSet) {
+  static const char* const asciiFolders[] = {"", "Deployment data\\Sounds\\Effects\\",
+                                             "Deployment data\\Sounds\\Music\\", "DEPLOYMENT DATA\\Sounds\\", "ab\\",
+                                             "Elements\\"};
+  static const char* const otherFolders[] = {
+      "\xEF\xBC\xA4" "eployment data\\Sounds\\",  // Ｄeployment
+      "Deployment data\\Sounds\\\xEF\xBC\xAD" "usic\\",  // Ｍusic
+      "\xC3\x89l\xC3\xA9ments\\",                  // Éléments
+      "a\xC2\xAD" "b\\",                           // a, soft hyphen, b
+  };
+  auto path = [](std::mt19937& rng) {
+    const bool other = rng() % 40 == 0;
+    const std::string folder =
+        other ? otherFolders[rng() % std::size(otherFolders)] : asciiFolders[rng() % std::size(asciiFolders)];
+    return folder + randomMixedPath(rng, 60);
+  };
+  std::mt19937 rng(23);
+  SelectionList list;
+  CollatedSetReference ref;
+  for (int round = 0; round < 60; ++round) {
+    const int adds = 1 + static_cast<int>(rng() % 120);
+    for (int i = 0; i < adds; ++i) {
+      const std::string t = path(rng);
+      ASSERT_EQ(list.Add(t), ref.add(t)) << t;
+    }
+    for (int i = 0; i < 5; ++i) {
+      const std::string t = path(rng);
+      ASSERT_EQ(list.IndexOf(t), ref.indexOf(t)) << t;
+    }
+  }
+  EXPECT_EQ(entries(list), ref.entries());
+  for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list.IndexOf(list.Get(i)), i) << list.Get(i);
+}
+
 // Czech joins "c" and "h" into one letter after "h", which the rank table
 // cannot say, so every entry is ordered by the collator; a full-width "ｃｈ"
 // is not joined and sorts among the c's.
