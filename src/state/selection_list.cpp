@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
 #include <stdexcept>
 
 #include "ascii_order.h"
@@ -21,6 +21,16 @@ constexpr size_t kRankFrom = 48;
 // found without sorting them.
 constexpr size_t kChainedStart = 16;
 
+// The eight bytes of a key from `depth` as one big-endian number, zeros past
+// its end.
+std::uint64_t chunkAt(std::string_view key, size_t depth) {
+  unsigned char bytes[8] = {};
+  if (depth < key.size()) std::memcpy(bytes, key.data() + depth, std::min<size_t>(8, key.size() - depth));
+  std::uint64_t chunk = 0;
+  for (unsigned char b : bytes) chunk = chunk << 8 | b;
+  return chunk;
+}
+
 }  // namespace
 
 SelectionList::SelectionList() = default;
@@ -28,9 +38,25 @@ SelectionList::~SelectionList() = default;
 SelectionList::SelectionList(SelectionList&&) noexcept = default;
 SelectionList& SelectionList::operator=(SelectionList&&) noexcept = default;
 
+// Eight bytes a round, mixed by multiplication: keys are short and many.
 std::uint32_t SelectionList::hashOf(std::string_view key, bool collated) {
-  const size_t h = std::hash<std::string_view>{}(key);
-  return static_cast<std::uint32_t>(h ^ (h >> 32)) ^ (collated ? 0x9E3779B9u : 0u);
+  std::uint64_t h = (key.size() + (collated ? 1u : 0u)) * 0x9E3779B97F4A7C15ull;
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + i, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (i < key.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data() + i, key.size() - i);
+    h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  h ^= h >> 29;
+  return static_cast<std::uint32_t>(h);
 }
 
 int SelectionList::findKey(std::string_view key, bool collated, std::uint32_t hash) const {
@@ -283,11 +309,7 @@ void SelectionList::sortByKeys(std::uint32_t* first, std::uint32_t* last, size_t
   }
   std::vector<std::pair<std::uint64_t, std::uint32_t>> chunks(count);
   for (size_t i = 0; i < count; ++i) {
-    const std::string_view key = keyOf(first[i]);
-    std::uint64_t chunk = 0;
-    for (size_t b = 0; b < 8; ++b)
-      chunk = chunk << 8 | (depth + b < key.size() ? static_cast<unsigned char>(key[depth + b]) : 0u);
-    chunks[i] = {chunk, first[i]};
+    chunks[i] = {chunkAt(keyOf(first[i]), depth), first[i]};
   }
   std::sort(chunks.begin(), chunks.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < count; ++i) first[i] = chunks[i].second;
