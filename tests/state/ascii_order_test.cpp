@@ -49,6 +49,27 @@ TEST(AsciiOrder, KeyOfAgreesWithCoversAndKey) {
   }
 }
 
+// appendKey adds the key after what the output holds, or leaves it as it was;
+// coveredPrefix stops at the first byte without a rank; every rank from 1 to
+// the highest has a character of that rank.
+TEST(AsciiOrder, AppendKeyCoveredPrefixAndCharactersOfRanks) {
+  AsciiOrder order;
+  const std::string texts[] = {"",         "images\\a-b's ~x_1.PNG", "caf\xC3\xA9", "a\tb", "\x7F",
+                               "abcdefgh", "abcdefg\xEF\xBD\x81",    "Z",           "abc\x80"};
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    std::string out = "held";
+    const bool covered = order.appendKey(t, out);
+    EXPECT_EQ(covered, order.covers(t));
+    EXPECT_EQ(out, covered ? "held" + order.key(t) : "held");
+    const size_t prefix = order.coveredPrefix(t);
+    EXPECT_TRUE(order.covers(t.substr(0, prefix)));
+    EXPECT_EQ(prefix == t.size(), covered);
+  }
+  ASSERT_GT(order.highestRank(), 0);
+  for (int rank = 1; rank <= order.highestRank(); ++rank) EXPECT_EQ(order.rankOf(order.charOfRank(rank)), rank);
+}
+
 class CzechCollation : public ::testing::Test {
  protected:
   void SetUp() override { setCollationLocale("cs_CZ"); }
