@@ -164,13 +164,6 @@ class PlatformUpdater {
   std::string remoteDir_;
 };
 
-std::vector<PlatformChange> updatePlatforms(xml::Node entry, std::string_view relativePath,
-                                            const std::vector<DeployTarget>& targets) {
-  std::vector<PlatformChange> changes;
-  PlatformUpdater(targets, true).update(entry, relativePath, changes);
-  return changes;
-}
-
 // Index of a relative path in the selection. A path spelled exactly like an
 // entry is that entry, since the list holds no two equal entries; it is found
 // by hash, and every other spelling by the list's own search.
@@ -231,7 +224,9 @@ PlatformChange setNode(xml::Node entry, const std::string& platformName, std::st
 
 std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view relativePath,
                                              const std::vector<DeployTarget>& targets) {
-  return updatePlatforms(entry, relativePath, targets);
+  std::vector<PlatformChange> changes;
+  PlatformUpdater(targets, true).update(entry, relativePath, changes);
+  return changes;
 }
 
 DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, const DeployOptions& options) {

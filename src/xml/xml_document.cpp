@@ -93,17 +93,7 @@ std::string Node::attribute(const Name& name) const {
   const NameLookup lookup(name.text_, name.plain_);
   for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
     const std::string_view entry = n_->attrs[i].view();
-    const std::size_t eq = entry.find('=');
-    if (!lookup.matches(entry.substr(0, eq), d_->codec)) continue;
-    if (eq == std::string_view::npos) return {};
-    // The common case, a value in quotes without a doubled quote: its bytes
-    // as a view, resolved only when they hold a reference or need converting.
-    const std::string_view value = entry.substr(eq + 1);
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'')) {
-      const std::size_t close = value.find(value[0], 1);
-      if (close != std::string_view::npos && (close + 1 == value.size() || value[close + 1] != value[0]))
-        return resolveToUtf8(value.substr(1, close - 1), d_->codec);
-    }
+    if (!lookup.matches(entryName(entry), d_->codec)) continue;
     if (std::optional<std::string_view> view = unquotedView(entry)) return resolveToUtf8(*view, d_->codec);
     return resolveToUtf8(unquotedValue(entry), d_->codec);
   }
