@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "update/simpleTools.h"
@@ -24,6 +25,11 @@ const xml::Name kLocalName("LocalName");
 const xml::Name kName("Name");
 const xml::Name kRemoteDir("RemoteDir");
 const xml::Name kRemoteName("RemoteName");
+
+bool attributeIsWord(xml::Node node, const xml::Name& name, std::string_view word) {
+  if (std::optional<std::string_view> view = node.attributeView(name)) return sameWord(*view, word);
+  return sameWord(node.attribute(name), word);
+}
 
 // The folder part of a relative path: up to and including its last backslash
 // or colon; the name part is the rest.
@@ -70,23 +76,50 @@ TextChange setChildText(xml::Node parent, const xml::Name& name, std::string_vie
   return result;
 }
 
+// An attribute's value: a view of the held bytes when they read as they
+// stand, otherwise a resolved copy kept here.
+class AttributeValue {
+ public:
+  AttributeValue() = default;
+  AttributeValue(xml::Node node, const xml::Name& name) { read(node, name); }
+  explicit AttributeValue(std::string_view known) : view_(known) {}
+
+  void read(xml::Node node, const xml::Name& name) {
+    if (std::optional<std::string_view> view = node.attributeView(name)) {
+      view_ = *view;
+      copied_ = false;
+    } else {
+      copy_ = node.attribute(name);
+      copied_ = true;
+    }
+  }
+  std::string_view view() const { return copied_ ? std::string_view(copy_) : view_; }
+
+ private:
+  std::string_view view_;
+  std::string copy_;
+  bool copied_ = false;
+};
+
 // The Platform children of one entry, in document order: those the entry had
 // when its update began, then those the update added. A Name is read when a
 // lookup first needs it.
 struct PlatformSlot {
   explicit PlatformSlot(xml::Node node) : platform(node) {}
-  PlatformSlot(xml::Node node, std::string knownName) : platform(node), nameRead(true), name(std::move(knownName)) {}
+  // A Platform this update added, with a Name that reads back as given; the
+  // text must outlive the slot.
+  PlatformSlot(xml::Node node, std::string_view knownName) : platform(node), nameRead(true), name(knownName) {}
 
   xml::Node platform;
   bool nameRead = false;
-  std::string name;
+  AttributeValue name;
 
-  const std::string& platformName() {
+  std::string_view platformName() {
     if (!nameRead) {
-      name = platform.attribute(kName);
+      name.read(platform, kName);
       nameRead = true;
     }
-    return name;
+    return name.view();
   }
 };
 using PlatformSlots = std::vector<PlatformSlot>;
@@ -118,7 +151,10 @@ PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::strin
     platform = entry.addChild(kPlatform);
     platform.setAttribute(kName, platformName);
     // The Name just set reads back as given unless escaping changed it.
-    slots.push_back(heldAsGiven(platformName) ? PlatformSlot(platform, platformName) : PlatformSlot(platform));
+    if (heldAsGiven(platformName))
+      slots.emplace_back(platform, std::string_view(platformName));
+    else
+      slots.emplace_back(platform);
     change.platformAdded = true;
   }
   TextChange dir = setChildText(platform, kRemoteDir, remoteDir, change.platformAdded, listChanges);
@@ -200,7 +236,7 @@ class SelectionIndex {
 // One DeployFile examined by the first pass, in document order.
 struct Examined {
   xml::Node entry;  // none when the entry was removed
-  std::string localName;
+  AttributeValue localName;
 };
 
 void appendUnless(std::string& out, bool cond, std::string_view text) {
@@ -243,10 +279,10 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
   // one by one while walking the children; the kept ones are updated after.
   deployment.removeChildrenIf([&](xml::Node child) {
     if (!isDeployFile(child)) return false;
-    if (!sameWord(child.attribute(kClass), "File")) return false;
-    std::string localName = child.attribute(kLocalName);
-    if (!startsWith(localName, root, false)) return false;
-    const int at = index.find(std::string_view(localName).substr(root.size()));
+    if (!attributeIsWord(child, kClass, "File")) return false;
+    AttributeValue localName(child, kLocalName);
+    if (!startsWith(localName.view(), root, false)) return false;
+    const int at = index.find(localName.view().substr(root.size()));
     if (at < 0) {
       examined.push_back({xml::Node{}, std::move(localName)});
       return true;
@@ -261,16 +297,16 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
   for (Examined& e : examined) {
     if (!e.entry) {
       ++report.removed;
-      if (options.listChanges) report.changes.push_back({ChangeKind::Removed, std::move(e.localName), {}});
+      if (options.listChanges) report.changes.push_back({ChangeKind::Removed, std::string(e.localName.view()), {}});
       continue;
     }
     changes.clear();
-    if (!platforms.update(e.entry, std::string_view(e.localName).substr(root.size()), changes)) {
+    if (!platforms.update(e.entry, e.localName.view().substr(root.size()), changes)) {
       ++report.kept;
     } else {
       ++report.updated;
       if (options.listChanges)
-        report.changes.push_back({ChangeKind::Updated, std::move(e.localName), std::move(changes)});
+        report.changes.push_back({ChangeKind::Updated, std::string(e.localName.view()), std::move(changes)});
     }
   }
 

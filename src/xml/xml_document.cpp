@@ -100,6 +100,18 @@ std::string Node::attribute(const Name& name) const {
   return {};
 }
 
+std::optional<std::string_view> Node::attributeView(const Name& name) const {
+  const NameLookup lookup(name.text_, name.plain_);
+  for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
+    const std::string_view entry = n_->attrs[i].view();
+    if (!lookup.matches(entryName(entry), d_->codec)) continue;
+    std::optional<std::string_view> view = unquotedView(entry);
+    if (view && !readsAsHeld(*view, d_->codec)) view.reset();
+    return view;
+  }
+  return std::string_view{};
+}
+
 void Node::setAttribute(std::string_view name, std::string_view value) { setAttribute(Name(name), value); }
 
 void Node::setAttribute(const Name& name, std::string_view value) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -90,6 +91,11 @@ class Node {
   // resolved; empty when there is none.
   std::string attribute(std::string_view name) const;
   std::string attribute(const Name& name) const;
+  // The same value without a copy, when the held bytes read as they stand
+  // (no reference, nothing to convert, no doubled quote): a view of them,
+  // valid as long as the attribute is not set again. An absent attribute
+  // gives an empty view. nullopt when only attribute() can give the value.
+  std::optional<std::string_view> attributeView(const Name& name) const;
   // Replaces the first entry of that name in its place (taking this spelling of
   // the name), or appends a new entry; the value is escaped and double-quoted.
   void setAttribute(std::string_view name, std::string_view value);

@@ -123,6 +123,8 @@ struct NodeAccess {
 // Escapes held-form bytes: & < > ' " as entities, bytes 0x00-0x09 and
 // 0x0E-0x1F as a space; everything else unchanged.
 void escapeInto(std::string& out, std::string_view held);
+// Whether held text is its own UTF-8 value: no reference, nothing to convert.
+bool readsAsHeld(std::string_view held, HeldCodec codec);
 // Resolves references in held text and converts to UTF-8.
 std::string resolveToUtf8(std::string_view held, HeldCodec codec);
 // The name part of an attribute entry: everything before the first "=".

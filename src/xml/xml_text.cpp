@@ -291,10 +291,12 @@ void escapeInto(std::string& out, std::string_view held) {
   }
 }
 
+bool readsAsHeld(std::string_view held, HeldCodec codec) {
+  return held.find('&') == std::string_view::npos && (codec == HeldCodec::Utf8 || isAscii(held));
+}
+
 std::string resolveToUtf8(std::string_view held, HeldCodec codec) {
-  // No reference and nothing to convert: the text as held.
-  if (held.find('&') == std::string_view::npos && (codec == HeldCodec::Utf8 || isAscii(held)))
-    return std::string(held);
+  if (readsAsHeld(held, codec)) return std::string(held);
   std::string out;
   out.reserve(held.size());
   std::size_t pos = 0;

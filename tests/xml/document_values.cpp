@@ -266,30 +266,44 @@ TEST(Removal, TopLevelNodes) {
 // Attribute values read through the document: the unquoting and resolving
 // fast paths must give what the full rules give, in both held forms.
 TEST(AttributeReading, QuotesReferencesAndHighBytes) {
+  // attributeView gives the same value without a copy where the held bytes
+  // read as they stand, and nothing where only resolving gives the value.
   struct Case {
     std::string entry;      // as it stands in the start tag
     std::string utf8;       // read from a UTF-8 document
     std::string cp1252;     // read from a windows-1252 document
+    bool viewUtf8;          // attributeView has it, UTF-8 document
+    bool viewCp1252;        // the same, windows-1252 document
   };
   const Case cases[] = {
-      {"v=\"plain\"", "plain", "plain"},
-      {"v='it''s'", "it's", "it's"},
-      {"v=\"say \"\"hi\"\"\"", "say \"hi\"", "say \"hi\""},
-      {"v='a \"b\"'", "a \"b\"", "a \"b\""},
-      {"v=\"a&amp;b&#233;&lt;\"", "a&b\xC3\xA9<", "a&b\xC3\xA9<"},
-      {"v=\"x&amp;\"\"y\"", "x&\"y", "x&\"y"},
-      {"v=\"caf\xC3\xA9\"", "caf\xC3\xA9", "caf\xC3\x83\xC2\xA9"},
-      {"v=\"\xE9\x80\xFF\"", "\xE9\x80\xFF", "\xC3\xA9\xE2\x82\xAC\xC3\xBF"},
-      {"v=\"a & b\"", "a & b", "a & b"},
+      {"v=\"plain\"", "plain", "plain", true, true},
+      {"v='it''s'", "it's", "it's", false, false},
+      {"v=\"say \"\"hi\"\"\"", "say \"hi\"", "say \"hi\"", false, false},
+      {"v='a \"b\"'", "a \"b\"", "a \"b\"", true, true},
+      {"v=\"a&amp;b&#233;&lt;\"", "a&b\xC3\xA9<", "a&b\xC3\xA9<", false, false},
+      {"v=\"x&amp;\"\"y\"", "x&\"y", "x&\"y", false, false},
+      {"v=\"caf\xC3\xA9\"", "caf\xC3\xA9", "caf\xC3\x83\xC2\xA9", true, false},
+      {"v=\"\xE9\x80\xFF\"", "\xE9\x80\xFF", "\xC3\xA9\xE2\x82\xAC\xC3\xBF", true, false},
+      {"v=\"a & b\"", "a & b", "a & b", false, false},
+      {"v=\"\"", "", "", true, true},
   };
+  const Name v("V");
+  const Name w("w");
   for (const auto& c : cases) {
     for (bool utf8 : {true, false}) {
       const std::string declaration = utf8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                                            : "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
       Document doc;
       doc.loadBytes(declaration + "<r other=\"1\" " + c.entry + "/>");
-      EXPECT_EQ(doc.root().attribute("V"), utf8 ? c.utf8 : c.cp1252) << c.entry << (utf8 ? " utf-8" : " cp1252");
+      const std::string& expected = utf8 ? c.utf8 : c.cp1252;
+      EXPECT_EQ(doc.root().attribute("V"), expected) << c.entry << (utf8 ? " utf-8" : " cp1252");
       EXPECT_EQ(doc.root().attribute("w"), "");
+      const std::optional<std::string_view> view = doc.root().attributeView(v);
+      ASSERT_EQ(view.has_value(), utf8 ? c.viewUtf8 : c.viewCp1252) << c.entry << (utf8 ? " utf-8" : " cp1252");
+      if (view) {
+        EXPECT_EQ(*view, expected) << c.entry;
+      }
+      EXPECT_EQ(doc.root().attributeView(w), std::optional<std::string_view>(""));
     }
   }
 }
