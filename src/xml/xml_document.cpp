@@ -102,10 +102,18 @@ std::string Node::attribute(const Name& name) const {
 
 std::optional<std::string_view> Node::attributeView(const Name& name) const {
   const NameLookup lookup(name.text_, name.plain_);
+  const std::size_t n = name.text_.size();
   for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
     const std::string_view entry = n_->attrs[i].view();
-    if (!lookup.matches(entryName(entry), d_->codec)) continue;
-    std::optional<std::string_view> view = unquotedView(entry);
+    std::optional<std::string_view> view;
+    if (name.plain_ && entry.size() > n && entry[n] == '=' && asciiFoldEquals(entry.substr(0, n), name.text_)) {
+      // The usual hit: the plain name itself, in any case of A to Z, then "=".
+      view = unquotedView(entry, n);
+    } else if (lookup.matches(entryName(entry), d_->codec)) {
+      view = unquotedView(entry);
+    } else {
+      continue;
+    }
     if (view && !readsAsHeld(*view, d_->codec)) view.reset();
     return view;
   }

@@ -135,6 +135,10 @@ std::string unquotedValue(std::string_view entry);
 // The same value as a view into the entry, when no doubled quote asks for a
 // copy; nullopt otherwise.
 std::optional<std::string_view> unquotedView(std::string_view entry);
+// As above, for an entry whose first "=" is at eq.
+std::optional<std::string_view> unquotedView(std::string_view entry, std::size_t eq);
+// Equal, ignoring the case of the letters A to Z only.
+bool asciiFoldEquals(std::string_view a, std::string_view b);
 // UTF-8 -> held form for a value the tool sets (before escaping). In a
 // windows-1252 document a character the code page lacks becomes "&#N;".
 // Returns the escaped held text.

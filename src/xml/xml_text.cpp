@@ -190,14 +190,6 @@ unsigned char asciiFold(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 3
 // Names made only of ASCII letters, digits and _ - . : compare as ASCII
 // without case, the same result as the collation gives them. Returns -1
 // when either name holds anything else.
-bool asciiFoldEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (asciiFold(static_cast<unsigned char>(a[i])) != asciiFold(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 int asciiNameEquals(std::string_view a, std::string_view b) {
   if (!isAsciiName(a) || !isAsciiName(b)) return -1;
   return asciiFoldEquals(a, b) ? 1 : 0;
@@ -291,6 +283,14 @@ void escapeInto(std::string& out, std::string_view held) {
   }
 }
 
+bool asciiFoldEquals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (asciiFold(static_cast<unsigned char>(a[i])) != asciiFold(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
 bool readsAsHeld(std::string_view held, HeldCodec codec) {
   return held.find('&') == std::string_view::npos && (codec == HeldCodec::Utf8 || isAscii(held));
 }
@@ -322,8 +322,12 @@ std::string_view entryName(std::string_view entry) {
 }
 
 std::optional<std::string_view> unquotedView(std::string_view entry) {
-  std::size_t eq = entry.find('=');
+  const std::size_t eq = entry.find('=');
   if (eq == std::string_view::npos) return std::string_view{};
+  return unquotedView(entry, eq);
+}
+
+std::optional<std::string_view> unquotedView(std::string_view entry, std::size_t eq) {
   std::string_view value = entry.substr(eq + 1);
   if (value.size() <= 1 || (value[0] != '"' && value[0] != '\'')) return value;
   const std::size_t close = value.find(value[0], 1);
