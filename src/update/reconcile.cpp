@@ -57,22 +57,30 @@ bool heldAsGiven(std::string_view text) {
 struct TextChange {
   bool changed = false;
   std::string before;
+  xml::Node child;  // the element whose text was set
+};
+
+// The text an element is to get: given as such, or already held by another
+// element of the same document that was given the same text in this update
+// (then its bytes are shared, not escaped and copied again).
+struct TextSource {
+  std::string_view value;
+  xml::Node holder;  // none: escape and hold value
 };
 
 // Finds or creates the child of that name and sets its text; tells whether
 // the element was created or its held text differs afterwards. In a parent
 // that this update created, the child is known to be missing.
-TextChange setChildText(xml::Node parent, const xml::Name& name, std::string_view value, bool parentIsNew,
+TextChange setChildText(xml::Node parent, const xml::Name& name, const TextSource& text, bool parentIsNew,
                         bool keepBefore) {
   TextChange result;
   xml::Node child = parentIsNew ? xml::Node{} : parent.childByName(name);
-  if (!child) {
-    parent.addChild(name).setText(value);
-    result.changed = true;
-    return result;
-  }
-  if (keepBefore) result.before = child.text();
-  result.changed = child.setText(value);
+  const bool created = !child;
+  if (created) child = parent.addChild(name);
+  if (keepBefore && !created) result.before = child.text();
+  const bool textChanged = text.holder ? child.copyTextFrom(text.holder) : child.setText(text.value);
+  result.changed = created || textChanged;
+  result.child = child;
   return result;
 }
 
@@ -137,8 +145,15 @@ void collectPlatformSlots(xml::Node entry, PlatformSlots& slots) {
 // are exactly the Platform children the entry has when the call begins, so
 // the first match is the one a walk over the children would find.
 // Without listChanges only the change flags are filled in.
+// The RemoteDir and RemoteName elements setNodeIn gave their texts.
+struct RemoteNodes {
+  xml::Node dir;
+  xml::Node name;
+};
+
 PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::string& platformName,
-                         std::string_view remoteDir, std::string_view remoteName, bool listChanges) {
+                         const TextSource& remoteDir, const TextSource& remoteName, bool listChanges,
+                         RemoteNodes* set = nullptr) {
   PlatformChange change;
   if (listChanges) change.platform = platformName;
   xml::Node platform;
@@ -164,9 +179,10 @@ PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::strin
   if (listChanges && (change.platformAdded || dir.changed || name.changed)) {
     change.oldRemoteDir = std::move(dir.before);
     change.oldRemoteName = std::move(name.before);
-    change.remoteDir = remoteDir;
-    change.remoteName = remoteName;
+    change.remoteDir = remoteDir.value;
+    change.remoteName = remoteName.value;
   }
+  if (set != nullptr) *set = {dir.child, name.child};
   return change;
 }
 
@@ -183,9 +199,17 @@ class PlatformUpdater {
     const auto [folder, name] = splitRelativePath(relativePath);
     collectPlatformSlots(entry, slots_);
     bool any = false;
+    // The targets share the remote name, and those with the same prefix the
+    // remote folder: the first element given a text lends it to the others.
+    RemoteNodes previous;
+    const std::string* previousPrefix = nullptr;
     for (const DeployTarget& target : targets_) {
-      remoteDir_.assign(target.prefix).append(folder);
-      PlatformChange change = setNodeIn(slots_, entry, target.name, remoteDir_, name, listChanges_);
+      const bool sameDir = previousPrefix != nullptr && *previousPrefix == target.prefix;
+      if (!sameDir) remoteDir_.assign(target.prefix).append(folder);
+      const TextSource dirText{remoteDir_, sameDir ? previous.dir : xml::Node{}};
+      const TextSource nameText{name, previous.name};
+      PlatformChange change = setNodeIn(slots_, entry, target.name, dirText, nameText, listChanges_, &previous);
+      previousPrefix = &target.prefix;
       if (!(change.platformAdded || change.remoteDirChanged || change.remoteNameChanged)) continue;
       any = true;
       if (listChanges_) changes.push_back(std::move(change));
@@ -255,7 +279,7 @@ PlatformChange setNode(xml::Node entry, const std::string& platformName, std::st
                        std::string_view remoteName) {
   PlatformSlots slots;
   collectPlatformSlots(entry, slots);
-  return setNodeIn(slots, entry, platformName, remoteDir, remoteName, true);
+  return setNodeIn(slots, entry, platformName, {remoteDir, {}}, {remoteName, {}}, true);
 }
 
 std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view relativePath,

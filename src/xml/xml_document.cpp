@@ -85,6 +85,12 @@ bool Node::setText(std::string_view text) {
 
 std::string_view Node::heldText() const { return n_->text.view(); }
 
+bool Node::copyTextFrom(Node other) {
+  if (other.n_->text.view() == n_->text.view()) return false;
+  n_->text = other.n_->text;
+  return true;
+}
+
 Name::Name(std::string_view text) : text_(text), plain_(NameLookup(text).asciiName()) {}
 
 std::string Node::attribute(std::string_view name) const { return attribute(Name(name)); }

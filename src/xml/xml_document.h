@@ -86,6 +86,11 @@ class Node {
   bool setText(std::string_view text);
   // The held text, in the document's own bytes (escaped, references as written).
   std::string_view heldText() const;
+  // Gives this node exactly the held text of another node of the same
+  // document, sharing its bytes (after other.setText(t), the same as
+  // setText(t) here, without escaping t again). Returns whether the held
+  // bytes changed.
+  bool copyTextFrom(Node other);
 
   // Value of the first attribute of that name (case ignored), unquoted and
   // resolved; empty when there is none.

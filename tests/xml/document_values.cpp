@@ -153,6 +153,33 @@ TEST(Texts, SetTextTellsWhetherTheHeldBytesChanged) {
   EXPECT_EQ(n.heldText(), "");
 }
 
+TEST(Texts, CopiedTextIsWhatSetTextWouldHold) {
+  // In a windows-1252 document and a UTF-8 one: the copy holds the escaped,
+  // converted bytes, reads back the same and is written the same.
+  for (const char* declaration : {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
+                                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>"}) {
+    for (const std::string value : {"a&b <c>", "donn\xC3\xA9" "es\\\xE6\x97\xA5.png", "", "plain"}) {
+      Document byCopy;
+      byCopy.loadBytes(std::string(declaration) + "<r><s>old</s><t>old</t></r>");
+      Document bySet;
+      bySet.loadBytes(std::string(declaration) + "<r><s>old</s><t>old</t></r>");
+      Node s = byCopy.root().childAt(0);
+      Node t = byCopy.root().childAt(1);
+      s.setText(value);
+      EXPECT_TRUE(t.copyTextFrom(s)) << value;
+      EXPECT_FALSE(t.copyTextFrom(s)) << value;
+      bySet.root().childAt(0).setText(value);
+      bySet.root().childAt(1).setText(value);
+      EXPECT_EQ(t.text(), value);
+      EXPECT_EQ(t.heldText(), bySet.root().childAt(1).heldText());
+      EXPECT_EQ(byCopy.saveBytes(), bySet.saveBytes()) << value;
+      // Changing one afterwards leaves the other as it was.
+      s.setText("other");
+      EXPECT_EQ(t.text(), value);
+    }
+  }
+}
+
 TEST(Children, AddFindAndAddOnce) {
   Document doc;
   Node root = doc.root();
