@@ -186,6 +186,22 @@ PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::strin
   return change;
 }
 
+// Where the texts of one target lie in an entry that pass 2 built: the
+// index of the Platform among the entry's children, and of its RemoteDir
+// and RemoteName among the Platform's.
+struct TargetPlace {
+  std::size_t platform;
+  std::size_t dir;
+  std::size_t name;
+};
+
+std::size_t indexAmongSiblings(xml::Node node) {
+  const xml::Node parent = node.parent();
+  std::size_t i = 0;
+  while (!(parent.childAt(i) == node)) ++i;
+  return i;
+}
+
 // Gives entries one Platform per target. Keeps what one entry's update needs
 // from entry to entry, so that an update of thousands allocates little.
 class PlatformUpdater {
@@ -194,30 +210,70 @@ class PlatformUpdater {
       : targets_(targets), listChanges_(listChanges) {}
 
   // Whether any target of the entry changed; with listChanges the changed
-  // targets are appended to changes.
-  bool update(xml::Node entry, std::string_view relativePath, std::vector<PlatformChange>& changes) {
-    const auto [folder, name] = splitRelativePath(relativePath);
+  // targets are appended to changes. With places, where each target's texts
+  // now lie in the entry.
+  bool update(xml::Node entry, std::string_view relativePath, std::vector<PlatformChange>& changes,
+              std::vector<TargetPlace>* places = nullptr) {
     collectPlatformSlots(entry, slots_);
+    if (places != nullptr) places->clear();
     bool any = false;
-    // The targets share the remote name, and those with the same prefix the
-    // remote folder: the first element given a text lends it to the others.
+    forEachTarget(relativePath, [&](const DeployTarget& target, const TextSource& dir, const TextSource& name) {
+      RemoteNodes set;
+      PlatformChange change = setNodeIn(slots_, entry, target.name, dir, name, listChanges_, &set);
+      if (places != nullptr) {
+        places->push_back({indexAmongSiblings(set.dir.parent()), indexAmongSiblings(set.dir),
+                           indexAmongSiblings(set.name)});
+      }
+      if (change.platformAdded || change.remoteDirChanged || change.remoteNameChanged) {
+        any = true;
+        if (listChanges_) changes.push_back(std::move(change));
+      }
+      return set;
+    });
+    return any;
+  }
+
+  // The texts of a copy of an entry that update() built with these places:
+  // the same steps on the same elements, so the copy ends as update() would
+  // have left a new entry.
+  void updateCopy(xml::Node copy, std::string_view relativePath, const std::vector<TargetPlace>& places) {
+    std::size_t t = 0;
+    forEachTarget(relativePath, [&](const DeployTarget&, const TextSource& dir, const TextSource& name) {
+      const TargetPlace& place = places[t++];
+      const xml::Node platform = copy.childAt(place.platform);
+      const RemoteNodes at{platform.childAt(place.dir), platform.childAt(place.name)};
+      setText(at.dir, dir);
+      setText(at.name, name);
+      return at;
+    });
+  }
+
+ private:
+  static void setText(xml::Node node, const TextSource& text) {
+    if (text.holder)
+      node.copyTextFrom(text.holder);
+    else
+      node.setText(text.value);
+  }
+
+  // Calls set(target, remote folder, remote name) for each target in order;
+  // set returns the elements it gave the texts. The targets share the remote
+  // name, and those with the same prefix the remote folder: the first
+  // element given a text lends it to the others.
+  template <class Set>
+  void forEachTarget(std::string_view relativePath, Set&& set) {
+    const auto [folder, name] = splitRelativePath(relativePath);
     RemoteNodes previous;
     const std::string* previousPrefix = nullptr;
     for (const DeployTarget& target : targets_) {
       const bool sameDir = previousPrefix != nullptr && *previousPrefix == target.prefix;
       if (!sameDir) remoteDir_.assign(target.prefix).append(folder);
-      const TextSource dirText{remoteDir_, sameDir ? previous.dir : xml::Node{}};
-      const TextSource nameText{name, previous.name};
-      PlatformChange change = setNodeIn(slots_, entry, target.name, dirText, nameText, listChanges_, &previous);
+      previous = set(target, TextSource{remoteDir_, sameDir ? previous.dir : xml::Node{}},
+                     TextSource{name, previous.name});
       previousPrefix = &target.prefix;
-      if (!(change.platformAdded || change.remoteDirChanged || change.remoteNameChanged)) continue;
-      any = true;
-      if (listChanges_) changes.push_back(std::move(change));
     }
-    return any;
   }
 
- private:
   const std::vector<DeployTarget>& targets_;
   bool listChanges_;
   PlatformSlots slots_;
@@ -334,19 +390,33 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
     }
   }
 
-  // Pass 2: every selected file without a kept entry gets one, in selection order.
+  // Pass 2: every selected file without a kept entry gets one, in selection
+  // order. All new entries have the same elements: the first is built step
+  // by step, the others are copies of it given their own LocalName and texts
+  // (unless the changes are listed, which the steps tell).
   std::string localName;
+  xml::Node model;
+  std::vector<TargetPlace> places;
   for (int i = 0; i < selection.Count(); ++i) {
     if (kept[static_cast<std::size_t>(i)]) continue;
     const std::string& path = selection.Get(i);
-    xml::Node entry = deployment.addChild(kDeployFile);
     localName.assign(root).append(path);
+    ++report.added;
+    if (model) {
+      xml::Node entry = deployment.addCopyOf(model);
+      entry.setAttribute(kLocalName, localName);
+      platforms.updateCopy(entry, path, places);
+      continue;
+    }
+    xml::Node entry = deployment.addChild(kDeployFile);
     entry.setAttribute(kLocalName, localName);
     entry.setAttribute(kClass, "File");
-    ++report.added;
     changes.clear();
-    platforms.update(entry, path, changes);
-    if (options.listChanges) report.changes.push_back({ChangeKind::Added, localName, std::move(changes)});
+    platforms.update(entry, path, changes, &places);
+    if (options.listChanges)
+      report.changes.push_back({ChangeKind::Added, localName, std::move(changes)});
+    else
+      model = entry;
   }
   return report;
 }

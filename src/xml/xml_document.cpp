@@ -197,6 +197,48 @@ Node Node::addChild(const Name& name) {
   return Node(child, d_);
 }
 
+namespace {
+
+// A new node with the same kind, name, text and attributes as the given one
+// (sharing their held bytes), without children.
+NodeData* copyOne(DocumentData& d, const NodeData* from) {
+  NodeData* to = d.newNode(from->kind);
+  to->name = from->name;
+  to->text = from->text;
+  if (from->attrCount > 0) {
+    to->attrs = d.arena.allocateArray<HeldText>(from->attrCount);
+    std::memcpy(static_cast<void*>(to->attrs), from->attrs, sizeof(HeldText) * from->attrCount);
+    to->attrCount = from->attrCount;  // slots 0: the array is full
+  }
+  return to;
+}
+
+}  // namespace
+
+Node Node::addCopyOf(Node model) {
+  if (model.d_ != d_) throw XmlError("Cannot copy a node of another document");
+  // Node by node, without recursion. The copy joins the tree only when it
+  // is complete, so that copying an element into its own subtree ends.
+  NodeData* const top = copyOne(*d_, model.n_);
+  std::vector<std::pair<const NodeData*, NodeData*>>& pending = d_->copying;
+  pending.assign(1, {model.n_, top});
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    if (from->childCount == 0) continue;
+    to->children = d_->arena.allocateArray<NodeData*>(from->childCount);
+    to->childCount = from->childCount;  // slots 0: the array is full
+    for (std::uint32_t i = 0; i < from->childCount; ++i) {
+      NodeData* child = copyOne(*d_, from->children[i]);
+      child->parent = to;
+      to->children[i] = child;
+      pending.emplace_back(from->children[i], child);
+    }
+  }
+  d_->appendChild(n_, top);
+  return Node(top, d_);
+}
+
 Node Node::parent() const { return n_->parent ? Node(n_->parent, d_) : Node(); }
 
 void Node::remove() {

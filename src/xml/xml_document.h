@@ -117,6 +117,11 @@ class Node {
   Node childByNameAdding(std::string_view name);
   Node addChild(std::string_view name);  // new empty element, last child
   Node addChild(const Name& name);
+  // Appends a copy of model, a node of this document, with everything below
+  // it, as the last child. The copy shares the held bytes of the model's
+  // names, attributes and texts (held bytes never change in place: setting a
+  // value holds new ones), so it costs a node per node.
+  Node addCopyOf(Node model);
   Node parent() const;
 
   void remove();  // removes the node and everything below it from its parent

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "xml_document.h"
@@ -94,6 +95,8 @@ struct DocumentData {
   bool utf8Flag = false;
   HeldCodec codec = HeldCodec::Windows1252;
   std::string scratch;  // where a value set by the tool is built before it is held
+  // Nodes of a subtree being copied, with their copies (Node::addCopyOf).
+  std::vector<std::pair<const NodeData*, NodeData*>> copying;
 
   NodeData* newNode(NodeKind kind);
   HeldText hold(std::string_view s);       // copy into the arena

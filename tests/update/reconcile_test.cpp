@@ -408,6 +408,78 @@ TEST(DeploymentSection, NothingSelectedAndNoSectionStillAddsTheLevels) {
 // ---------------------------------------------------------------------------
 // The report of kept entries.
 
+// The text escaped as the document holds it.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The entry added for a path, escaped, split at its last backslash or colon.
+std::string newEscapedEntry(std::string_view relative) {
+  const auto cut = relative.find_last_of("\\:");
+  const std::string folder(cut == std::string_view::npos ? std::string_view{} : relative.substr(0, cut + 1));
+  const std::string name(cut == std::string_view::npos ? relative : relative.substr(cut + 1));
+  return "<DeployFile LocalName=\"data\\" + escaped(relative) + "\" Class=\"File\">" +
+         platforms(escaped("assets\\internal\\" + folder), escaped("StartUp\\Documents\\" + folder), escaped(name)) +
+         "</DeployFile>";
+}
+
+TEST(NewEntries, EachHasItsOwnPathAndTextsWithOrWithoutTheList) {
+  // Without the list of changes the update builds the first new entry and
+  // copies it for the others: every one must still hold its own LocalName
+  // and texts, escaped, after an entry that stays and one that goes.
+  const SelectionList selection =
+      selectionOf({"a.png", "images\\b.png", "images\\c&d.png", "x\\y\\<e>.png", "f\"g'.png", "sub:h.png",
+                   "\xC3\xA9t\xC3\xA9\\\xE6\x97\xA5.png", "z.png"});
+  const std::string before = newEntry("z.png") + kOld;
+  std::string expected = newEntry("z.png");
+  for (int i = 0; i < selection.Count(); ++i)
+    if (selection.Get(i) != "z.png") expected += newEscapedEntry(selection.Get(i));
+  for (bool list : {true, false}) {
+    DeployOptions options = exampleOptions();
+    options.listChanges = list;
+    DeployReport report;
+    EXPECT_EQ(reconcileChildren(before, selection, options, &report), expected) << "list " << list;
+    EXPECT_EQ(std::make_tuple(report.added, report.removed, report.kept), std::make_tuple(7u, 1u, 1u));
+  }
+  // Targets that share nothing, the same prefix for all, a repeated name.
+  const std::vector<std::vector<DeployTarget>> targetSets = {
+      {{"Android", "A\\"}, {"iOSDevice", "I\\"}, {"iOSSimulator", "S\\"}},
+      {{"Android", "P&\\"}, {"iOSDevice", "P&\\"}, {"iOSSimulator", "P&\\"}},
+      {{"Android", "A\\"}, {"Android", "B\\"}, {"iOSDevice", "A\\"}},
+      {},
+  };
+  for (const auto& targets : targetSets) {
+    const DeployOptions listed{"data\\", targets, true};
+    const DeployOptions counted{"data\\", targets, false};
+    EXPECT_EQ(reconcileChildren(before, selection, counted), reconcileChildren(before, selection, listed));
+  }
+}
+
+TEST(NewEntries, Windows1252DocumentHoldsEachPathInItsOwnBytes) {
+  const std::string project = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + kOpen + kClose;
+  const SelectionList selection = selectionOf({"caf\xC3\xA9.png", "\xE6\x97\xA5\\a.png", "b.png"});
+  const DeployOptions listed = exampleOptions();
+  DeployOptions counted = exampleOptions();
+  counted.listChanges = false;
+  const std::string out = reconcileText(project, selection, counted);
+  EXPECT_EQ(out, reconcileText(project, selection, listed));
+  EXPECT_NE(out.find("LocalName=\"data\\caf\xE9.png\""), std::string::npos);
+  EXPECT_NE(out.find("LocalName=\"data\\&#26085;\\a.png\""), std::string::npos);
+  EXPECT_NE(out.find("<RemoteDir>StartUp\\Documents\\&#26085;\\</RemoteDir>"), std::string::npos);
+  EXPECT_NE(out.find("<RemoteName>caf\xE9.png</RemoteName>"), std::string::npos);
+}
+
 TEST(DeploymentReport, UpdatesTellWhatChanged) {
   DeployReport report;
   reconcileChildren(R"(<DeployFile LocalName="data\x.png" Class="File">)" +

@@ -180,6 +180,30 @@ TEST(Texts, CopiedTextIsWhatSetTextWouldHold) {
   }
 }
 
+TEST(Children, CopyOfASubtreeIsWrittenTheSameAndChangesAlone) {
+  Document doc;
+  doc.loadBytes("<r><e a=\"1\" b='x&amp;y'><p n=\"A\"><d>t&lt;1</d><!--c--><q/></p>tail</e></r>");
+  Node root = doc.root();
+  Node model = root.childAt(0);
+  Node copy = root.addCopyOf(model);
+  EXPECT_EQ(doc.saveBytes(), "<r><e a=\"1\" b='x&amp;y'><p n=\"A\"><d>t&lt;1</d><!--c--><q/></p>tail</e>"
+                             "<e a=\"1\" b='x&amp;y'><p n=\"A\"><d>t&lt;1</d><!--c--><q/></p>tail</e></r>\n");
+  EXPECT_EQ(copy.parent(), root);
+  EXPECT_EQ(copy.childAt(0).parent(), copy);
+  // Setting values in the copy leaves the model as it was, and the other way round.
+  copy.setAttribute("a", "2");
+  copy.childAt(0).childAt(0).setText("new");
+  copy.childAt(0).addChild("added");
+  model.childAt(0).setAttribute("n", "B");
+  EXPECT_EQ(doc.saveBytes(), "<r><e a=\"1\" b='x&amp;y'><p n=\"B\"><d>t&lt;1</d><!--c--><q/></p>tail</e>"
+                             "<e a=\"2\" b='x&amp;y'><p n=\"A\"><d>new</d><!--c--><q/><added/></p>tail</e></r>\n");
+  // Into its own subtree: the copy is of the subtree as it was.
+  Node inner = model.childAt(0).addCopyOf(model);
+  EXPECT_EQ(inner.childAt(0).childCount(), 3u);
+  Document other;
+  EXPECT_THROW(other.root().addCopyOf(model), XmlError);
+}
+
 TEST(Children, AddFindAndAddOnce) {
   Document doc;
   Node root = doc.root();
