@@ -24,11 +24,15 @@ constexpr size_t kChainedStart = 16;
 // The eight bytes of a key from `depth` as one big-endian number, zeros past
 // its end.
 std::uint64_t chunkAt(std::string_view key, size_t depth) {
-  unsigned char bytes[8] = {};
-  if (depth < key.size()) std::memcpy(bytes, key.data() + depth, std::min<size_t>(8, key.size() - depth));
-  std::uint64_t chunk = 0;
-  for (unsigned char b : bytes) chunk = chunk << 8 | b;
-  return chunk;
+  unsigned char b[8] = {};
+  if (depth + 8 <= key.size()) {
+    std::memcpy(b, key.data() + depth, 8);  // the usual case: one fixed-size load
+  } else if (depth < key.size()) {
+    std::memcpy(b, key.data() + depth, key.size() - depth);
+  }
+  return std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 |
+         std::uint64_t{b[3]} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 |
+         std::uint64_t{b[6]} << 8 | std::uint64_t{b[7]};
 }
 
 }  // namespace
@@ -209,10 +213,17 @@ void SelectionList::appendGuard(std::string_view text, std::string& out) const {
   table.appendKey(q, out);
 }
 
-// Whether a rank key starts with a guard.
+// Whether a rank key starts with a guard: with the last guard that does not
+// sort after it. Rank keys hold no zero byte, so the first eight bytes as a
+// number, zeros past the end, order them as their bytes do: only the guards
+// that agree with the key on those are compared whole.
 bool SelectionList::guarded(std::string_view rankKey) const {
-  auto after = std::upper_bound(guards_.begin(), guards_.end(), rankKey,
-                                [](std::string_view key, const std::string& g) { return key < g; });
+  const std::uint64_t head = chunkAt(rankKey, 0);
+  const auto first = std::lower_bound(guardHeads_.begin(), guardHeads_.end(), head);
+  const auto last = std::upper_bound(first, guardHeads_.end(), head);
+  const auto after = std::upper_bound(guards_.begin() + (first - guardHeads_.begin()),
+                                      guards_.begin() + (last - guardHeads_.begin()), rankKey,
+                                      [](std::string_view key, const std::string& g) { return key < g; });
   return after != guards_.begin() && rankKey.starts_with(*(after - 1));
 }
 
@@ -223,6 +234,8 @@ void SelectionList::addGuard(std::string_view guard) {
   auto last = after;
   while (last != guards_.end() && std::string_view(*last).starts_with(guard)) ++last;
   guards_.insert(guards_.erase(after, last), std::string(guard));
+  guardHeads_.clear();
+  for (const std::string& g : guards_) guardHeads_.push_back(chunkAt(g, 0));
 }
 
 int SelectionList::findCollated(std::string_view text) const {
@@ -412,6 +425,7 @@ void SelectionList::forgetEntries() {
   chains_.clear();
   collatedCount_ = 0;
   guards_.clear();
+  guardHeads_.clear();
   ranked_.clear();
   rankedSorted_ = 0;
   collated_.clear();

@@ -101,6 +101,7 @@ class SelectionList {
   // The guards of the collator-keyed entries, sorted, none the start of
   // another (a longer one adds nothing to a shorter one that starts it).
   std::vector<std::string> guards_;
+  std::vector<std::uint64_t> guardHeads_;  // the first eight bytes of each guard as one big-endian number
   // Each kind in key order: the first sortedCount are sorted, the rest added
   // since then.
   mutable Order ranked_;
