@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "input_text.h"
+
 namespace quorvane::xml {
 
 using ByteSink = std::function<void(std::string_view)>;
 
 // The whole file; other programs may read it meanwhile. Fails with
 // "Cannot open file "%s". %s" (full path, system reason).
-std::string readWholeFile(const std::string& path);
+InputText readWholeFile(const std::string& path);
 
 // Test seam: asked before each block goes to the temporary file, with the
 // number of bytes written so far and the block's size; a non-zero result is

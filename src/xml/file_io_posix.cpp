@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "file_io.h"
@@ -20,6 +21,8 @@ namespace quorvane::xml {
 namespace {
 
 constexpr std::size_t kReadBlock = 256 * 1024;
+// The most one read() is asked for (Linux moves at most about 2 GiB a call).
+constexpr std::size_t kReadLimit = std::size_t{1} << 30;
 
 [[noreturn]] void fail(std::string_view what, const std::string& path, int err) {
   throw XmlError(fileErrorMessage(what, path, err));
@@ -137,33 +140,40 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::string readWholeFile(const std::string& path) {
+InputText readWholeFile(const std::string& path) {
   const std::filesystem::path p = fsPath(path);
   Descriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail("Cannot open", path, errno);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) fail("Cannot open", path, errno);
   if (S_ISDIR(st.st_mode)) fail("Cannot open", path, EISDIR);
-  // Read through a small block that stays in the cache and appended: the
-  // text's own memory is written once, not zero-filled first. Reads go on
-  // to the end, so a file that grows meanwhile comes in whole.
-  std::string bytes;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) {
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    // A large file fills its text with a few large-page faults.
-    adviseLargePages(bytes.data(), bytes.capacity());
-  }
-  std::unique_ptr<char[]> block(new char[kReadBlock]);
+  // Read straight into the text, which is not filled first. Reads go on to
+  // the end, so a file that grows meanwhile comes in whole; once the room
+  // for the size the file had is full, a small block tells whether more
+  // follows before the text grows for it.
+  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
+  InputText text = InputText::withRoom(sized ? static_cast<std::size_t>(st.st_size) : kReadBlock);
+  // A large file fills its text with a few large-page faults.
+  if (sized) adviseLargePages(text.room(), text.roomLeft());
+  char probe[4096];
   for (;;) {
-    ssize_t n = ::read(fd.get(), block.get(), kReadBlock);
+    const bool full = text.roomLeft() == 0;
+    char* into = full ? probe : text.room();
+    const std::size_t want = full ? sizeof probe : std::min(text.roomLeft(), kReadLimit);
+    const ssize_t n = ::read(fd.get(), into, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("Cannot read", path, errno);
     }
     if (n == 0) break;
-    bytes.append(block.get(), static_cast<std::size_t>(n));
+    const auto got = static_cast<std::size_t>(n);
+    if (full) {
+      text.reserveMore(std::max(got, kReadBlock));
+      std::memcpy(text.room(), probe, got);
+    }
+    text.commit(got);
   }
-  return bytes;
+  return text;
 }
 
 void ensureReplaceable(const std::string& path) {

@@ -15,7 +15,6 @@
 namespace quorvane::xml {
 namespace {
 
-constexpr std::size_t kReadBlock = 256 * 1024;
 
 [[noreturn]] void fail(std::string_view what, const std::string& path, DWORD err) {
   throw XmlError(fileErrorMessage(what, path, static_cast<int>(err)));
@@ -109,26 +108,23 @@ void writeAll(HANDLE h, std::string_view bytes, std::size_t& written, const std:
 
 }  // namespace
 
-std::string readWholeFile(const std::string& path) {
+InputText readWholeFile(const std::string& path) {
   Handle h(CreateFileW(fsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) fail("Cannot open", path, GetLastError());
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h.get(), &size)) fail("Cannot open", path, GetLastError());
-  // Read through a small block that stays in the cache and appended: the
-  // text's own memory is written once, not zero-filled first.
+  // Read straight into the text, which is not filled first.
   const std::size_t expected = static_cast<std::size_t>(size.QuadPart);
-  std::string bytes;
-  bytes.reserve(expected);
-  std::unique_ptr<char[]> block(new char[kReadBlock]);
-  while (bytes.size() < expected) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(expected - bytes.size(), kReadBlock));
+  InputText text = InputText::withRoom(expected);
+  while (text.roomLeft() > 0) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.roomLeft(), 1u << 30));
     DWORD done = 0;
-    if (!ReadFile(h.get(), block.get(), chunk, &done, nullptr)) fail("Cannot read", path, GetLastError());
+    if (!ReadFile(h.get(), text.room(), chunk, &done, nullptr)) fail("Cannot read", path, GetLastError());
     if (done == 0) break;
-    bytes.append(block.get(), done);
+    text.commit(done);
   }
-  return bytes;
+  return text;
 }
 
 void ensureReplaceable(const std::string& path) { checkTarget(fsPath(path), path); }

@@ -165,7 +165,7 @@ constexpr std::array<unsigned char, 256> kTagStops = makeTagStops();
 bool isTagStop(char c) { return kTagStops[static_cast<unsigned char>(c)] != 0; }
 
 // The start-tag scans take the NUL that ends the input as their guard.
-static_assert(std::is_same_v<decltype(DocumentData::input), std::string>,
+static_assert(std::is_same_v<decltype(DocumentData::input), InputText>,
               "the input buffer must keep a terminating NUL");
 
 // The first stop byte at or after p; the caller guarantees one (the input
@@ -837,12 +837,12 @@ bool hasRootElement(const DocumentData& doc) {
 // Takes the file's bytes as the input buffer: UTF-16 is held as UTF-8 (and
 // turned back when saved); a UTF-8 mark stays in front and is skipped.
 // Returns where parsing starts.
-std::size_t takeInput(DocumentData& doc, std::string bytes, Detected detected) {
+std::size_t takeInput(DocumentData& doc, InputText bytes, Detected detected) {
   if (isUtf16(detected.source)) {
     auto order = detected.source == Source::Utf16LE ? utf16::ByteOrder::LittleEndian : utf16::ByteOrder::BigEndian;
-    std::string decoded = utf16::decode(std::string_view(bytes).substr(detected.markLength), order);
-    bytes = std::string();
-    doc.input = std::move(decoded);
+    std::string decoded = utf16::decode(bytes.view().substr(detected.markLength), order);
+    bytes = InputText();
+    doc.input = InputText(std::move(decoded));
     return 0;
   }
   doc.input = std::move(bytes);
@@ -851,17 +851,17 @@ std::size_t takeInput(DocumentData& doc, std::string bytes, Detected detected) {
 
 }  // namespace
 
-void readDocument(DocumentData& doc, std::string bytes) {
+void readDocument(DocumentData& doc, InputText bytes) {
   doc.removeAllTop();
-  Detected detected = detectEncoding(bytes);
+  Detected detected = detectEncoding(bytes.view());
   if (detected.source == Source::Unsupported) {
-    doc.input = std::string();
+    doc.input = InputText();
     doc.appendChild(nullptr, doc.newNode(NodeKind::Element));
     throw XmlError("Unsupported string encoding");
   }
   std::size_t start = takeInput(doc, std::move(bytes), detected);
   if (doc.input.size() > std::numeric_limits<std::uint32_t>::max()) {
-    doc.input = std::string();
+    doc.input = InputText();
     throw XmlError("File too large to load");
   }
   Reader(doc, start, detected).run();

@@ -299,14 +299,14 @@ Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
 void Document::load(const std::string& path) {
-  std::string bytes = readWholeFile(path);
+  InputText bytes = readWholeFile(path);
   d_->removeAllTop();
   readDocument(*d_, std::move(bytes));
 }
 
 void Document::loadBytes(std::string_view bytes) {
   d_->removeAllTop();
-  readDocument(*d_, std::string(bytes));
+  readDocument(*d_, InputText(std::string(bytes)));
 }
 
 void Document::save(const std::string& path) const {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "document_support.h"
 #include "platform/files.h"
@@ -140,6 +141,31 @@ TEST(Load, MissingFileLeavesTheDocumentUnchanged) {
   EXPECT_EQ(errorOf([&] { doc.load(path); }),
             "Cannot open file \"" + fullPathText(path) + "\". " + std::strerror(ENOENT));
   EXPECT_EQ(doc.saveBytes(), before);
+}
+
+// Files of sizes around the reader's blocks and pages come in whole, with
+// nothing after their last byte; a file whose size the system does not tell
+// (a pipe) as well.
+TEST(Load, WholeFileWhateverItsSize) {
+  TempFolder folder;
+  for (std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
+                           std::size_t{256 * 1024}, std::size_t{256 * 1024 + 1}, std::size_t{700 * 1000}}) {
+    std::string bytes(size, 'x');
+    for (std::size_t i = 0; i < size; i += 97) bytes[i] = static_cast<char>('a' + i % 26);
+    const std::string path = folder.file("f" + std::to_string(size));
+    writeFile(path, bytes);
+    EXPECT_EQ(readWholeFile(path).view(), bytes) << size;
+    const InputText text = readWholeFile(path);
+    EXPECT_EQ(text.data()[text.size()], '\0') << size;
+  }
+  const std::string pipe = folder.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string streamed(600 * 1000, 'p');
+  streamed.back() = 'e';
+  std::thread writer([&] { writeFile(pipe, streamed); });
+  const InputText text = readWholeFile(pipe);
+  writer.join();
+  EXPECT_EQ(text.view(), streamed);
 }
 
 }  // namespace
