@@ -313,12 +313,6 @@ class SelectionIndex {
   std::size_t mask_ = 0;
 };
 
-// One DeployFile examined by the first pass, in document order.
-struct Examined {
-  xml::Node entry;  // none when the entry was removed
-  AttributeValue localName;
-};
-
 void appendUnless(std::string& out, bool cond, std::string_view text) {
   if (!cond) out += text;
 }
@@ -351,44 +345,38 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
   // The kept list, by selection index: a relative path is in it exactly when
   // the selection entry it equals is.
   std::vector<bool> kept(static_cast<std::size_t>(selection.Count()), false);
-  std::vector<Examined> examined;
   const SelectionIndex index(selection);
+  PlatformUpdater platforms(options.targets, options.listChanges);
+  std::vector<PlatformChange> changes;
 
-  // Pass 1. Whether an entry goes depends on the entry alone, so the entries
-  // are dropped in one compaction pass, with the same result as deleting them
-  // one by one while walking the children; the kept ones are updated after.
+  // Pass 1, in one walk. Whether an entry goes depends on the entry alone,
+  // so the entries are dropped in one compaction pass, with the same result
+  // as deleting them one by one while walking the children. A kept entry
+  // gets its platforms when it is met: that changes nothing but its own
+  // elements.
   deployment.removeChildrenIf([&](xml::Node child) {
     if (!isDeployFile(child)) return false;
     if (!attributeIsWord(child, kClass, "File")) return false;
-    AttributeValue localName(child, kLocalName);
+    const AttributeValue localName(child, kLocalName);
     if (!startsWith(localName.view(), root, false)) return false;
-    const int at = index.find(localName.view().substr(root.size()));
+    const std::string_view relative = localName.view().substr(root.size());
+    const int at = index.find(relative);
     if (at < 0) {
-      examined.push_back({xml::Node{}, std::move(localName)});
+      ++report.removed;
+      if (options.listChanges) report.changes.push_back({ChangeKind::Removed, std::string(localName.view()), {}});
       return true;
     }
     kept[static_cast<std::size_t>(at)] = true;
-    examined.push_back({child, std::move(localName)});
-    return false;
-  });
-
-  PlatformUpdater platforms(options.targets, options.listChanges);
-  std::vector<PlatformChange> changes;
-  for (Examined& e : examined) {
-    if (!e.entry) {
-      ++report.removed;
-      if (options.listChanges) report.changes.push_back({ChangeKind::Removed, std::string(e.localName.view()), {}});
-      continue;
-    }
     changes.clear();
-    if (!platforms.update(e.entry, e.localName.view().substr(root.size()), changes)) {
+    if (!platforms.update(child, relative, changes)) {
       ++report.kept;
     } else {
       ++report.updated;
       if (options.listChanges)
-        report.changes.push_back({ChangeKind::Updated, std::string(e.localName.view()), std::move(changes)});
+        report.changes.push_back({ChangeKind::Updated, std::string(localName.view()), std::move(changes)});
     }
-  }
+    return false;
+  });
 
   // Pass 2: every selected file without a kept entry gets one, in selection
   // order. All new entries have the same elements: the first is built step

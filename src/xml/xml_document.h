@@ -128,7 +128,9 @@ class Node {
   void clear();   // removes name, text, attributes and children; kind stays
 
   // Removes, in one pass, every child for which drop(child) is true; the
-  // others keep their order. Same result as removing them one by one.
+  // others keep their order. Same result as removing them one by one. drop
+  // may change what lies below the child it is given, not the children of
+  // this node; the removed ones are taken back only after the pass.
   void removeChildrenIf(const std::function<bool(Node)>& drop);
 
  private:
