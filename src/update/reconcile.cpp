@@ -419,7 +419,8 @@ xml::Node deploymentSection(xml::Document& document) {
 DeployReport reconcileProjectFile(const std::string& projectPath, const SelectionList& selection,
                                   const DeployOptions& options, bool write) {
   xml::Document document;
-  document.load(projectPath);
+  // The document lives only for this update.
+  document.loadBriefly(projectPath);
   DeployReport report = proceedNode(deploymentSection(document), selection, options);
   if (write) {
     document.setLayout(xml::Layout::Readable);

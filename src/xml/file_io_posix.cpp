@@ -1,5 +1,6 @@
 // Reading and safe replacing of files on POSIX systems.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "file_io.h"
 #include "memory_hint.h"
@@ -174,6 +177,42 @@ InputText readWholeFile(const std::string& path) {
     text.commit(got);
   }
   return text;
+}
+
+namespace {
+
+void unmapText(const char* at, std::size_t length) { ::munmap(const_cast<char*>(at), length); }
+
+// The file's bytes mapped privately and read-only, with a NUL after them: a
+// reservation one page longer than the file, with the file mapped over its
+// start. The rest of the file's last page reads as zeros, and so does the
+// extra page.
+std::optional<InputText> mapFile(int fd, std::size_t size) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t length = (size / page + 1) * page;
+  void* area = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return std::nullopt;
+  // The whole file is parsed at once: its pages are mapped in one go.
+  if (::mmap(area, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) == MAP_FAILED) {
+    ::munmap(area, length);
+    return std::nullopt;
+  }
+  return InputText::mapped(static_cast<const char*>(area), size, length, unmapText);
+}
+
+}  // namespace
+
+InputText mapOrReadWholeFile(const std::string& path, std::size_t minimumToMap) {
+  {
+    Descriptor fd(::open(fsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<std::uintmax_t>(st.st_size) >= minimumToMap) {
+      if (std::optional<InputText> text = mapFile(fd.get(), static_cast<std::size_t>(st.st_size))) return std::move(*text);
+    }
+  }
+  // Everything else, and every failure with its message, as readWholeFile.
+  return readWholeFile(path);
 }
 
 void ensureReplaceable(const std::string& path) {

@@ -127,6 +127,10 @@ InputText readWholeFile(const std::string& path) {
   return text;
 }
 
+// Windows refuses to replace a file while a mapping of it is open, and the
+// document is saved over the file it was read from: always a copy here.
+InputText mapOrReadWholeFile(const std::string& path, std::size_t) { return readWholeFile(path); }
+
 void ensureReplaceable(const std::string& path) { checkTarget(fsPath(path), path); }
 
 void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,

@@ -5,7 +5,8 @@
 // guard.
 //
 // A file is read straight into the room this type sets aside, without the
-// room being filled first; a text already in memory is adopted as it is.
+// room being filled first, or mapped into memory by the platform's file
+// layer; a text already in memory is adopted as it is.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -18,6 +19,36 @@ class InputText {
   InputText() = default;
   // Takes the text over (a std::string keeps its own NUL after its bytes).
   explicit InputText(std::string text) : adopted_(std::move(text)) {}
+  ~InputText() { unmap(); }
+  InputText(InputText&& other) noexcept { *this = std::move(other); }
+  InputText& operator=(InputText&& other) noexcept {
+    if (this == &other) return *this;
+    unmap();
+    buffer_ = std::move(other.buffer_);
+    size_ = other.size_;
+    capacity_ = other.capacity_;
+    adopted_ = std::move(other.adopted_);
+    mapped_ = other.mapped_;
+    mapLength_ = other.mapLength_;
+    unmapper_ = other.unmapper_;
+    other.mapped_ = nullptr;
+    other.size_ = other.capacity_ = 0;
+    return *this;
+  }
+  InputText(const InputText&) = delete;
+  InputText& operator=(const InputText&) = delete;
+
+  // A text mapped into memory: `size` bytes at `at` followed by a NUL, in a
+  // mapping of `length` bytes that `unmapper(at, length)` gives back.
+  using Unmapper = void (*)(const char* at, std::size_t length);
+  static InputText mapped(const char* at, std::size_t size, std::size_t length, Unmapper unmapper) {
+    InputText t;
+    t.mapped_ = at;
+    t.size_ = size;
+    t.mapLength_ = length;
+    t.unmapper_ = unmapper;
+    return t;
+  }
 
   // An empty text with room for `capacity` bytes, to be filled through
   // room()/commit().
@@ -27,11 +58,11 @@ class InputText {
     return t;
   }
 
-  const char* data() const { return buffer_ ? buffer_.get() : adopted_.c_str(); }
-  std::size_t size() const { return buffer_ ? size_ : adopted_.size(); }
+  const char* data() const { return mapped_ ? mapped_ : buffer_ ? buffer_.get() : adopted_.c_str(); }
+  std::size_t size() const { return mapped_ || buffer_ ? size_ : adopted_.size(); }
   std::string_view view() const { return {data(), size()}; }
 
-  // Room for more bytes at the end (made with withRoom): where they go and
+  // Room for more bytes at the end (made with withRoom, not mapped): where they go and
   // how many fit. commit(n) takes the n bytes written there.
   char* room() { return buffer_.get() + size_; }
   std::size_t roomLeft() const { return capacity_ - size_; }
@@ -45,6 +76,11 @@ class InputText {
   }
 
  private:
+  void unmap() {
+    if (mapped_ != nullptr) unmapper_(mapped_, mapLength_);
+    mapped_ = nullptr;
+  }
+
   void grow(std::size_t capacity) {
     // Not value-initialised: the bytes are written before they are read.
     std::unique_ptr<char[]> bigger(new char[capacity + 1]);
@@ -57,7 +93,10 @@ class InputText {
   std::unique_ptr<char[]> buffer_;  // read into; capacity_ + 1 bytes
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  std::string adopted_;  // used when buffer_ is not
+  std::string adopted_;  // used when neither buffer_ nor mapped_ is
+  const char* mapped_ = nullptr;
+  std::size_t mapLength_ = 0;
+  Unmapper unmapper_ = nullptr;
 };
 
 }  // namespace quorvane::xml

@@ -304,6 +304,12 @@ void Document::load(const std::string& path) {
   readDocument(*d_, std::move(bytes));
 }
 
+void Document::loadBriefly(const std::string& path) {
+  InputText bytes = mapOrReadWholeFile(path);
+  d_->removeAllTop();
+  readDocument(*d_, std::move(bytes));
+}
+
 void Document::loadBytes(std::string_view bytes) {
   d_->removeAllTop();
   readDocument(*d_, InputText(std::string(bytes)));

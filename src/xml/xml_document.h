@@ -157,6 +157,11 @@ class Document {
   // "Missing element name", "Unsupported string encoding",
   // "No root element found in xml".
   void load(const std::string& path);
+  // As load, for a document that is saved and discarded at once (the
+  // project file during an update): a large file may be mapped into memory
+  // instead of copied. Another program must not cut the file short
+  // meanwhile; saving over it is fine.
+  void loadBriefly(const std::string& path);
   // As load, from bytes already in memory.
   void loadBytes(std::string_view bytes);
 
