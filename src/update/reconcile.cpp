@@ -68,6 +68,11 @@ struct TextSource {
   xml::Node holder;  // none: escape and hold value
 };
 
+// Gives the element the text; whether its held bytes changed.
+bool giveText(xml::Node element, const TextSource& text) {
+  return text.holder ? element.copyTextFrom(text.holder) : element.setText(text.value);
+}
+
 // Finds or creates the child of that name and sets its text; tells whether
 // the element was created or its held text differs afterwards. In a parent
 // that this update created, the child is known to be missing.
@@ -78,7 +83,7 @@ TextChange setChildText(xml::Node parent, const xml::Name& name, const TextSourc
   const bool created = !child;
   if (created) child = parent.addChild(name);
   if (keepBefore && !created) result.before = child.text();
-  const bool textChanged = text.holder ? child.copyTextFrom(text.holder) : child.setText(text.value);
+  const bool textChanged = giveText(child, text);
   result.changed = created || textChanged;
   result.child = child;
   return result;
@@ -141,16 +146,17 @@ void collectPlatformSlots(xml::Node entry, PlatformSlots& slots) {
   }
 }
 
-// setNode on an entry whose Platform children are listed in slots. The slots
-// are exactly the Platform children the entry has when the call begins, so
-// the first match is the one a walk over the children would find.
-// Without listChanges only the change flags are filled in.
-// The RemoteDir and RemoteName elements setNodeIn gave their texts.
+// The RemoteDir and RemoteName elements of one target.
 struct RemoteNodes {
   xml::Node dir;
   xml::Node name;
 };
 
+// setNode on an entry whose Platform children are listed in slots. The slots
+// are exactly the Platform children the entry has when the call begins, so
+// the first match is the one a walk over the children would find.
+// Without listChanges only the change flags are filled in; set, when given,
+// receives the RemoteDir and RemoteName elements that were given the texts.
 PlatformChange setNodeIn(PlatformSlots& slots, xml::Node entry, const std::string& platformName,
                          const TextSource& remoteDir, const TextSource& remoteName, bool listChanges,
                          RemoteNodes* set = nullptr) {
@@ -242,20 +248,13 @@ class PlatformUpdater {
       const TargetPlace& place = places[t++];
       const xml::Node platform = copy.childAt(place.platform);
       const RemoteNodes at{platform.childAt(place.dir), platform.childAt(place.name)};
-      setText(at.dir, dir);
-      setText(at.name, name);
+      giveText(at.dir, dir);
+      giveText(at.name, name);
       return at;
     });
   }
 
  private:
-  static void setText(xml::Node node, const TextSource& text) {
-    if (text.holder)
-      node.copyTextFrom(text.holder);
-    else
-      node.setText(text.value);
-  }
-
   // Calls set(target, remote folder, remote name) for each target in order;
   // set returns the elements it gave the texts. The targets share the remote
   // name, and those with the same prefix the remote folder: the first
