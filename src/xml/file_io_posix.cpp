@@ -37,6 +37,7 @@ class Descriptor {
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
@@ -143,17 +144,23 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-InputText readWholeFile(const std::string& path) {
-  const std::filesystem::path p = fsPath(path);
-  Descriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+// The file opened for reading, and what the system tells of it; a folder is
+// refused as it cannot be read.
+Descriptor openForReading(const std::string& path, struct stat& st) {
+  Descriptor fd(::open(fsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail("Cannot open", path, errno);
-  struct stat st;
   if (::fstat(fd.get(), &st) != 0) fail("Cannot open", path, errno);
   if (S_ISDIR(st.st_mode)) fail("Cannot open", path, EISDIR);
-  // Read straight into the text, which is not filled first. Reads go on to
-  // the end, so a file that grows meanwhile comes in whole; once the room
-  // for the size the file had is full, a small block tells whether more
-  // follows before the text grows for it.
+  return fd;
+}
+
+// Reads straight into the text, which is not filled first. Reads go on to
+// the end, so a file that grows meanwhile comes in whole; once the room for
+// the size the file had is full, a small block tells whether more follows
+// before the text grows for it.
+InputText readOpened(int fd, const struct stat& st, const std::string& path) {
   const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
   InputText text = InputText::withRoom(sized ? static_cast<std::size_t>(st.st_size) : kReadBlock);
   // A large file fills its text with a few large-page faults.
@@ -163,7 +170,7 @@ InputText readWholeFile(const std::string& path) {
     const bool full = text.roomLeft() == 0;
     char* into = full ? probe : text.room();
     const std::size_t want = full ? sizeof probe : std::min(text.roomLeft(), kReadLimit);
-    const ssize_t n = ::read(fd.get(), into, want);
+    const ssize_t n = ::read(fd, into, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("Cannot read", path, errno);
@@ -178,8 +185,6 @@ InputText readWholeFile(const std::string& path) {
   }
   return text;
 }
-
-namespace {
 
 void unmapText(const char* at, std::size_t length) { ::munmap(const_cast<char*>(at), length); }
 
@@ -202,17 +207,20 @@ std::optional<InputText> mapFile(int fd, std::size_t size) {
 
 }  // namespace
 
+InputText readWholeFile(const std::string& path) {
+  struct stat st;
+  const Descriptor fd = openForReading(path, st);
+  return readOpened(fd.get(), st, path);
+}
+
 InputText mapOrReadWholeFile(const std::string& path, std::size_t minimumToMap) {
-  {
-    Descriptor fd(::open(fsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st;
-    if (fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        static_cast<std::uintmax_t>(st.st_size) >= minimumToMap) {
-      if (std::optional<InputText> text = mapFile(fd.get(), static_cast<std::size_t>(st.st_size))) return std::move(*text);
-    }
+  struct stat st;
+  const Descriptor fd = openForReading(path, st);
+  if (S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) >= minimumToMap) {
+    if (std::optional<InputText> text = mapFile(fd.get(), static_cast<std::size_t>(st.st_size))) return std::move(*text);
   }
-  // Everything else, and every failure with its message, as readWholeFile.
-  return readWholeFile(path);
+  // Too small to be worth it, not a regular file, or the mapping refused.
+  return readOpened(fd.get(), st, path);
 }
 
 void ensureReplaceable(const std::string& path) {
