@@ -12,7 +12,7 @@ int collateCompare(std::string_view a, std::string_view b);
 bool collateEqual(std::string_view a, std::string_view b);
 
 // A byte string whose plain byte order (memcmp, shorter first on a tie) is the
-// order of collateCompare; equal keys for equal texts.
+// order of collateCompare: equal keys exactly for equal texts.
 std::string collationKey(std::string_view text);
 
 // Pins the locale used from now on ("de_DE", "en_US", ...); an empty name goes

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,95 @@ TEST(Collation, KeyOrderIsTheCompareOrder) {
   std::stable_sort(byKey.begin(), byKey.end(),
                    [](const std::string& a, const std::string& b) { return collationKey(a) < collationKey(b); });
   EXPECT_EQ(byCompare, byKey);
+}
+
+class CollationInLocale : public ::testing::Test {
+ protected:
+  void TearDown() override { setCollationLocale("en_US"); }
+};
+
+// Locales with letters made of two ASCII letters: folding the case of ASCII
+// names does not tell whether the collator finds them equal. What each locale
+// makes of them is ICU's (the cases say it); that equality, the comparison
+// and the keys agree holds on every system.
+TEST_F(CollationInLocale, EqualityOfAsciiNamesIsTheCollatorsAcrossLocales) {
+  const struct {
+    const char* locale;
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"hu_HU", "ccs", "cscs", true},      // Hungarian: "ccs" is a doubled "cs"
+      {"hu_HU", "Files", "FILES", true},
+      {"cy_GB", "ch", "cH", false},        // Welsh: "ch" is one letter, "cH" two
+      {"cy_GB", "ll.png", "lL.png", false},
+      {"cy_GB", "Ch", "CH", true},
+      {"cs_CZ", "chata", "CHATA", true},
+      {"en_US", "ccs", "cscs", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.a + " <> " + c.b);
+    setCollationLocale(c.locale);
+    const bool equal = collateCompare(c.a, c.b) == 0;
+#ifndef _WIN32
+    EXPECT_EQ(equal, c.equal);
+#endif
+    EXPECT_EQ(collateEqual(c.a, c.b), equal);
+    EXPECT_EQ(collationKey(c.a) == collationKey(c.b), equal);
+  }
+}
+
+// Keys stand in for the comparison wherever texts are sorted or looked up by
+// key (the selection list): their byte order must be the comparison's order,
+// and equal keys must mean equal texts, in every locale. Texts are made of
+// pieces that each have spellings the collator may or may not take as equal
+// (letter case, full-width forms, a ligature, composed and decomposed
+// accents, letters that some locales join), with hyphens, apostrophes, a
+// soft hyphen and ill-formed bytes among them.
+TEST_F(CollationInLocale, KeysOrderAndMatchAsTheComparisonDoes) {
+  static const std::vector<std::vector<std::string>> pieces = {
+      {"a", "A", "\xEF\xBD\x81"},                      // a A ａ
+      {"c", "C"},
+      {"h", "H", "\xEF\xBD\x88"},                      // ｈ
+      {"ch", "CH", "Ch", "cH"},
+      {"cs", "CS", "ccs", "cscs"},
+      {"ll", "LL", "lL"},
+      {"fi", "FI", "\xEF\xAC\x81"},                    // ﬁ
+      {"\xC3\xA9", "\xC3\x89", "e\xCC\x81", "e"},      // é É e+combining acute e
+      {"\xC3\xA4", "a\xCC\x88", "ae"},                 // ä
+      {"ss", "\xC3\x9F"},                               // ß
+      {"\xD0\xB6", "\xD0\x96"},                         // ж Ж
+      {"\xE6\x97\xA5"},                                 // 日
+      {"-", "'", "_", " ", ".", "\\", "\xC2\xAD"},       // soft hyphen last
+      {"1", "\xEF\xBC\x91", "10", "9"},                 // full-width 1
+      {"\xFF", "\xC3"},                                  // ill-formed
+  };
+  std::mt19937 rng(19);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 160; ++i) {
+    std::string t;
+    std::vector<size_t> chosen;
+    for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) chosen.push_back(rng() % pieces.size());
+    // Every text comes with a second spelling of the same pieces, so that
+    // equal texts are common.
+    for (int spelling = 0; spelling < 2; ++spelling) {
+      t.clear();
+      for (size_t p : chosen) t += pieces[p][rng() % pieces[p].size()];
+      texts.push_back(t);
+    }
+  }
+  for (const char* locale : {"en_US", "cs_CZ", "hu_HU", "cy_GB", "sv_SE", "de_DE", "ja_JP"}) {
+    SCOPED_TRACE(locale);
+    setCollationLocale(locale);
+    std::vector<std::string> keys;
+    for (const std::string& t : texts) keys.push_back(collationKey(t));
+    for (size_t i = 0; i < texts.size(); ++i)
+      for (size_t j = i; j < texts.size(); ++j) {
+        const int order = sign(collateCompare(texts[i], texts[j]));
+        ASSERT_EQ(sign(keys[i].compare(keys[j])), order) << texts[i] << " <> " << texts[j];
+        ASSERT_EQ(collateEqual(texts[i], texts[j]), order == 0) << texts[i] << " <> " << texts[j];
+      }
+  }
 }
 
 TEST(Collation, IllFormedUtf8IsComparedNotRefused) {

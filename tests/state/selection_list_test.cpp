@@ -71,8 +71,14 @@ TEST(SelectionList, ClearEmptiesAndGetChecksTheIndex) {
   SelectionList list;
   list.Add("a.png");
   list.Add("b.png");
-  EXPECT_THROW(list.Get(2), std::out_of_range);
-  EXPECT_THROW(list.Get(-1), std::out_of_range);
+  for (int i : {2, -1}) {
+    try {
+      list.Get(i);
+      ADD_FAILURE() << "Get(" << i << ") did not throw";
+    } catch (const std::out_of_range& e) {
+      EXPECT_STREQ(e.what(), ("List index out of bounds (" + std::to_string(i) + ")").c_str());
+    }
+  }
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.IndexOf("a.png"), -1);
@@ -81,10 +87,8 @@ TEST(SelectionList, ClearEmptiesAndGetChecksTheIndex) {
 }
 
 // Adds and lookups interleaved in random order behave as an ordered set with
-// the collation comparison (first spelling kept), through every kind of key
-// the list uses: collator keys while small, rank keys once grown while all
-// entries are ASCII, collator keys again after the first other entry, rank
-// keys again after Clear.
+// the collation comparison (first spelling kept): ASCII Adds, then Adds of
+// any text, then again after Clear.
 class CollatedSetReference {
  public:
   struct Less {
@@ -143,10 +147,10 @@ TEST(SelectionList, InterleavedAddsAndLookupsMatchACollatedSet) {
   EXPECT_EQ(entries(list), ref.entries());
 }
 
-// Lists that hold both printable-ASCII texts and others. Among them are
-// texts that are not ASCII but equal an ASCII one (full-width letters, the
+// Texts that are not ASCII but equal an ASCII one (full-width letters, the
 // "fi" ligature, a Roman numeral, a no-break space): a list must not hold
-// both, whichever comes first and however large the list has grown.
+// both, whichever comes first, whether the first still waits unsorted, and
+// in an empty list as in a filled one.
 struct CrossSpelling {
   const char* first;
   const char* second;
@@ -161,8 +165,6 @@ const CrossSpelling kCrossSpellings[] = {
     {"img\\\xEF\xBC\x91.png", "IMG\\1.PNG"},           // full-width digit first
 };
 
-// Ranked lists (grown past the size from which ASCII entries are ranked)
-// and small ones (all keys the collator's) must agree.
 std::vector<std::string> fillers(int count) {
   std::vector<std::string> out;
   for (int i = 0; i < count; ++i) out.push_back("filler\\" + std::to_string(i * 7919 % 1000) + ".dat");
@@ -205,7 +207,7 @@ TEST_P(MixedSelection, TheSpellingAddedFirstStaysAcrossKinds) {
 }
 
 // The second spelling of each pair, looked up before and after the first is
-// added, while Adds of both kinds wait unsorted.
+// added, while Adds of ASCII and other texts wait unsorted.
 TEST_P(MixedSelection, LookupsBetweenAddsFindEitherSpelling) {
   for (const auto& c : kCrossSpellings) {
     SCOPED_TRACE(c.first);
@@ -222,7 +224,7 @@ TEST_P(MixedSelection, LookupsBetweenAddsFindEitherSpelling) {
   expectSameAsReference();
 }
 
-TEST_P(MixedSelection, ClearForgetsEntriesOfBothKinds) {
+TEST_P(MixedSelection, ClearForgetsEveryEntry) {
   for (const auto& c : kCrossSpellings) list.Add(c.first);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
@@ -243,12 +245,11 @@ TEST_P(MixedSelection, ClearForgetsEntriesOfBothKinds) {
   expectSameAsReference();
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallAndRanked, MixedSelection, ::testing::Values(0, 100));
+INSTANTIATE_TEST_SUITE_P(EmptyAndFilled, MixedSelection, ::testing::Values(0, 100));
 
 // Random paths, mostly ASCII with now and then an accented, Cyrillic,
-// Japanese or full-width part, so that both kinds of key and equal texts of
-// different kinds meet in every state of the list (unsorted Adds of one or
-// both kinds, few or many).
+// Japanese or full-width part, so that equal texts of different spellings
+// meet in every state of the list (few or many Adds waiting unsorted).
 std::string randomMixedPath(std::mt19937& rng, int nonAsciiOneIn) {
   static const char* const ascii[] = {"a", "B", "e", "fi", "ix", "images\\", "Data\\", "z", "a-b", "1", " "};
   static const char* const other[] = {
@@ -310,49 +311,65 @@ TEST(SelectionList, MixedPathsMatchACollatedSet) {
   }
 }
 
-// Paths under long folder names (so that the part before the first non-ASCII
-// character is long), paths that start with a non-ASCII character, and a
-// soft hyphen (ignored by the collator), in runs of Adds with lookups
-// between them; few enough of them that ASCII entries keep rank keys. Equal
-// spellings of either kind must be found whichever was added first and
-// whether the other is still unsorted.
-TEST(SelectionList, LongFoldersAndLeadingNonAsciiMatchACollatedSet) {
-  static const char* const asciiFolders[] = {"", "Deployment data\\Sounds\\Effects\\",
-                                             "Deployment data\\Sounds\\Music\\", "DEPLOYMENT DATA\\Sounds\\", "ab\\",
-                                             "Elements\\"};
-  static const char* const otherFolders[] = {
-      "\xEF\xBC\xA4" "eployment data\\Sounds\\",  // Ｄeployment
-      "Deployment data\\Sounds\\\xEF\xBC\xAD" "usic\\",  // Ｍusic
-      "\xC3\x89l\xC3\xA9ments\\",                  // Éléments
-      "a\xC2\xAD" "b\\",                           // a, soft hyphen, b
-  };
-  auto path = [](std::mt19937& rng) {
-    const bool other = rng() % 40 == 0;
-    const std::string folder =
-        other ? otherFolders[rng() % std::size(otherFolders)] : asciiFolders[rng() % std::size(asciiFolders)];
-    return folder + randomMixedPath(rng, 60);
-  };
-  std::mt19937 rng(23);
-  SelectionList list;
-  CollatedSetReference ref;
-  for (int round = 0; round < 60; ++round) {
-    const int adds = 1 + static_cast<int>(rng() % 120);
-    for (int i = 0; i < adds; ++i) {
-      const std::string t = path(rng);
-      ASSERT_EQ(list.Add(t), ref.add(t)) << t;
-    }
-    for (int i = 0; i < 5; ++i) {
-      const std::string t = path(rng);
-      ASSERT_EQ(list.IndexOf(t), ref.indexOf(t)) << t;
-    }
+// The list against the plainest list there is: texts kept in a vector in
+// the comparison's order, each inserted after every entry that does not sort
+// after it, an equal one found by looking at every entry. The paths are every
+// folder with every name, in case variants and in other spellings that the
+// collator may take as equal or not, added in a shuffled order in runs with
+// every path looked up between the runs.
+class NaiveList {
+ public:
+  bool add(const std::string& t) {
+    if (indexOf(t) >= 0) return false;
+    auto at = entries_.begin();
+    while (at != entries_.end() && collateCompare(*at, t) <= 0) ++at;
+    entries_.insert(at, t);
+    return true;
   }
-  EXPECT_EQ(entries(list), ref.entries());
-  for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list.IndexOf(list.Get(i)), i) << list.Get(i);
+  int indexOf(const std::string& t) const {
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (collateCompare(entries_[i], t) == 0) return static_cast<int>(i);
+    return -1;
+  }
+  const std::vector<std::string>& entries() const { return entries_; }
+
+ private:
+  std::vector<std::string> entries_;
+};
+
+TEST(SelectionList, MatchesANaiveListOverEveryFolderAndName) {
+  static const char* const folders[] = {
+      "", "images\\", "Images\\", "IMAGES\\icons\\", "images\\icons\\",
+      "donn\xC3\xA9" "es\\",    // données
+      "DONN\xC3\x89" "ES\\",    // DONNÉES
+      "donnees\\", "\xD0\xB6\\", "\xD0\x96\\",  // ж Ж
+      "a-b\\", "ab\\",
+  };
+  static const char* const names[] = {
+      "a.png", "A.PNG", "b.png", "\xEF\xBD\x82.png" /* ｂ */, "caf\xC3\xA9.png", "CAF\xC3\x89.png",
+      "cafe\xCC\x81.png" /* e + combining acute */, "cafe.png", "a-b.png", "ab.png", "it's.png",
+      "its.png", "Zeta.png", "zeta.PNG", "\xE6\x97\xA5\xE6\x9C\xAC.txt" /* 日本 */,
+      "\xEF\xAC\x81g.png" /* ﬁg */, "FIG.png", "b10.png", "b9.png", "", " .png",
+  };
+  std::vector<std::string> paths;
+  for (const char* folder : folders)
+    for (const char* name : names) paths.push_back(std::string(folder) + name);
+  std::mt19937 rng(31);
+  std::shuffle(paths.begin(), paths.end(), rng);
+  SelectionList list;
+  NaiveList naive;
+  size_t next = 0;
+  while (next < paths.size()) {
+    for (size_t run = 1 + rng() % 40; run > 0 && next < paths.size(); --run, ++next)
+      ASSERT_EQ(list.Add(paths[next]), naive.add(paths[next])) << paths[next];
+    ASSERT_EQ(list.Count(), static_cast<int>(naive.entries().size()));
+    for (const std::string& p : paths) ASSERT_EQ(list.IndexOf(p), naive.indexOf(p)) << p;
+  }
+  EXPECT_EQ(entries(list), naive.entries());
 }
 
-// Czech joins "c" and "h" into one letter after "h", which the rank table
-// cannot say, so every entry is ordered by the collator; a full-width "ｃｈ"
-// is not joined and sorts among the c's.
+// Czech joins "c" and "h" into one letter after "h"; a full-width "ｃｈ" is
+// not joined and sorts among the c's.
 class SelectionListInCzech : public ::testing::Test {
  protected:
   void SetUp() override { setCollationLocale("cs_CZ"); }
