@@ -187,7 +187,7 @@ class MixedSelection : public ::testing::TestWithParam<int> {
   CollatedSetReference ref;
 };
 
-TEST_P(MixedSelection, TheSpellingAddedFirstStaysAcrossKinds) {
+TEST_P(MixedSelection, TheSpellingAddedFirstStaysWaitingOrSorted) {
   for (const auto& c : kCrossSpellings) {
     SCOPED_TRACE(std::string(c.first) + " / " + c.second);
     ASSERT_TRUE(collateEqual(c.first, c.second));
