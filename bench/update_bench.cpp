@@ -12,19 +12,28 @@
 //   update_bench phases IN SELECTION.txt OUT
 //       the same steps one by one (load, find the Deployment section,
 //       proceedNode, save), each timed, to see where an update spends its time.
+//   update_bench own PROJECT COPY
+//       an update that keeps every entry: the selection is the project's own
+//       File entries under their most common first folder (the data root),
+//       as paths relative to it. Copies PROJECT to COPY, then times
+//       reconcileProjectFile on COPY with the default targets.
 //
 // Prints the time of each phase and the counts of the update on stderr.
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/collation.h"
 #include "state/selection_list.h"
 #include "update/reconcile.h"
+#include "update/simpleTools.h"
 #include "xml/xml_document.h"
 
 namespace {
@@ -104,13 +113,52 @@ int phases(const std::string& in, const std::string& selectionPath, const std::s
   return 0;
 }
 
+bool sameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && quorvane::startsWith(a, b, false);
+}
+
+int own(const std::string& project, const std::string& copy) {
+  quorvane::xml::Document doc;
+  doc.load(project);
+  const quorvane::xml::Node deployment = quorvane::deploymentSection(doc);
+  std::vector<std::string> names;
+  std::map<std::string, int> roots;
+  for (std::size_t i = 0; i < deployment.childCount(); ++i) {
+    const quorvane::xml::Node c = deployment.childAt(i);
+    if (!sameWord(c.name(), "DeployFile") || !sameWord(c.attribute("Class"), "File")) continue;
+    names.push_back(c.attribute("LocalName"));
+    if (const auto cut = names.back().find('\\'); cut != std::string::npos) ++roots[names.back().substr(0, cut + 1)];
+  }
+  std::string root;
+  int best = 0;
+  for (const auto& [r, count] : roots)
+    if (count > best) root = r, best = count;
+  quorvane::SelectionList selection;
+  for (const std::string& name : names)
+    if (quorvane::startsWith(name, root, false)) selection.Add(std::string_view(name).substr(root.size()));
+  copyInput(project, copy);
+  const quorvane::DeployOptions options{root, quorvane::defaultTargets("StartUp\\Documents\\", "assets\\internal\\"),
+                                        false};
+  const std::clock_t cpu = std::clock();
+  const auto t = Clock::now();
+  const quorvane::DeployReport report = quorvane::reconcileProjectFile(copy, selection, options);
+  const double reconcile = secondsSince(t);
+  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC;
+  std::fprintf(stderr, "own: data root %s, %d selected, reconcileProjectFile %.2f ms (cpu %.2f ms)\n", root.c_str(),
+               selection.Count(), reconcile * 1000, cpuMs);
+  reportCounts(report);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool inplaceMode = argc == 4 && std::string_view(argv[1]) == "inplace";
-  if (argc != 5 && !inplaceMode) {
+  const bool ownMode = argc == 4 && std::string_view(argv[1]) == "own";
+  if (argc != 5 && !inplaceMode && !ownMode) {
     std::fprintf(stderr, "usage: update_bench update|phases IN SELECTION.txt OUT\n"
-                         "       update_bench inplace FILE SELECTION.txt\n");
+                         "       update_bench inplace FILE SELECTION.txt\n"
+                         "       update_bench own PROJECT COPY\n");
     return 2;
   }
   // The selection's order and equality follow the locale; pin one so that runs compare.
@@ -118,6 +166,7 @@ int main(int argc, char** argv) {
   const std::string_view mode = argv[1];
   try {
     if (inplaceMode) return inplace(argv[2], argv[3]);
+    if (ownMode) return own(argv[2], argv[3]);
     if (mode == "update") return update(argv[2], argv[3], argv[4]);
     if (mode == "phases") return phases(argv[2], argv[3], argv[4]);
   } catch (const std::exception& e) {

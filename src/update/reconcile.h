@@ -28,7 +28,8 @@ struct DeployOptions {
   std::string dataRoot;  // prefix of the LocalName of the tool's entries, normally ending in "\"
   std::vector<DeployTarget> targets;
   // Whether the report lists each change (DeployReport::changes); the counts
-  // are always given. The window's update needs only the counts.
+  // are always given, and the document is edited the same way either way.
+  // The window's update needs only the counts.
   bool listChanges = true;
 };
 
@@ -39,7 +40,7 @@ struct PlatformChange {
   bool remoteDirChanged = false;   // created, or its text changed
   bool remoteNameChanged = false;  // created, or its text changed
   std::string oldRemoteDir;        // text before (empty when created)
-  std::string remoteDir;           // text after
+  std::string remoteDir;           // text after (the text given)
   std::string oldRemoteName;
   std::string remoteName;
 };
@@ -74,17 +75,23 @@ std::string describeChange(const DeployChange& change);
 
 // setNode: within the entry, finds (among the children the entry has when the
 // call begins) the first Platform whose Name is the target's name, or appends
-// one, and sets its RemoteDir and RemoteName texts. Returns what changed.
+// one, and sets the texts of its first RemoteDir and RemoteName (each
+// appended when missing). Returns what changed, with the texts before and
+// after.
 PlatformChange setNode(xml::Node entry, const std::string& platformName, std::string_view remoteDir,
                        std::string_view remoteName);
 
 // updateNodeValues: gives the entry one Platform per target for the path
-// relative to the data root. Returns the targets that changed.
+// relative to the data root: setNode for each target in order, with the
+// target's prefix followed by the path's folder part (up to and including its
+// last backslash or colon) and the rest as the name. Returns the targets that
+// changed.
 std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view relativePath,
                                              const std::vector<DeployTarget>& targets);
 
 // proceedNode: reconciles the children of the Deployment element with the
-// selection, changing only that element's subtree.
+// selection, changing only that element's subtree. Every kept and every new
+// entry goes through updateNodeValues, whether or not the changes are listed.
 DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, const DeployOptions& options);
 
 // Finds or creates ProjectExtensions/BorlandProject/Deployment under the

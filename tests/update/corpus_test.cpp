@@ -3,9 +3,12 @@
 // platforms and the layout; a second update leaves the bytes as they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_helpers.h"
@@ -118,6 +121,61 @@ TEST(Corpus, UpdateWithTheProjectsOwnFilesKeepsEveryEntry) {
     EXPECT_TRUE(readFile(dir.path() / "P.dproj") == written) << "second update changed the bytes";
     EXPECT_FALSE(second.changed());
     EXPECT_EQ(second.kept, underRoot);
+  }
+  EXPECT_GT(tried, 0);
+}
+
+// Whatever the update is asked for, it edits the document the same way: the
+// dry run (listing the changes, writing nothing), the listed update of
+// quorvane-sync's --dry-run and --check, and the window's real write (counts
+// only) give the same bytes and the same report. The selection keeps every
+// other File entry and adds two files, so entries go, stay and are added.
+TEST(Corpus, DryRunAndRealWriteAgree) {
+  int tried = 0;
+  for (const auto& file : corpusFiles()) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string original = readFile(file);
+    xml::Document listedDocument;
+    listedDocument.loadBytes(original);
+    const std::vector<std::string> names = fileEntryNames(deploymentSection(listedDocument));
+    if (names.empty()) continue;
+    ++tried;
+    DeployOptions listed{commonRoot(names), defaultTargets("StartUp\\Documents\\", "assets\\internal\\")};
+    std::set<std::string> underRoot;
+    for (const std::string& name : names)
+      if (startsWith(name, listed.dataRoot, false)) underRoot.insert(name.substr(listed.dataRoot.size()));
+    SelectionList selection;
+    bool take = false;
+    for (const std::string& path : underRoot)
+      if ((take = !take)) selection.Add(path);
+    selection.Add("added\\new one.png");
+    selection.Add("b & c.png");
+
+    const DeployReport inMemory = proceedNode(deploymentSection(listedDocument), selection, listed);
+    listedDocument.setLayout(xml::Layout::Readable);
+
+    TempFolder dir;
+    writeFile(dir.path() / "P.dproj", original);
+    const DeployReport dry = reconcileProjectFile(dir.text("P.dproj"), selection, listed, false);
+    EXPECT_TRUE(readFile(dir.path() / "P.dproj") == original) << "the dry run wrote the file";
+    DeployOptions countsOnly = listed;
+    countsOnly.listChanges = false;
+    const DeployReport written = reconcileProjectFile(dir.text("P.dproj"), selection, countsOnly);
+    EXPECT_TRUE(readFile(dir.path() / "P.dproj") == listedDocument.saveBytes()) << "the write differs";
+
+    for (const DeployReport* r : {&dry, &written}) {
+      EXPECT_EQ(std::make_tuple(r->added, r->removed, r->updated, r->kept),
+                std::make_tuple(inMemory.added, inMemory.removed, inMemory.updated, inMemory.kept));
+    }
+    EXPECT_EQ(inMemory.added, 2u);
+    if (underRoot.size() > 1) {
+      EXPECT_GT(inMemory.removed, 0u);
+    }
+    EXPECT_TRUE(written.changes.empty());
+    ASSERT_EQ(dry.changes.size(), inMemory.changes.size());
+    EXPECT_EQ(inMemory.changes.size(), inMemory.added + inMemory.removed + inMemory.updated);
+    for (std::size_t i = 0; i < dry.changes.size(); ++i)
+      EXPECT_EQ(describeChange(dry.changes[i]), describeChange(inMemory.changes[i]));
   }
   EXPECT_GT(tried, 0);
 }

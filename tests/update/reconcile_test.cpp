@@ -244,7 +244,17 @@ TEST_P(SectionTest, Reconciles) {
   const SectionCase& c = GetParam();
   SelectionList selection;
   for (const auto& p : c.selection) selection.Add(p);
-  EXPECT_EQ(reconcileChildren(c.before, selection), c.after);
+  // Listing the changes (quorvane-sync's --dry-run and --check) or not (the
+  // window, a real update) must edit the document the same way.
+  DeployReport listed, counted;
+  DeployOptions countsOnly = exampleOptions();
+  countsOnly.listChanges = false;
+  EXPECT_EQ(reconcileChildren(c.before, selection, exampleOptions(), &listed), c.after);
+  EXPECT_EQ(reconcileChildren(c.before, selection, countsOnly, &counted), c.after);
+  EXPECT_EQ(std::make_tuple(listed.added, listed.removed, listed.updated, listed.kept),
+            std::make_tuple(counted.added, counted.removed, counted.updated, counted.kept));
+  EXPECT_EQ(listed.changes.size(), listed.added + listed.removed + listed.updated);
+  EXPECT_TRUE(counted.changes.empty());
 }
 
 const std::string kOld = R"(<DeployFile LocalName="data\old.png" Class="File"/>)";
@@ -406,6 +416,156 @@ TEST(DeploymentSection, NothingSelectedAndNoSectionStillAddsTheLevels) {
 }
 
 // ---------------------------------------------------------------------------
+// setNode and updateNodeValues on one entry.
+
+// Runs edit on the entry given as XML; returns the entry as written compactly.
+template <class Edit>
+std::string editEntry(std::string_view entry, Edit&& edit) {
+  xml::Document document;
+  document.loadBytes(entry);
+  edit(document.root());
+  std::string out = document.saveBytes();
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+struct SetNodeCase {
+  const char* name;
+  std::string before;
+  std::string platform, dir, file;
+  std::string after;
+  // The change reported: Platform added, RemoteDir changed, RemoteName changed.
+  std::tuple<bool, bool, bool> flags;
+  std::string oldDir, oldName;
+};
+
+void PrintTo(const SetNodeCase& c, std::ostream* os) { *os << c.name; }
+
+class SetNodeTest : public ::testing::TestWithParam<SetNodeCase> {};
+
+TEST_P(SetNodeTest, SetsOnePlatform) {
+  const SetNodeCase& c = GetParam();
+  PlatformChange change;
+  EXPECT_EQ(editEntry(c.before, [&](xml::Node e) { change = setNode(e, c.platform, c.dir, c.file); }), c.after);
+  EXPECT_EQ(change.platform, c.platform);
+  EXPECT_EQ(std::make_tuple(change.platformAdded, change.remoteDirChanged, change.remoteNameChanged), c.flags);
+  EXPECT_EQ(change.oldRemoteDir, c.oldDir);
+  EXPECT_EQ(change.oldRemoteName, c.oldName);
+  EXPECT_EQ(change.remoteDir, c.dir);
+  EXPECT_EQ(change.remoteName, c.file);
+}
+
+const std::string kEntryOpen = R"(<DeployFile LocalName="data\x.png" Class="File">)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetNodeTest,
+    ::testing::Values(
+        SetNodeCase{"MissingPlatformIsAppendedWithDirFirst",
+                    kEntryOpen + R"(<Platform Name="Win32"/></DeployFile>)",
+                    "Android", "assets\\", "x.png",
+                    kEntryOpen + R"(<Platform Name="Win32"/>)" + platform("Android", "assets\\", "x.png") +
+                        "</DeployFile>",
+                    {true, true, true}, "", ""},
+        SetNodeCase{"LowerCaseNameIsReusedAndOtherChildrenKept",
+                    kEntryOpen + R"(<Platform Name="android"><Overwrite>true</Overwrite><RemoteName>old.png</RemoteName>)"
+                                 R"(<RemoteDir>a\</RemoteDir><Required>1</Required></Platform></DeployFile>)",
+                    "Android", "assets\\", "x.png",
+                    kEntryOpen + R"(<Platform Name="android"><Overwrite>true</Overwrite><RemoteName>x.png</RemoteName>)"
+                                 R"(<RemoteDir>assets\</RemoteDir><Required>1</Required></Platform></DeployFile>)",
+                    {false, true, true}, "a\\", "old.png"},
+        SetNodeCase{"MissingTextElementsAreAppended",
+                    kEntryOpen + R"(<Platform Name="Android"><Overwrite>true</Overwrite></Platform></DeployFile>)",
+                    "Android", "assets\\", "x.png",
+                    kEntryOpen + R"(<Platform Name="Android"><Overwrite>true</Overwrite><RemoteDir>assets\</RemoteDir>)"
+                                 R"(<RemoteName>x.png</RemoteName></Platform></DeployFile>)",
+                    {false, true, true}, "", ""},
+        SetNodeCase{"SameTextsChangeNothing",
+                    kEntryOpen + platform("Android", "assets\\", "x.png") + "</DeployFile>",
+                    "Android", "assets\\", "x.png",
+                    kEntryOpen + platform("Android", "assets\\", "x.png") + "</DeployFile>",
+                    {false, false, false}, "assets\\", "x.png"},
+        SetNodeCase{"OnlyTheFirstMatchingPlatformIsSet",
+                    kEntryOpen + platform("Android", "a", "b") + platform("Android", "c", "d") + "</DeployFile>",
+                    "Android", "e", "b",
+                    kEntryOpen + platform("Android", "e", "b") + platform("Android", "c", "d") + "</DeployFile>",
+                    {false, true, false}, "a", "b"},
+        SetNodeCase{"EmptyDirIsAnEmptyElement",
+                    kEntryOpen + "</DeployFile>",
+                    "iOSDevice", "", "x.png",
+                    kEntryOpen + R"(<Platform Name="iOSDevice"><RemoteDir/><RemoteName>x.png</RemoteName></Platform>)"
+                                 "</DeployFile>",
+                    {true, true, true}, "", ""}),
+    [](const ::testing::TestParamInfo<SetNodeCase>& info) { return std::string(info.param.name); });
+
+struct UpdateValuesCase {
+  const char* name;
+  std::string before;
+  std::string relative;
+  std::vector<DeployTarget> targets;
+  std::string after;
+  std::vector<std::string> changed;  // the targets reported, in order
+  // The targets reported by a second run on the result (it writes the same
+  // bytes again).
+  std::vector<std::string> changedAgain = {};
+};
+
+std::vector<std::string> platformNames(const std::vector<PlatformChange>& changes) {
+  std::vector<std::string> names;
+  for (const PlatformChange& p : changes) names.push_back(p.platform);
+  return names;
+}
+
+void PrintTo(const UpdateValuesCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateNodeValuesTest : public ::testing::TestWithParam<UpdateValuesCase> {};
+
+TEST_P(UpdateNodeValuesTest, GivesEachTargetItsPlatform) {
+  const UpdateValuesCase& c = GetParam();
+  std::vector<PlatformChange> changes;
+  const std::string after =
+      editEntry(c.before, [&](xml::Node e) { changes = updateNodeValues(e, c.relative, c.targets); });
+  EXPECT_EQ(after, c.after);
+  EXPECT_EQ(platformNames(changes), c.changed);
+  EXPECT_EQ(editEntry(after, [&](xml::Node e) { changes = updateNodeValues(e, c.relative, c.targets); }), after);
+  EXPECT_EQ(platformNames(changes), c.changedAgain);
+}
+
+const std::vector<DeployTarget> kDefaultTargets = defaultTargets("StartUp\\Documents\\", "assets\\internal\\");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateNodeValuesTest,
+    ::testing::Values(
+        UpdateValuesCase{"NewEntryGetsTheTargetsInOrder", kEntryOpen + "</DeployFile>", "images\\x.png",
+                         kDefaultTargets,
+                         kEntryOpen + platforms("assets\\internal\\images\\", "StartUp\\Documents\\images\\", "x.png") +
+                             "</DeployFile>",
+                         {"Android", "iOSDevice", "iOSSimulator"}},
+        UpdateValuesCase{"OnlyTheChangedTargetsAreReported",
+                         kEntryOpen + platform("iOSSimulator", "StartUp\\Documents\\", "x.png") +
+                             R"(<Platform Name="android"><RemoteDir>old\</RemoteDir><RemoteName>x.png</RemoteName></Platform>)"
+                             "</DeployFile>",
+                         "x.png", kDefaultTargets,
+                         kEntryOpen + platform("iOSSimulator", "StartUp\\Documents\\", "x.png") +
+                             platform("android", "assets\\internal\\", "x.png") +
+                             platform("iOSDevice", "StartUp\\Documents\\", "x.png") + "</DeployFile>",
+                         {"Android", "iOSDevice"}},
+        UpdateValuesCase{"PrefixWithoutTrailingBackslashIsUsedAsTyped", kEntryOpen + "</DeployFile>", "images\\b.png",
+                         defaultTargets("StartUp", "assets\\internal"),
+                         kEntryOpen + platforms("assets\\internalimages\\", "StartUpimages\\", "b.png") + "</DeployFile>",
+                         {"Android", "iOSDevice", "iOSSimulator"}},
+        UpdateValuesCase{"EmptyPrefixesAndAFileInTheRootGiveEmptyElements", kEntryOpen + "</DeployFile>", "a.png",
+                         defaultTargets("", ""), kEntryOpen + platforms("", "", "a.png") + "</DeployFile>",
+                         {"Android", "iOSDevice", "iOSSimulator"}},
+        UpdateValuesCase{"ColonEndsTheFolderPart", kEntryOpen + "</DeployFile>", "sub\\a:b.png",
+                         {{"Android", "A\\"}},
+                         kEntryOpen + platform("Android", "A\\sub\\a:", "b.png") + "</DeployFile>", {"Android"}},
+        UpdateValuesCase{"ARepeatedTargetReusesThePlatformAddedBeforeIt", kEntryOpen + "</DeployFile>", "x.png",
+                         {{"Android", "A\\"}, {"Android", "B\\"}},
+                         kEntryOpen + platform("Android", "B\\", "x.png") + "</DeployFile>", {"Android", "Android"},
+                         {"Android", "Android"}}),
+    [](const ::testing::TestParamInfo<UpdateValuesCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
 // The report of kept entries.
 
 // The text escaped as the document holds it.
@@ -435,9 +595,8 @@ std::string newEscapedEntry(std::string_view relative) {
 }
 
 TEST(NewEntries, EachHasItsOwnPathAndTextsWithOrWithoutTheList) {
-  // Without the list of changes the update builds the first new entry and
-  // copies it for the others: every one must still hold its own LocalName
-  // and texts, escaped, after an entry that stays and one that goes.
+  // Every new entry holds its own LocalName and texts, escaped, after an
+  // entry that stays and one that goes, whether or not the changes are listed.
   const SelectionList selection =
       selectionOf({"a.png", "images\\b.png", "images\\c&d.png", "x\\y\\<e>.png", "f\"g'.png", "sub:h.png",
                    "\xC3\xA9t\xC3\xA9\\\xE6\x97\xA5.png", "z.png"});
