@@ -133,6 +133,9 @@ void TForm1::createControls() {
       workflow_.tree(), [this](SelectionTree::Entry entry, QString& text) { VirtualStringTree1GetText(entry, text); });
   model_->setFolderIcon(style()->standardIcon(QStyle::SP_DirIcon));
   VirtualStringTree1->setTreeModel(model_);
+  // A project file dropped on the tree goes to the window.
+  VirtualStringTree1->setAcceptDrops(false);
+  VirtualStringTree1->viewport()->setAcceptDrops(false);
 
   StatusBar1 = new QLabel(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

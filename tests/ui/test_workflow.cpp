@@ -531,6 +531,9 @@ void TestWorkflow::droppedProjectFileIsOpened() {
     QApplication::sendEvent(window.get(), &drop);
     return true;
   };
+  // Over the tree too: the tree takes no drop of its own.
+  QVERIFY(!window->VirtualStringTree1->viewport()->acceptDrops());
+  QVERIFY(window->acceptDrops());
   QVERIFY(!drag(beta.folder / "notes.txt"));
   QCOMPARE(window->Edit1->text(), boxText(alpha.text()));
   QVERIFY(drag(beta.dproj));
