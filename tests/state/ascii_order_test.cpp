@@ -15,7 +15,10 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 TEST(AsciiOrder, RankKeysOrderAsTheCollatorOnRandomTexts) {
   AsciiOrder order;
-  EXPECT_TRUE(order.covers("images\\a-b's ~x_1.PNG"));
+  // Hyphen and apostrophe weigh by their context in the word sort: never covered.
+  EXPECT_TRUE(order.covers("images\\ab ~x_1.PNG"));
+  EXPECT_FALSE(order.covers("a-b"));
+  EXPECT_FALSE(order.covers("it's"));
   EXPECT_TRUE(order.covers(""));
   EXPECT_FALSE(order.covers("caf\xC3\xA9"));
   EXPECT_FALSE(order.covers("a\tb"));  // control characters are left to the collator
@@ -28,6 +31,7 @@ TEST(AsciiOrder, RankKeysOrderAsTheCollatorOnRandomTexts) {
   };
   for (int i = 0; i < 5000; ++i) {
     const std::string a = text(), b = text();
+    if (!order.covers(a) || !order.covers(b)) continue;
     ASSERT_EQ(sign(order.key(a).compare(order.key(b))), sign(collateCompare(a, b))) << a << " <> " << b;
   }
 }
