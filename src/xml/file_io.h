@@ -6,23 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "input_text.h"
-
 namespace quorvane::xml {
 
 using ByteSink = std::function<void(std::string_view)>;
 
 // The whole file; other programs may read it meanwhile. Fails with
 // "Cannot open file "%s". %s" (full path, system reason).
-InputText readWholeFile(const std::string& path);
-
-// As readWholeFile; where the system allows it (POSIX), a regular file of at
-// least minimumToMap bytes is mapped into memory instead of copied, which
-// spares the memory a copy needs. For a text kept only briefly (a document
-// that is saved and discarded at once): another program that cuts the file
-// short while the text is kept makes reading it fail. Replacing the file (a
-// new file moved over it, as saveFileSafely does) leaves the text as it was.
-InputText mapOrReadWholeFile(const std::string& path, std::size_t minimumToMap = std::size_t{1} << 20);
+std::string readWholeFile(const std::string& path);
 
 // Test seam: asked before each block goes to the temporary file, with the
 // number of bytes written so far and the block's size; a non-zero result is
