@@ -19,26 +19,19 @@ std::size_t padFor(const char* p, std::size_t align) {
 }
 }  // namespace
 
-void* Arena::allocate(std::size_t size, std::size_t align) {
-  if (size == 0) size = 1;
-  if (cur_ == nullptr || padFor(cur_, align) + size > left_) {
-    if (size + align > kOwnChunkAbove) {
-      // A chunk of its own; the current chunk stays in use. Not zeroed:
-      // every byte handed out is written by its user.
-      chunks_.emplace_back(new char[size + align]);
-      char* base = chunks_.back().get();
-      return base + padFor(base, align);
-    }
-    const std::size_t chunkSize = std::min(kFirstChunkSize << std::min<std::size_t>(chunks_.size(), 8), kLargestChunkSize);
-    chunks_.emplace_back(new char[chunkSize]);
-    cur_ = chunks_.back().get();
-    left_ = chunkSize;
+void* Arena::fromNewChunk(std::size_t size, std::size_t align) {
+  if (size + align > kOwnChunkAbove) {
+    // A chunk of its own; the current chunk stays in use. Not zeroed: every
+    // byte handed out is written by its user.
+    chunks_.emplace_back(new char[size + align]);
+    char* base = chunks_.back().get();
+    return base + padFor(base, align);
   }
-  const std::size_t pad = padFor(cur_, align);
-  char* p = cur_ + pad;
-  cur_ = p + size;
-  left_ -= pad + size;
-  return p;
+  const std::size_t chunkSize = std::min(kFirstChunkSize << std::min<std::size_t>(chunks_.size(), 8), kLargestChunkSize);
+  chunks_.emplace_back(new char[chunkSize]);
+  cur_ = chunks_.back().get();
+  left_ = chunkSize;
+  return allocate(size, align);
 }
 
 std::string_view Arena::copy(std::string_view s) {

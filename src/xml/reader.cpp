@@ -8,6 +8,7 @@
 // not by the call stack. The children of an open element are collected on a
 // shared stack and get their exact array when the element is closed. Every
 // scan is bounded by the end of the input.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -27,6 +28,7 @@ char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
   }
@@ -136,6 +138,19 @@ HeldCodec codecFor(const DocumentData& doc, FileEncoding encoding) {
 // ---------------------------------------------------------------------------
 // Parsing
 
+// What a byte is to the scan of a tag's words.
+enum ByteClass : unsigned char { kPlain, kBlank, kQuote, kGreater };
+
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
+  std::array<unsigned char, 256> t{};
+  t[' '] = t['\t'] = t['\n'] = t['\r'] = kBlank;
+  t['"'] = t['\''] = kQuote;
+  t['>'] = kGreater;
+  return t;
+}();
+
+unsigned char classOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
 // The first occurrence of a closing sequence at or after p, or end.
 const char* findSequence(const char* p, const char* end, std::string_view seq) {
   std::string_view rest(p, static_cast<std::size_t>(end - p));
@@ -157,7 +172,11 @@ const char* skipQuoted(const char* p, const char* end) {
 
 // The first ">" at or after p that is not inside a pair of quotes, or end.
 const char* findTagEnd(const char* p, const char* end) {
-  while (p < end && *p != '>') p = isQuote(*p) ? skipQuoted(p, end) : p + 1;
+  while (p < end) {
+    const unsigned char c = classOf(*p);
+    if (c == kGreater) break;
+    p = c == kQuote ? skipQuoted(p, end) : p + 1;
+  }
   return p;
 }
 
@@ -165,14 +184,6 @@ const char* findTagEnd(const char* p, const char* end) {
 bool startsWithKeyword(const char* p, const char* end, std::string_view keyword) {
   if (static_cast<std::size_t>(end - p) < keyword.size()) return false;
   return equalsIgnoreCase(std::string_view(p, keyword.size()), keyword);
-}
-
-// Whether the text holds a character above 0x20.
-bool hasVisible(std::string_view run) {
-  for (char c : run) {
-    if (static_cast<unsigned char>(c) > 0x20) return true;
-  }
-  return false;
 }
 
 class Reader {
@@ -228,14 +239,18 @@ class Reader {
   // Element content: one text run up to the next "<", then a child or the close tag.
   void contentStep() {
     NodeData* element = frames_.back().node;
-    const char* lt = findByte(p_, end_, '<');
+    // The run is text when it holds a character above 0x20; a run of
+    // characters at or below 0x20 only (the usual blanks between tags) is
+    // dropped.
+    const char* visible = p_;
+    while (visible < end_ && static_cast<unsigned char>(*visible) <= 0x20) ++visible;
+    const bool hasText = visible < end_ && *visible != '<';
+    const char* lt = hasText ? findByte(visible, end_, '<') : visible;
     if (lt == end_) {
       p_ = end_;
       fail("Missing close tag in element ", element);
     }
     const std::string_view run(p_, static_cast<std::size_t>(lt - p_));
-    // A run of characters at or below 0x20 only is dropped.
-    const bool hasText = hasVisible(run);
     const char* q = lt + 1;
     while (q < end_ && isBlank(*q)) ++q;
     if (q == end_) {
@@ -403,10 +418,18 @@ class Reader {
   const char* readWords(const char* p, const char* end, bool toTagEnd) {
     words_.clear();
     while (true) {
-      while (p < end && isBlank(*p)) ++p;
+      while (p < end && classOf(*p) == kBlank) ++p;
       if (p == end || (toTagEnd && *p == '>')) return p;
       const char* word = p;
-      while (p < end && !isBlank(*p) && !(toTagEnd && *p == '>')) p = isQuote(*p) ? skipQuoted(p, end) : p + 1;
+      while (p < end) {
+        const unsigned char c = classOf(*p);
+        if (c == kPlain || (c == kGreater && !toTagEnd))
+          ++p;
+        else if (c == kQuote)
+          p = skipQuoted(p, end);
+        else
+          break;  // a blank, or the ">" that ends the tag
+      }
       words_.emplace_back(word, static_cast<std::size_t>(p - word));
     }
   }
@@ -417,6 +440,9 @@ class Reader {
   // rules as if applied from the last word to the second; a joined word is
   // held in the arena.
   void joinWords() {
+    bool mayJoin = false;  // a word after the first begins with "=" or a quote
+    for (std::size_t i = 1; i < words_.size() && !mayJoin; ++i) mayJoin = words_[i].front() == '=' || isQuote(words_[i].front());
+    if (!mayJoin) return;
     joinWhere([](std::string_view, std::string_view word) { return word.front() == '='; });
     joinWhere([](std::string_view before, std::string_view word) {
       return isQuote(word.front()) && before.find('=') != std::string_view::npos;
@@ -472,13 +498,13 @@ class Reader {
     if (parent == nullptr) {
       doc_.top.push_back(node);
     } else {
-      pending_.push_back(Pending{node, {}});
+      pending_.emplace_back(node, HeldText{});
     }
     return node;
   }
 
   // A text run that holds a character above 0x20 becomes a child.
-  void addRun(std::string_view run) { pending_.push_back(Pending{nullptr, heldOf(run)}); }
+  void addRun(std::string_view run) { pending_.emplace_back(nullptr, heldOf(run)); }
 
   // The close tag has been read: trailing-blank rule (when the text after the
   // last child started holds a carriage return), first text child as the

@@ -48,6 +48,11 @@ class Output {
       : encoding_(encoding), sink_(sink), buffer_(new char[kBufferSize]) {}
 
   void put(std::string_view s) {
+    if (s.size() <= kBufferSize - used_) {
+      if (!s.empty()) std::memcpy(buffer_.get() + used_, s.data(), s.size());  // an empty view may have no data
+      used_ += s.size();
+      return;
+    }
     while (!s.empty()) {
       if (used_ == kBufferSize) flush(false);
       const std::size_t n = std::min(s.size(), kBufferSize - used_);
@@ -247,14 +252,17 @@ class Writer {
     out_.put('>');
   }
 
+  // The indent unit once per level, from a run of units grown as deep as needed.
   void indent(std::uint32_t level) {
-    if (format_.indentUnit.empty()) return;
-    for (std::uint32_t i = 0; i < level; ++i) out_.put(format_.indentUnit);
+    const std::size_t size = std::size_t{level} * format_.indentUnit.size();
+    while (indents_.size() < size) indents_ += format_.indentUnit;
+    out_.put(std::string_view(indents_).substr(0, size));
   }
 
   Output& out_;
   const Format& format_;
   std::vector<Frame> stack_;
+  std::string indents_;
 };
 
 }  // namespace

@@ -31,7 +31,14 @@ class Arena {
   Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
-  void* allocate(std::size_t size, std::size_t align = alignof(std::max_align_t));
+  void* allocate(std::size_t size, std::size_t align = alignof(std::max_align_t)) {
+    const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
+    if (cur_ == nullptr || pad + size > left_) return fromNewChunk(size, align);
+    char* p = cur_ + pad;
+    cur_ = p + size;
+    left_ -= pad + size;
+    return p;
+  }
   template <class T>
   T* allocateArray(std::size_t count) {
     return static_cast<T*>(allocate(sizeof(T) * count, alignof(T)));
@@ -41,6 +48,9 @@ class Arena {
   void reset();
 
  private:
+  // A block that does not fit the current chunk: from a new chunk (of its own
+  // for a large block).
+  void* fromNewChunk(std::size_t size, std::size_t align);
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* cur_ = nullptr;
   std::size_t left_ = 0;
