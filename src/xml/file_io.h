@@ -2,7 +2,9 @@
 // The document's two meetings with the disk: reading a file whole and
 // replacing a file safely. Platform parts in file_io_posix.cpp/_win.cpp.
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,9 +12,28 @@ namespace quorvane::xml {
 
 using ByteSink = std::function<void(std::string_view)>;
 
+// Bytes in one block of a fixed size. A file is read straight into the
+// block, which is not filled with zeros first.
+class ByteBlock {
+ public:
+  ByteBlock() = default;
+  explicit ByteBlock(std::size_t size) : data_(new char[size]), size_(size) {}
+  explicit ByteBlock(std::string_view bytes) : ByteBlock(bytes.size()) {
+    if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+  }
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+
 // The whole file; other programs may read it meanwhile. Fails with
 // "Cannot open file "%s". %s" (full path, system reason).
-std::string readWholeFile(const std::string& path);
+ByteBlock readWholeFile(const std::string& path);
 
 // Test seam: asked before each block goes to the temporary file, with the
 // number of bytes written so far and the block's size; a non-zero result is

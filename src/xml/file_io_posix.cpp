@@ -140,32 +140,37 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-// Reads the whole file into one buffer, sized as the file is and then grown
-// for whatever follows (a file that grows meanwhile, a pipe).
-std::string readWholeFile(const std::string& path) {
+// Reads the whole file into a block of the size the file has; what follows
+// (a file that grows meanwhile, a pipe) is collected apart and joined at the
+// end.
+ByteBlock readWholeFile(const std::string& path) {
   Descriptor fd(::open(fsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail("Cannot open", path, errno);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) fail("Cannot open", path, errno);
   if (S_ISDIR(st.st_mode)) fail("Cannot open", path, EISDIR);
-  std::string text(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+  ByteBlock block(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
   std::size_t used = 0;
-  char block[64 * 1024];
+  std::string more;
+  char piece[64 * 1024];
   for (;;) {
-    const bool full = used == text.size();
-    char* into = full ? block : text.data() + used;
-    const std::size_t want = full ? sizeof block : std::min(text.size() - used, kReadLimit);
+    const bool full = used == block.size();
+    char* into = full ? piece : block.data() + used;
+    const std::size_t want = full ? sizeof piece : std::min(block.size() - used, kReadLimit);
     const ssize_t n = ::read(fd.get(), into, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("Cannot read", path, errno);
     }
     if (n == 0) break;
-    if (full) text.append(block, static_cast<std::size_t>(n));
-    used += static_cast<std::size_t>(n);
+    if (full)
+      more.append(piece, static_cast<std::size_t>(n));
+    else
+      used += static_cast<std::size_t>(n);
   }
-  text.resize(used);
-  return text;
+  if (used == block.size() && more.empty()) return block;
+  // Shorter or longer than it said.
+  return ByteBlock(std::string(block.view().substr(0, used)) + more);
 }
 
 void ensureReplaceable(const std::string& path) {

@@ -108,23 +108,23 @@ void writeAll(HANDLE h, std::string_view bytes, std::size_t& written, const std:
 
 }  // namespace
 
-std::string readWholeFile(const std::string& path) {
+ByteBlock readWholeFile(const std::string& path) {
   Handle h(CreateFileW(fsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) fail("Cannot open", path, GetLastError());
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h.get(), &size)) fail("Cannot open", path, GetLastError());
-  std::string text(static_cast<std::size_t>(size.QuadPart), '\0');
+  ByteBlock block(static_cast<std::size_t>(size.QuadPart));
   std::size_t used = 0;
-  while (used < text.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - used, 1u << 30));
+  while (used < block.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(block.size() - used, 1u << 30));
     DWORD done = 0;
-    if (!ReadFile(h.get(), text.data() + used, chunk, &done, nullptr)) fail("Cannot read", path, GetLastError());
+    if (!ReadFile(h.get(), block.data() + used, chunk, &done, nullptr)) fail("Cannot read", path, GetLastError());
     if (done == 0) break;
     used += done;
   }
-  text.resize(used);
-  return text;
+  if (used == block.size()) return block;
+  return ByteBlock(block.view().substr(0, used));
 }
 
 void ensureReplaceable(const std::string& path) { checkTarget(fsPath(path), path); }

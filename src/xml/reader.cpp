@@ -625,12 +625,12 @@ bool hasRootElement(const DocumentData& doc) {
 // Takes the file's bytes as the input buffer: UTF-16 is held as UTF-8 (and
 // turned back when saved); a UTF-8 mark stays in front and is skipped.
 // Returns where parsing starts.
-std::size_t takeInput(DocumentData& doc, std::string bytes, Detected detected) {
+std::size_t takeInput(DocumentData& doc, ByteBlock bytes, Detected detected) {
   if (isUtf16(detected.source)) {
     auto order = detected.source == Source::Utf16LE ? utf16::ByteOrder::LittleEndian : utf16::ByteOrder::BigEndian;
-    std::string decoded = utf16::decode(std::string_view(bytes).substr(detected.markLength), order);
-    bytes = std::string();
-    doc.input = std::move(decoded);
+    const std::string decoded = utf16::decode(bytes.view().substr(detected.markLength), order);
+    bytes = ByteBlock();
+    doc.input = ByteBlock(decoded);
     return 0;
   }
   doc.input = std::move(bytes);
@@ -639,17 +639,17 @@ std::size_t takeInput(DocumentData& doc, std::string bytes, Detected detected) {
 
 }  // namespace
 
-void readDocument(DocumentData& doc, std::string bytes) {
+void readDocument(DocumentData& doc, ByteBlock bytes) {
   doc.removeAllTop();
-  Detected detected = detectEncoding(bytes);
+  Detected detected = detectEncoding(bytes.view());
   if (detected.source == Source::Unsupported) {
-    doc.input = std::string();
+    doc.input = ByteBlock();
     doc.appendChild(nullptr, doc.newNode(NodeKind::Element));
     throw XmlError("Unsupported string encoding");
   }
   std::size_t start = takeInput(doc, std::move(bytes), detected);
   if (doc.input.size() > std::numeric_limits<std::uint32_t>::max()) {
-    doc.input = std::string();
+    doc.input = ByteBlock();
     throw XmlError("File too large to load");
   }
   Reader(doc, start, detected).run();

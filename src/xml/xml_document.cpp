@@ -184,12 +184,9 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-void Document::load(const std::string& path) {
-  std::string bytes = readWholeFile(path);
-  readDocument(*d_, std::move(bytes));
-}
+void Document::load(const std::string& path) { readDocument(*d_, readWholeFile(path)); }
 
-void Document::loadBytes(std::string_view bytes) { readDocument(*d_, std::string(bytes)); }
+void Document::loadBytes(std::string_view bytes) { readDocument(*d_, ByteBlock(bytes)); }
 
 void Document::save(const std::string& path) const {
   saveFileSafely(path, [this](const ByteSink& sink) { writeDocument(*d_, sink); });

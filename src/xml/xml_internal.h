@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_io.h"
 #include "xml_document.h"
 
 namespace quorvane::xml {
@@ -86,7 +87,7 @@ static_assert(sizeof(NodeData) <= 64);
 
 struct DocumentData {
   Arena arena;
-  std::string input;              // the bytes read (UTF-16 files: converted to UTF-8)
+  ByteBlock input;                // the bytes read (UTF-16 files: converted to UTF-8)
   std::vector<NodeData*> top;     // top-level nodes
   Layout layout = Layout::Compact;
   FileEncoding encoding = FileEncoding::EightBit;
@@ -154,6 +155,6 @@ void writeDocument(const DocumentData& doc, const std::function<void(std::string
 // top-level node, takes the bytes as the document's input (UTF-16 converted to
 // UTF-8), parses them and sets encoding, UTF-8 flag and codec. On failure
 // throws XmlError with the message and keeps encoding and flag as they were.
-void readDocument(DocumentData& doc, std::string bytes);
+void readDocument(DocumentData& doc, ByteBlock bytes);
 
 }  // namespace quorvane::xml

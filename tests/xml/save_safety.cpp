@@ -153,16 +153,16 @@ TEST(Load, WholeFileWhateverItsSize) {
     for (std::size_t i = 0; i < size; i += 97) bytes[i] = static_cast<char>('a' + i % 26);
     const std::string path = folder.file("f" + std::to_string(size));
     writeFile(path, bytes);
-    EXPECT_EQ(readWholeFile(path), bytes) << size;
+    EXPECT_EQ(readWholeFile(path).view(), bytes) << size;
   }
   const std::string pipe = folder.file("pipe");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   std::string streamed(600 * 1000, 'p');
   streamed.back() = 'e';
   std::thread writer([&] { writeFile(pipe, streamed); });
-  const std::string text = readWholeFile(pipe);
+  const ByteBlock text = readWholeFile(pipe);
   writer.join();
-  EXPECT_EQ(text, streamed);
+  EXPECT_EQ(text.view(), streamed);
 }
 
 }  // namespace
