@@ -139,7 +139,7 @@ HeldCodec codecFor(const DocumentData& doc, FileEncoding encoding) {
 // Parsing
 
 // What a byte is to the scan of a tag's words.
-enum ByteClass : unsigned char { kPlain, kBlank, kQuote, kGreater };
+enum ByteClass : unsigned char { kPlain = 0, kBlank = 1, kQuote = 2, kGreater = 4 };
 
 constexpr std::array<unsigned char, 256> kByteClasses = [] {
   std::array<unsigned char, 256> t{};
@@ -239,17 +239,17 @@ class Reader {
   // Element content: one text run up to the next "<", then a child or the close tag.
   void contentStep() {
     NodeData* element = frames_.back().node;
-    // The run is text when it holds a character above 0x20; a run of
-    // characters at or below 0x20 only (the usual blanks between tags) is
+    // The run up to "<" is text when it holds a character above 0x20; a run
+    // of characters at or below 0x20 only (the usual blanks between tags) is
     // dropped.
-    const char* visible = p_;
-    while (visible < end_ && static_cast<unsigned char>(*visible) <= 0x20) ++visible;
-    const bool hasText = visible < end_ && *visible != '<';
-    const char* lt = hasText ? findByte(visible, end_, '<') : visible;
+    const char* lt = findByte(p_, end_, '<');
     if (lt == end_) {
       p_ = end_;
       fail("Missing close tag in element ", element);
     }
+    const char* visible = p_;
+    while (static_cast<unsigned char>(*visible) <= 0x20) ++visible;  // the "<" stops it at the latest
+    const bool hasText = visible != lt;
     const std::string_view run(p_, static_cast<std::size_t>(lt - p_));
     const char* q = lt + 1;
     while (q < end_ && isBlank(*q)) ++q;
@@ -417,18 +417,16 @@ class Reader {
   // (at that ">", or end).
   const char* readWords(const char* p, const char* end, bool toTagEnd) {
     words_.clear();
+    // The bytes that end a run of plain word bytes.
+    const unsigned char stops = toTagEnd ? kBlank | kQuote | kGreater : kBlank | kQuote;
     while (true) {
       while (p < end && classOf(*p) == kBlank) ++p;
       if (p == end || (toTagEnd && *p == '>')) return p;
       const char* word = p;
-      while (p < end) {
-        const unsigned char c = classOf(*p);
-        if (c == kPlain || (c == kGreater && !toTagEnd))
-          ++p;
-        else if (c == kQuote)
-          p = skipQuoted(p, end);
-        else
-          break;  // a blank, or the ">" that ends the tag
+      while (true) {
+        while (p < end && (classOf(*p) & stops) == 0) ++p;
+        if (p == end || classOf(*p) != kQuote) break;  // a blank, or the ">" that ends the tag
+        p = skipQuoted(p, end);
       }
       words_.emplace_back(word, static_cast<std::size_t>(p - word));
     }
