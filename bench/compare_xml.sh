@@ -69,9 +69,9 @@ compare_set corpus "$bench_root"/tests/data/dproj/*.dproj
 
 gen=$bench_work/gen
 mkdir -p "$gen"
-for spec in 1200:1 1200:2 1200:3 5000:4 5000:5 20000:default 20000:6; do
-  entries=${spec%:*}
-  seed=${spec#*:}
+for sizeSeed in 1200:1 1200:2 1200:3 5000:4 5000:5 20000:default 20000:6; do
+  entries=${sizeSeed%:*}
+  seed=${sizeSeed#*:}
   f=$gen/gen-$entries-$seed.dproj
   seedOption=(--seed "$seed")
   if [ "$seed" = default ]; then seedOption=(); fi
