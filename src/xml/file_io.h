@@ -2,27 +2,38 @@
 // The document's two meetings with the disk: reading a file whole and
 // replacing a file safely. Platform parts in file_io_posix.cpp/_win.cpp.
 #include <cstddef>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-
-#include "input_text.h"
 
 namespace quorvane::xml {
 
 using ByteSink = std::function<void(std::string_view)>;
 
+// Bytes in one block of a fixed size. A file is read straight into the
+// block, which is not filled with zeros first.
+class ByteBlock {
+ public:
+  ByteBlock() = default;
+  explicit ByteBlock(std::size_t size) : data_(new char[size]), size_(size) {}
+  explicit ByteBlock(std::string_view bytes) : ByteBlock(bytes.size()) {
+    if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+  }
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+};
+
 // The whole file; other programs may read it meanwhile. Fails with
 // "Cannot open file "%s". %s" (full path, system reason).
-InputText readWholeFile(const std::string& path);
-
-// As readWholeFile; where the system allows it (POSIX), a regular file of at
-// least minimumToMap bytes is mapped into memory instead of copied, which
-// spares the memory a copy needs. For a text kept only briefly (a document
-// that is saved and discarded at once): another program that cuts the file
-// short while the text is kept makes reading it fail. Replacing the file (a
-// new file moved over it, as saveFileSafely does) leaves the text as it was.
-InputText mapOrReadWholeFile(const std::string& path, std::size_t minimumToMap = std::size_t{1} << 20);
+ByteBlock readWholeFile(const std::string& path);
 
 // Test seam: asked before each block goes to the temporary file, with the
 // number of bytes written so far and the block's size; a non-zero result is

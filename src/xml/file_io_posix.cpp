@@ -1,6 +1,5 @@
 // Reading and safe replacing of files on POSIX systems.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,17 +12,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 #include "file_io.h"
-#include "memory_hint.h"
 #include "platform/files.h"
 #include "xml_document.h"
 
 namespace quorvane::xml {
 namespace {
 
-constexpr std::size_t kReadBlock = 256 * 1024;
 // The most one read() is asked for (Linux moves at most about 2 GiB a call).
 constexpr std::size_t kReadLimit = std::size_t{1} << 30;
 
@@ -144,83 +140,37 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-namespace {
-
-// The file opened for reading, and what the system tells of it; a folder is
-// refused as it cannot be read.
-Descriptor openForReading(const std::string& path, struct stat& st) {
+// Reads the whole file into a block of the size the file has; what follows
+// (a file that grows meanwhile, a pipe) is collected apart and joined at the
+// end.
+ByteBlock readWholeFile(const std::string& path) {
   Descriptor fd(::open(fsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail("Cannot open", path, errno);
+  struct stat st;
   if (::fstat(fd.get(), &st) != 0) fail("Cannot open", path, errno);
   if (S_ISDIR(st.st_mode)) fail("Cannot open", path, EISDIR);
-  return fd;
-}
-
-// Reads straight into the text, which is not filled first. Reads go on to
-// the end, so a file that grows meanwhile comes in whole; once the room for
-// the size the file had is full, a small block tells whether more follows
-// before the text grows for it.
-InputText readOpened(int fd, const struct stat& st, const std::string& path) {
-  const bool sized = S_ISREG(st.st_mode) && st.st_size > 0;
-  InputText text = InputText::withRoom(sized ? static_cast<std::size_t>(st.st_size) : kReadBlock);
-  // A large file fills its text with a few large-page faults.
-  if (sized) adviseLargePages(text.room(), text.roomLeft());
-  char probe[4096];
+  ByteBlock block(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
+  std::size_t used = 0;
+  std::string more;
+  char piece[64 * 1024];
   for (;;) {
-    const bool full = text.roomLeft() == 0;
-    char* into = full ? probe : text.room();
-    const std::size_t want = full ? sizeof probe : std::min(text.roomLeft(), kReadLimit);
-    const ssize_t n = ::read(fd, into, want);
+    const bool full = used == block.size();
+    char* into = full ? piece : block.data() + used;
+    const std::size_t want = full ? sizeof piece : std::min(block.size() - used, kReadLimit);
+    const ssize_t n = ::read(fd.get(), into, want);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail("Cannot read", path, errno);
     }
     if (n == 0) break;
-    const auto got = static_cast<std::size_t>(n);
-    if (full) {
-      text.reserveMore(std::max(got, kReadBlock));
-      std::memcpy(text.room(), probe, got);
-    }
-    text.commit(got);
+    if (full)
+      more.append(piece, static_cast<std::size_t>(n));
+    else
+      used += static_cast<std::size_t>(n);
   }
-  return text;
-}
-
-void unmapText(const char* at, std::size_t length) { ::munmap(const_cast<char*>(at), length); }
-
-// The file's bytes mapped privately and read-only, with a NUL after them: a
-// reservation one page longer than the file, with the file mapped over its
-// start. The rest of the file's last page reads as zeros, and so does the
-// extra page.
-std::optional<InputText> mapFile(int fd, std::size_t size) {
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const std::size_t length = (size / page + 1) * page;
-  void* area = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (area == MAP_FAILED) return std::nullopt;
-  // The whole file is parsed at once: its pages are mapped in one go.
-  if (::mmap(area, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) == MAP_FAILED) {
-    ::munmap(area, length);
-    return std::nullopt;
-  }
-  return InputText::mapped(static_cast<const char*>(area), size, length, unmapText);
-}
-
-}  // namespace
-
-InputText readWholeFile(const std::string& path) {
-  struct stat st;
-  const Descriptor fd = openForReading(path, st);
-  return readOpened(fd.get(), st, path);
-}
-
-InputText mapOrReadWholeFile(const std::string& path, std::size_t minimumToMap) {
-  struct stat st;
-  const Descriptor fd = openForReading(path, st);
-  if (S_ISREG(st.st_mode) && st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) >= minimumToMap) {
-    if (std::optional<InputText> text = mapFile(fd.get(), static_cast<std::size_t>(st.st_size))) return std::move(*text);
-  }
-  // Too small to be worth it, not a regular file, or the mapping refused.
-  return readOpened(fd.get(), st, path);
+  if (used == block.size() && more.empty()) return block;
+  // Shorter or longer than it said.
+  return ByteBlock(std::string(block.view().substr(0, used)) + more);
 }
 
 void ensureReplaceable(const std::string& path) {

@@ -113,28 +113,24 @@ void writeAll(HANDLE h, std::string_view bytes, std::size_t& written, const std:
 
 }  // namespace
 
-InputText readWholeFile(const std::string& path) {
+ByteBlock readWholeFile(const std::string& path) {
   Handle h(CreateFileW(fsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) fail("Cannot open", path, GetLastError());
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h.get(), &size)) fail("Cannot open", path, GetLastError());
-  // Read straight into the text, which is not filled first.
-  const std::size_t expected = static_cast<std::size_t>(size.QuadPart);
-  InputText text = InputText::withRoom(expected);
-  while (text.roomLeft() > 0) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.roomLeft(), 1u << 30));
+  ByteBlock block(static_cast<std::size_t>(size.QuadPart));
+  std::size_t used = 0;
+  while (used < block.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(block.size() - used, 1u << 30));
     DWORD done = 0;
-    if (!ReadFile(h.get(), text.room(), chunk, &done, nullptr)) fail("Cannot read", path, GetLastError());
+    if (!ReadFile(h.get(), block.data() + used, chunk, &done, nullptr)) fail("Cannot read", path, GetLastError());
     if (done == 0) break;
-    text.commit(done);
+    used += done;
   }
-  return text;
+  if (used == block.size()) return block;
+  return ByteBlock(block.view().substr(0, used));
 }
-
-// Windows refuses to replace a file while a mapping of it is open, and the
-// document is saved over the file it was read from: always a copy here.
-InputText mapOrReadWholeFile(const std::string& path, std::size_t) { return readWholeFile(path); }
 
 void ensureReplaceable(const std::string& path) {
   DWORD attrs = 0;

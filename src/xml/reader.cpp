@@ -6,16 +6,14 @@
 // document type declarations are copied into the arena. The parser keeps its
 // open elements on an explicit stack, so nesting depth is bounded by memory,
 // not by the call stack. The children of an open element are collected on a
-// shared stack and get their exact array when the element is closed.
-#include <algorithm>
+// shared stack and get their exact array when the element is closed. Every
+// scan is bounded by the end of the input.
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "utf16.h"
@@ -30,6 +28,7 @@ char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a == b) return true;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
   }
@@ -139,99 +138,18 @@ HeldCodec codecFor(const DocumentData& doc, FileEncoding encoding) {
 // ---------------------------------------------------------------------------
 // Parsing
 
-// Character classes of the start-tag scanner.
-enum CharClass : unsigned char { kPlain, kBlank, kQuote, kGreater };
+// What a byte is to the scan of a tag's words.
+enum ByteClass : unsigned char { kPlain = 0, kBlank = 1, kQuote = 2, kGreater = 4 };
 
-constexpr std::array<unsigned char, 256> makeClasses() {
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
   std::array<unsigned char, 256> t{};
   t[' '] = t['\t'] = t['\n'] = t['\r'] = kBlank;
   t['"'] = t['\''] = kQuote;
   t['>'] = kGreater;
   return t;
-}
-constexpr std::array<unsigned char, 256> kClasses = makeClasses();
+}();
 
-unsigned char classOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
-
-// The bytes that end a run of plain bytes inside a start tag: blanks,
-// quotes, ">" and NUL.
-constexpr std::array<unsigned char, 256> makeTagStops() {
-  std::array<unsigned char, 256> t = makeClasses();
-  t[0] = 1;
-  return t;
-}
-constexpr std::array<unsigned char, 256> kTagStops = makeTagStops();
-
-bool isTagStop(char c) { return kTagStops[static_cast<unsigned char>(c)] != 0; }
-
-// The start-tag scans take the NUL that ends the input as their guard.
-static_assert(std::is_same_v<decltype(DocumentData::input), InputText>,
-              "the input buffer must keep a terminating NUL");
-
-// The first stop byte at or after p; the caller guarantees one (the input
-// ends in NUL). Four bytes per round, each looked at only after the ones
-// before it were plain.
-const char* skipPlainTagBytes(const char* p) {
-  while (true) {
-    if (isTagStop(p[0])) return p;
-    if (isTagStop(p[1])) return p + 1;
-    if (isTagStop(p[2])) return p + 2;
-    if (isTagStop(p[3])) return p + 3;
-    p += 4;
-  }
-}
-
-
-// Scans eight bytes at a time where the byte order allows the first match
-// in a word to be told apart (little endian); otherwise byte by byte.
-constexpr bool kWordScan = std::endian::native == std::endian::little;
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t loadWord(const char* p) {
-  std::uint64_t x;
-  std::memcpy(&x, p, 8);
-  return x;
-}
-
-// The high bit of each byte above 0x20 is set. Adding 0x5F sets the high bit
-// of every byte from 0x21 to 0x7F, bytes from 0x80 have it already; a carry
-// into the next byte only comes from a byte above 0xA0, so the lowest set bit
-// always marks the first byte above 0x20.
-std::uint64_t above0x20(std::uint64_t x) { return ((x + 0x5F5F5F5F5F5F5F5Full) | x) & kHighBits; }
-
-// The high bit of each byte equal to c is set; a borrow only comes from a
-// byte that matched, so the lowest set bit marks the first match.
-std::uint64_t equalTo(std::uint64_t x, char c) {
-  std::uint64_t y = x ^ (kOnes * static_cast<unsigned char>(c));
-  return (y - kOnes) & ~y & kHighBits;
-}
-
-const char* firstMarked(const char* p, std::uint64_t marks) { return p + std::countr_zero(marks) / 8; }
-
-// The first byte above 0x20 at or after p, or end.
-const char* skipLowBytes(const char* p, const char* end) {
-  if constexpr (kWordScan) {
-    for (; end - p >= 8; p += 8) {
-      if (std::uint64_t m = above0x20(loadWord(p))) return firstMarked(p, m);
-    }
-  }
-  while (p < end && static_cast<unsigned char>(*p) <= 0x20) ++p;
-  return p;
-}
-
-// The first c at or after p, or end. Short distances are the rule (values,
-// texts between tags): a word scan over the first bytes, then memchr.
-const char* findByte(const char* p, const char* end, char c) {
-  if constexpr (kWordScan) {
-    const char* wordEnd = end - p > 64 ? p + 64 : end;
-    for (; wordEnd - p >= 8; p += 8) {
-      if (std::uint64_t m = equalTo(loadWord(p), c)) return firstMarked(p, m);
-    }
-  }
-  const void* q = std::memchr(p, c, static_cast<std::size_t>(end - p));
-  return q == nullptr ? end : static_cast<const char*>(q);
-}
+unsigned char classOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 
 // The first occurrence of a closing sequence at or after p, or end.
 const char* findSequence(const char* p, const char* end, std::string_view seq) {
@@ -240,15 +158,10 @@ const char* findSequence(const char* p, const char* end, std::string_view seq) {
   return at == std::string_view::npos ? end : p + at;
 }
 
-// Whether a[0, n) equals b[0, n). Names are short: up to sixteen bytes are
-// compared inline, as overlapping words.
-bool sameBytes(const char* a, const char* b, std::size_t n) {
-  if (n > 16) return std::memcmp(a, b, n) == 0;
-  if (n >= 8) return loadWord(a) == loadWord(b) && loadWord(a + n - 8) == loadWord(b + n - 8);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+// The first c at or after p, or end.
+const char* findByte(const char* p, const char* end, char c) {
+  const void* q = std::memchr(p, c, static_cast<std::size_t>(end - p));
+  return q == nullptr ? end : static_cast<const char*>(q);
 }
 
 // Past the quote that closes the one at p, or end.
@@ -260,11 +173,11 @@ const char* skipQuoted(const char* p, const char* end) {
 // The first ">" at or after p that is not inside a pair of quotes, or end.
 const char* findTagEnd(const char* p, const char* end) {
   while (p < end) {
-    unsigned char cls = classOf(*p);
-    if (cls == kGreater) return p;
-    p = cls == kQuote ? skipQuoted(p, end) : p + 1;
+    const unsigned char c = classOf(*p);
+    if (c == kGreater) break;
+    p = c == kQuote ? skipQuoted(p, end) : p + 1;
   }
-  return end;
+  return p;
 }
 
 // Whether the input at p begins with the keyword; letters A to Z match either case.
@@ -272,29 +185,6 @@ bool startsWithKeyword(const char* p, const char* end, std::string_view keyword)
   if (static_cast<std::size_t>(end - p) < keyword.size()) return false;
   return equalsIgnoreCase(std::string_view(p, keyword.size()), keyword);
 }
-
-// A stack of plain items for the parser's bookkeeping: push stays a compare
-// and a store (the storage only grows, in steps that double).
-template <class T>
-class ItemStack {
- public:
-  void push_back(const T& item) {
-    if (size_ == items_.size()) grow();
-    items_[size_++] = item;
-  }
-  void pop_back() { --size_; }
-  T& back() { return items_[size_ - 1]; }
-  const T& operator[](std::size_t i) const { return items_[i]; }
-  T& operator[](std::size_t i) { return items_[i]; }
-  bool empty() const { return size_ == 0; }
-  std::size_t size() const { return size_; }
-  void shrinkTo(std::size_t size) { size_ = size; }
-
- private:
-  void grow() { items_.resize(std::max<std::size_t>(64, items_.size() * 2)); }
-  std::vector<T> items_;
-  std::size_t size_ = 0;
-};
 
 class Reader {
  public:
@@ -327,18 +217,11 @@ class Reader {
     NodeData* node;
     std::size_t pendingStart;  // its children on pending_ start here
     bool docType;              // reading an internal subset, not element content
-    bool nameHasQuote;         // the element's name holds a quote character
   };
   // A child of an open node: a node, or a text run not yet made a node.
   struct Pending {
     NodeData* node;
     HeldText text;
-  };
-  // A word of a start tag: tokens_[first, last) joined.
-  struct Word {
-    std::uint32_t first;
-    std::uint32_t last;
-    bool hasEquals;
   };
 
   // --- the three reading modes -------------------------------------------
@@ -346,12 +229,8 @@ class Reader {
   // Outside every element: blanks and stray characters are skipped; a node
   // that comes out empty is dropped again.
   bool topLevelStep() {
-    const void* lt = std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_));
-    if (lt == nullptr) {
-      p_ = end_;
-      return false;
-    }
-    p_ = static_cast<const char*>(lt);
+    p_ = findByte(p_, end_, '<');
+    if (p_ == end_) return false;
     NodeData* node = readMarkup(nullptr, false);
     if (frames_.empty()) dropIfEmptyTop(node);
     return true;
@@ -359,19 +238,19 @@ class Reader {
 
   // Element content: one text run up to the next "<", then a child or the close tag.
   void contentStep() {
-    const Frame& frame = frames_.back();
-    NodeData* element = frame.node;
-    const char* runStart = p_;
-    // The run counts as text when it holds a byte above 0x20; the first such
-    // byte is either the "<" that ends the run or lies inside it.
-    const char* firstAbove = skipLowBytes(p_, end_);
-    const bool hasText = firstAbove < end_ && *firstAbove != '<';
-    const char* lt = hasText ? findByte(firstAbove, end_, '<') : firstAbove;
+    NodeData* element = frames_.back().node;
+    // The run up to "<" is text when it holds a character above 0x20; a run
+    // of characters at or below 0x20 only (the usual blanks between tags) is
+    // dropped.
+    const char* lt = findByte(p_, end_, '<');
     if (lt == end_) {
       p_ = end_;
       fail("Missing close tag in element ", element);
     }
-    std::string_view run(runStart, static_cast<std::size_t>(lt - runStart));
+    const char* visible = p_;
+    while (static_cast<unsigned char>(*visible) <= 0x20) ++visible;  // the "<" stops it at the latest
+    const bool hasText = visible != lt;
+    const std::string_view run(p_, static_cast<std::size_t>(lt - p_));
     const char* q = lt + 1;
     while (q < end_ && isBlank(*q)) ++q;
     if (q == end_) {
@@ -384,23 +263,14 @@ class Reader {
       readMarkup(element, false);
       return;
     }
-    readCloseTag(q + 1, frame);
+    readCloseTag(q + 1, element);
     if (hasText) addRun(run);
     finishElement(run);
   }
 
   // The close tag from just after "/": up to the next ">" outside quotes, its
   // name trimmed and compared without regard to case.
-  void readCloseTag(const char* nameStart, const Frame& frame) {
-    const NodeData* element = frame.node;
-    const std::string_view name = element->name.view();
-    // The usual case, the name as in the start tag and ">" right after it (a
-    // name holding a quote takes the long way: its quote pairs with another).
-    if (!frame.nameHasQuote && static_cast<std::size_t>(end_ - nameStart) > name.size() &&
-        nameStart[name.size()] == '>' && sameBytes(nameStart, name.data(), name.size())) {
-      p_ = nameStart + name.size() + 1;
-      return;
-    }
+  void readCloseTag(const char* nameStart, const NodeData* element) {
     const char* gt = findTagEnd(nameStart, end_);
     if (gt == end_) {
       p_ = end_;
@@ -408,7 +278,7 @@ class Reader {
     }
     p_ = gt + 1;
     std::string_view closing = trimBlanks(std::string_view(nameStart, static_cast<std::size_t>(gt - nameStart)));
-    if (!equalsIgnoreCase(closing, name)) fail("Incorrect close tag in element ", element);
+    if (!equalsIgnoreCase(closing, element->name.view())) fail("Incorrect close tag in element ", element);
   }
 
   // Internal subset of a document type declaration, up to "]".
@@ -420,8 +290,8 @@ class Reader {
     }
     char c = *p_;
     if (c == ']') {
-      const void* gt = std::memchr(p_, '>', static_cast<std::size_t>(end_ - p_));
-      p_ = gt == nullptr ? end_ : static_cast<const char*>(gt) + 1;
+      const char* gt = findByte(p_, end_, '>');
+      p_ = gt == end_ ? end_ : gt + 1;
       finishDocType();
     } else if (c == '<') {
       readMarkup(frames_.back().node, true);
@@ -481,36 +351,30 @@ class Reader {
     } else {
       node->name = heldOf("xml");
     }
-    scanWords(content.data(), content.data() + content.size(), Scan::Text);
+    readWords(start, stop, false);
+    joinWords();
     setAttributes(node, 0);
     return node;
   }
 
   NodeData* readElement(NodeData* parent) {
     const char* tagStart = p_ + 1;
-    if (NodeData* node = readPlainStartTag(parent, tagStart)) return node;
-    const char* gt = scanWords(tagStart, end_, Scan::ElementTag);
+    const char* gt = readWords(tagStart, end_, true);
+    // "/" right before ">" makes the element empty and is no part of a word.
     const bool empty = gt < end_ && gt > tagStart && gt[-1] == '/';
+    if (empty) {
+      std::string_view& last = words_.back();
+      last.remove_suffix(1);
+      if (last.empty()) words_.pop_back();
+    }
+    joinWords();
     // A file that ends in the start tag leaves the element without content.
     p_ = gt < end_ ? gt + 1 : end_;
     NodeData* node = newAttached(parent, NodeKind::Element);
-    if (wordCount() == 0) throw XmlError("Missing element name");
-    node->name = wordText(0);
+    if (words_.empty()) throw XmlError("Missing element name");
+    node->name = heldOf(words_[0]);
     setAttributes(node, 1);
-    if (!empty) frames_.push_back(Frame{node, pending_.size(), false, nameHasQuote(node)});
-    return node;
-  }
-
-  // The usual start tag, a name of plain bytes right before ">": read without
-  // splitting into words. nullptr for every other tag.
-  NodeData* readPlainStartTag(NodeData* parent, const char* tagStart) {
-    const char* p = tagStart;
-    p = skipPlainTagBytes(p);
-    if (*p != '>' || p == tagStart || p[-1] == '/') return nullptr;
-    p_ = p + 1;
-    NodeData* node = newAttached(parent, NodeKind::Element);
-    node->name = heldOf(std::string_view(tagStart, static_cast<std::size_t>(p - tagStart)));
-    frames_.push_back(Frame{node, pending_.size(), false, false});
+    if (!empty) frames_.push_back(Frame{node, pending_.size(), false});
     return node;
   }
 
@@ -519,15 +383,16 @@ class Reader {
     const char* start = p_ + 9;
     const char* stop = start;
     while (stop < end_ && *stop != '>' && *stop != '[') ++stop;
-    scanWords(start, stop, Scan::Text);
+    readWords(start, stop, false);
+    joinWords();
     NodeData* node = newAttached(parent, NodeKind::DocType);
-    if (wordCount() > 0) node->name = wordText(0);
+    if (!words_.empty()) node->name = heldOf(words_[0]);
     node->text = joinedWords(1, " ");
     if (stop == end_) {
       p_ = end_;
     } else {
       p_ = stop + 1;
-      if (*stop == '[') frames_.push_back(Frame{node, pending_.size(), true, false});
+      if (*stop == '[') frames_.push_back(Frame{node, pending_.size(), true});
     }
     return node;
   }
@@ -536,162 +401,88 @@ class Reader {
   // the others, quoted parts intact, form the text, separated by CR LF.
   NodeData* readSubsetDeclaration(NodeData* parent, NodeKind kind, std::size_t openerLength) {
     const char* start = p_ + openerLength;
-    const char* gt = scanWords(start, end_, Scan::Tag);
+    const char* gt = readWords(start, end_, true);
+    joinWords();
     p_ = gt == end_ ? end_ : gt + 1;
     NodeData* node = newAttached(parent, kind);
-    if (wordCount() > 0) node->name = wordText(0);
+    if (!words_.empty()) node->name = heldOf(words_[0]);
     node->text = joinedWords(1, "\r\n");
     return node;
   }
 
   // --- start-tag words ------------------------------------------------------
 
-  enum class Scan {
-    Text,        // the whole range; ">" is a plain character
-    Tag,         // up to the first ">" outside quotes
-    ElementTag,  // as Tag; a "/" just before the ">" is left out
-  };
-
-  // Splits into words at blanks outside quotes (and finds the end of the tag,
-  // for the tag scans): returns where the scan stopped, at ">" or at end.
-  // Then a word beginning with "=" is joined to the word before it, and after
-  // that a word beginning with a quote is joined to the word before it when
-  // that word holds "=" (both rules as if applied from the last word to the
-  // second).
-  const char* scanWords(const char* p, const char* end, Scan scan) {
-    const char* const start = p;
-    tokens_.clear();
-    joined_ = false;
-    firstHasQuote_ = false;
-    mayJoin_ = false;
-    p = scan == Scan::Text ? splitText(p, end) : splitTag(p);
-    if (scan == Scan::ElementTag && p < end && p > start && p[-1] == '/') {
-      std::string_view& last = tokens_.back();  // ends with the "/"
-      last.remove_suffix(1);
-      if (last.empty()) tokens_.pop_back();
-    }
-    if (mayJoin_) joinWords();
-    return p;
-  }
-
-  void addToken(const char* word, const char* stop) {
-    if (!tokens_.empty() && (*word == '=' || isQuote(*word))) mayJoin_ = true;
-    tokens_.emplace_back(word, static_cast<std::size_t>(stop - word));
-  }
-
-  // The words of the whole range; ">" is a plain character.
-  const char* splitText(const char* p, const char* end) {
-    while (p < end) {
-      if (isBlank(*p)) {
-        ++p;
-        continue;
-      }
-      const char* word = p;
-      while (p < end && !isBlank(*p)) p = isQuote(*p) ? skipQuoted(p, end) : p + 1;
-      addToken(word, p);
-    }
-    return p;
-  }
-
-  // The words up to the first ">" outside quotes, or up to the end of the
-  // input. Runs of plain bytes are skipped with the input's terminating NUL
-  // as the guard; a NUL inside the input is a plain byte.
-  const char* splitTag(const char* p) {
+  // Splits [p, end) into words_ at blanks outside quotes; with toTagEnd the
+  // words end at the first ">" outside quotes. Returns where the words end
+  // (at that ">", or end).
+  const char* readWords(const char* p, const char* end, bool toTagEnd) {
+    words_.clear();
+    // The bytes that end a run of plain word bytes.
+    const unsigned char stops = toTagEnd ? kBlank | kQuote | kGreater : kBlank | kQuote;
     while (true) {
-      unsigned char cls = classOf(*p);
-      if (cls == kBlank) {
-        ++p;
-        continue;
-      }
-      if (cls == kGreater || p == end_) return p;
+      while (p < end && classOf(*p) == kBlank) ++p;
+      if (p == end || (toTagEnd && *p == '>')) return p;
       const char* word = p;
       while (true) {
-        p = skipPlainTagBytes(p);
-        const char c = *p;
-        if (isQuote(c)) {
-          if (tokens_.empty()) firstHasQuote_ = true;
-          p = skipQuoted(p, end_);
-        } else if (c == '\0' && p != end_) {
-          ++p;
-        } else {
-          break;  // blank, ">" or the end
-        }
+        while (p < end && (classOf(*p) & stops) == 0) ++p;
+        if (p == end || classOf(*p) != kQuote) break;  // a blank, or the ">" that ends the tag
+        p = skipQuoted(p, end);
       }
-      addToken(word, p);
+      words_.emplace_back(word, static_cast<std::size_t>(p - word));
     }
   }
 
+  // Attribute entries written with blanks around "=" become one word: a word
+  // beginning with "=" joins the word before it; after that, a word beginning
+  // with a quote joins the word before it when that word holds "=". Both
+  // rules as if applied from the last word to the second; a joined word is
+  // held in the arena.
   void joinWords() {
-    // "=" words join the word before them.
-    equalsJoined_.clear();
-    for (std::uint32_t k = 0; k < tokens_.size(); ++k) {
-      bool eq = tokens_[k].find('=') != std::string_view::npos;
-      if (k > 0 && tokens_[k].front() == '=') {
-        equalsJoined_.back().last = k + 1;
-        equalsJoined_.back().hasEquals = true;
+    bool mayJoin = false;  // a word after the first begins with "=" or a quote
+    for (std::size_t i = 1; i < words_.size() && !mayJoin; ++i) mayJoin = words_[i].front() == '=' || isQuote(words_[i].front());
+    if (!mayJoin) return;
+    joinWhere([](std::string_view, std::string_view word) { return word.front() == '='; });
+    joinWhere([](std::string_view before, std::string_view word) {
+      return isQuote(word.front()) && before.find('=') != std::string_view::npos;
+    });
+  }
+
+  // One pass of joinWords: joins(word before, word) as both stood before the pass.
+  template <class Joins>
+  void joinWhere(Joins joins) {
+    std::size_t kept = 0;
+    std::string_view before;
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+      const std::string_view word = words_[i];
+      if (i > 0 && joins(before, word)) {
+        scratch_.assign(words_[kept - 1]);
+        scratch_.append(word);
+        words_[kept - 1] = doc_.hold(scratch_).view();
       } else {
-        equalsJoined_.push_back(Word{k, k + 1, eq});
+        words_[kept++] = word;
       }
+      before = word;
     }
-    // Quoted words join a word before them that holds "=" (that word as it
-    // was before this pass).
-    words_.clear();
-    for (std::size_t j = 0; j < equalsJoined_.size(); ++j) {
-      const Word& w = equalsJoined_[j];
-      if (j > 0 && isQuote(tokens_[w.first].front()) && equalsJoined_[j - 1].hasEquals) {
-        words_.back().last = w.last;
-      } else {
-        words_.push_back(w);
-      }
-    }
-    joined_ = true;
-  }
-
-  // Whether the element name (the first word of the tag just scanned) holds a quote.
-  bool nameHasQuote(const NodeData* node) const {
-    if (!joined_) return firstHasQuote_;
-    return node->name.view().find_first_of("\"'") != std::string_view::npos;
-  }
-
-  std::size_t wordCount() const { return joined_ ? words_.size() : tokens_.size(); }
-
-  void appendWord(std::string& out, std::size_t index) const {
-    if (!joined_) {
-      out.append(tokens_[index]);
-      return;
-    }
-    const Word& w = words_[index];
-    for (std::uint32_t k = w.first; k < w.last; ++k) out.append(tokens_[k]);
-  }
-
-  // The text of a word: in the input when it stands there whole, else joined in the arena.
-  HeldText wordText(std::size_t index) {
-    if (!joined_) return heldOf(tokens_[index]);
-    const Word& w = words_[index];
-    if (w.last - w.first == 1) return heldOf(tokens_[w.first]);
-    scratch_.clear();
-    appendWord(scratch_, index);
-    return doc_.hold(scratch_);
+    words_.resize(kept);
   }
 
   // Words from index on, separated by sep.
   HeldText joinedWords(std::size_t from, std::string_view sep) {
-    const std::size_t count = wordCount();
-    if (from >= count) return {};
-    if (from + 1 == count) return wordText(from);
+    if (from >= words_.size()) return {};
+    if (from + 1 == words_.size()) return heldOf(words_[from]);
     scratch_.clear();
-    for (std::size_t i = from; i < count; ++i) {
+    for (std::size_t i = from; i < words_.size(); ++i) {
       if (i > from) scratch_.append(sep);
-      appendWord(scratch_, i);
+      scratch_.append(words_[i]);
     }
     return doc_.hold(scratch_);
   }
 
   void setAttributes(NodeData* node, std::size_t from) {
-    if (from >= wordCount()) return;
-    std::size_t count = wordCount() - from;
+    if (from >= words_.size()) return;
+    std::size_t count = words_.size() - from;
     HeldText* attrs = doc_.arena.allocateArray<HeldText>(count);
-    for (std::size_t i = 0; i < count; ++i) attrs[i] = wordText(from + i);
+    for (std::size_t i = 0; i < count; ++i) attrs[i] = heldOf(words_[from + i]);
     node->attrs = attrs;
     node->attrCount = static_cast<std::uint32_t>(count);
     node->attrSlots = 0;  // exact array: the next append moves it
@@ -705,13 +496,13 @@ class Reader {
     if (parent == nullptr) {
       doc_.top.push_back(node);
     } else {
-      pending_.push_back(Pending{node, {}});
+      pending_.emplace_back(node, HeldText{});
     }
     return node;
   }
 
   // A text run that holds a character above 0x20 becomes a child.
-  void addRun(std::string_view run) { pending_.push_back(Pending{nullptr, heldOf(run)}); }
+  void addRun(std::string_view run) { pending_.emplace_back(nullptr, heldOf(run)); }
 
   // The close tag has been read: trailing-blank rule (when the text after the
   // last child started holds a carriage return), first text child as the
@@ -775,7 +566,7 @@ class Reader {
       node->childCount = static_cast<std::uint32_t>(count);
       node->childSlots = 0;  // exact array: the next append moves it
     }
-    pending_.shrinkTo(keepFrom);
+    pending_.resize(keepFrom);
   }
 
   // After a failure the nodes read so far stay in place, the open ones partly filled.
@@ -816,14 +607,9 @@ class Reader {
   const char* p_;
   const char* const end_;
   Detected detected_;
-  ItemStack<Frame> frames_;
-  ItemStack<Pending> pending_;
-  std::vector<std::string_view> tokens_;
-  std::vector<Word> equalsJoined_;
-  std::vector<Word> words_;
-  bool joined_ = false;  // words_ holds the words; else each token is one
-  bool mayJoin_ = false;        // a later token may join the one before it
-  bool firstHasQuote_ = false;  // the first token holds a quote
+  std::vector<Frame> frames_;     // open elements, innermost last
+  std::vector<Pending> pending_;  // children of the open elements, in order
+  std::vector<std::string_view> words_;  // the words of the tag just read
   std::string scratch_;
 };
 
@@ -837,12 +623,12 @@ bool hasRootElement(const DocumentData& doc) {
 // Takes the file's bytes as the input buffer: UTF-16 is held as UTF-8 (and
 // turned back when saved); a UTF-8 mark stays in front and is skipped.
 // Returns where parsing starts.
-std::size_t takeInput(DocumentData& doc, InputText bytes, Detected detected) {
+std::size_t takeInput(DocumentData& doc, ByteBlock bytes, Detected detected) {
   if (isUtf16(detected.source)) {
     auto order = detected.source == Source::Utf16LE ? utf16::ByteOrder::LittleEndian : utf16::ByteOrder::BigEndian;
-    std::string decoded = utf16::decode(bytes.view().substr(detected.markLength), order);
-    bytes = InputText();
-    doc.input = InputText(std::move(decoded));
+    const std::string decoded = utf16::decode(bytes.view().substr(detected.markLength), order);
+    bytes = ByteBlock();
+    doc.input = ByteBlock(decoded);
     return 0;
   }
   doc.input = std::move(bytes);
@@ -851,17 +637,17 @@ std::size_t takeInput(DocumentData& doc, InputText bytes, Detected detected) {
 
 }  // namespace
 
-void readDocument(DocumentData& doc, InputText bytes) {
+void readDocument(DocumentData& doc, ByteBlock bytes) {
   doc.removeAllTop();
   Detected detected = detectEncoding(bytes.view());
   if (detected.source == Source::Unsupported) {
-    doc.input = InputText();
+    doc.input = ByteBlock();
     doc.appendChild(nullptr, doc.newNode(NodeKind::Element));
     throw XmlError("Unsupported string encoding");
   }
   std::size_t start = takeInput(doc, std::move(bytes), detected);
   if (doc.input.size() > std::numeric_limits<std::uint32_t>::max()) {
-    doc.input = InputText();
+    doc.input = ByteBlock();
     throw XmlError("File too large to load");
   }
   Reader(doc, start, detected).run();

@@ -98,10 +98,11 @@ std::string decode(std::string_view bytes, ByteOrder order) {
   return out;
 }
 
-void encodeInto(std::string& out, std::string_view utf8, ByteOrder order) {
+std::string encode(std::string_view utf8, ByteOrder order) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t n = utf8.size();
-  out.reserve(out.size() + 2 * n);
+  std::string out;
+  out.reserve(2 * n);
   for (std::size_t i = 0; i < n;) {
     Sequence s = sequenceAt(p + i, n - i);
     i += s.length;
@@ -113,11 +114,6 @@ void encodeInto(std::string& out, std::string_view utf8, ByteOrder order) {
       appendUnit(out, s.cp, order);
     }
   }
-}
-
-std::string encode(std::string_view utf8, ByteOrder order) {
-  std::string out;
-  encodeInto(out, utf8, order);
   return out;
 }
 

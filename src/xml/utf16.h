@@ -18,8 +18,6 @@ std::string decode(std::string_view bytes, ByteOrder order);
 // UTF-8 (WTF-8 surrogates accepted) -> UTF-16 bytes, without a byte-order
 // mark. A byte that starts no valid sequence becomes the unit of its own value.
 std::string encode(std::string_view utf8, ByteOrder order);
-// Appends the encoding to out.
-void encodeInto(std::string& out, std::string_view utf8, ByteOrder order);
 
 // The number of 16-bit units that encode gives for these bytes.
 std::size_t unitCount(std::string_view utf8);

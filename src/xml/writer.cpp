@@ -1,6 +1,6 @@
-// Writes a document: the compact and the readable layout, streamed through a
-// fixed buffer in the file's encoding. No recursion, however deep the tree.
-#include <cstdint>
+// Writes a document: every node is written by one path, through a buffered
+// output in the file's encoding, laid out by the format of its layout. No
+// recursion, however deep the tree.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,31 +11,51 @@
 namespace quorvane::xml {
 namespace {
 
-constexpr std::size_t kBufferSize = 256 * 1024;
-// Pieces up to this size are written straight into the buffer.
-constexpr std::size_t kDirectLimit = kBufferSize / 4;
 using Sink = std::function<void(std::string_view)>;
 
-// Collects the held bytes in a fixed buffer and hands them to the sink in the
+// How a save lays the document out; every line end and indent the writer
+// writes comes from here.
+//
+//   lineEnd       after the start tag of an element with children, after
+//                 each child that is not next to text, and inside a document
+//                 type's internal subset
+//   indentUnit    written once per level in front of each node that is not
+//                 text (top-level nodes are at level 0)
+//   topSeparator  after each top-level node, the last one included, so every
+//                 file ends with it
+//
+// The readable layout: CR LF, two spaces, CR LF. The compact layout: no line
+// end and no indent inside a top-level node, one LF after each.
+struct Format {
+  std::string_view lineEnd;
+  std::string_view indentUnit;
+  std::string_view topSeparator;
+};
+
+constexpr Format kReadable{"\r\n", "  ", "\r\n"};
+constexpr Format kCompact{"", "", "\n"};
+
+const Format& formatOf(Layout layout) { return layout == Layout::Readable ? kReadable : kCompact; }
+
+constexpr std::size_t kBufferSize = 256 * 1024;
+
+// Collects the held bytes in a buffer and hands them to the sink in the
 // file's encoding: unchanged for 8-bit and UTF-8, converted for UTF-16 (the
 // held bytes are UTF-8 there).
 class Output {
  public:
   Output(FileEncoding encoding, const Sink& sink)
-      : encoding_(encoding), sink_(sink), buffer_(new char[kBufferSize]) {
-    if (isUtf16()) units_.reserve(kBufferSize * 2);
-  }
+      : encoding_(encoding), sink_(sink), buffer_(new char[kBufferSize]) {}
 
   void put(std::string_view s) {
-    if (s.empty()) return;                  // an empty view may have no data pointer
-    if (s.size() <= kBufferSize - used_) {  // the common case: it fits
-      std::memcpy(buffer_.get() + used_, s.data(), s.size());
+    if (s.size() <= kBufferSize - used_) {
+      if (!s.empty()) std::memcpy(buffer_.get() + used_, s.data(), s.size());  // an empty view may have no data
       used_ += s.size();
       return;
     }
     while (!s.empty()) {
       if (used_ == kBufferSize) flush(false);
-      std::size_t n = std::min(s.size(), kBufferSize - used_);
+      const std::size_t n = std::min(s.size(), kBufferSize - used_);
       std::memcpy(buffer_.get() + used_, s.data(), n);
       used_ += n;
       s.remove_prefix(n);
@@ -44,17 +64,6 @@ class Output {
   void put(char c) {
     if (used_ == kBufferSize) flush(false);
     buffer_[used_++] = c;
-  }
-  // Room for n bytes (at most kDirectLimit) to be written straight into the
-  // buffer; commit() then takes the end of what was written.
-  char* room(std::size_t n) {
-    if (n > kBufferSize - used_) flush(false);
-    return buffer_.get() + used_;
-  }
-  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
-  // Sends the mark (when bytes is not empty) straight to the sink.
-  void mark(std::string_view bytes) {
-    if (!bytes.empty()) sink_(bytes);
   }
   void finish() { flush(true); }
 
@@ -67,10 +76,10 @@ class Output {
       used_ = 0;
       return;
     }
-    std::size_t end = final ? used_ : completeSequencesEnd();
-    units_.clear();
-    utf16::encodeInto(units_, std::string_view(buffer_.get(), end), order());
-    if (!units_.empty()) sink_(units_);
+    const std::size_t end = final ? used_ : completeSequencesEnd();
+    const auto order = encoding_ == FileEncoding::Utf16LE ? utf16::ByteOrder::LittleEndian : utf16::ByteOrder::BigEndian;
+    const std::string units = utf16::encode(std::string_view(buffer_.get(), end), order);
+    if (!units.empty()) sink_(units);
     std::memmove(buffer_.get(), buffer_.get() + end, used_ - end);
     used_ -= end;
   }
@@ -87,14 +96,9 @@ class Output {
     return used_;
   }
 
-  utf16::ByteOrder order() const {
-    return encoding_ == FileEncoding::Utf16LE ? utf16::ByteOrder::LittleEndian : utf16::ByteOrder::BigEndian;
-  }
-
   FileEncoding encoding_;
   const Sink& sink_;
   std::unique_ptr<char[]> buffer_;
-  std::string units_;  // UTF-16 output (at most 2 bytes per input byte)
   std::size_t used_ = 0;
 };
 
@@ -110,44 +114,14 @@ std::string_view markOf(FileEncoding encoding) {
 
 bool isText(const NodeData* n) { return n->kind == NodeKind::Text; }
 
-// Writes s at d and returns the end.
-char* copyTo(char* d, std::string_view s) {
-  if (!s.empty()) std::memcpy(d, s.data(), s.size());  // an empty view may have no data pointer
-  return d + s.size();
-}
-
-// Spaces in blocks of eight: up to seven bytes past the returned end are
-// overwritten, so the caller's room covers them.
-char* spacesTo(char* d, std::size_t n) {
-  constexpr std::uint64_t kSpaces8 = 0x2020202020202020ull;
-  for (std::size_t i = 0; i < n; i += 8) std::memcpy(d + i, &kSpaces8, 8);
-  return d + n;
-}
-
 class Writer {
  public:
-  Writer(const DocumentData& doc, Output& out) : doc_(doc), out_(out), readable_(doc.layout == Layout::Readable) {}
+  Writer(Output& out, const Format& format) : out_(out), format_(format) {}
 
-  void document() {
-    const std::string_view separator = readable_ ? "\r\n" : "\n";
-    for (const NodeData* n : doc_.top) {
-      tree(n);
-      out_.put(separator);
-    }
-  }
-
- private:
-  struct Frame {
-    const NodeData* node;
-    std::uint32_t next;  // index of the next child to write
-    std::uint32_t level;
-  };
-
-  // Writes a top-level node and everything below it, depth first, with an
-  // explicit stack.
-  void tree(const NodeData* topNode) {
-    if (!open(topNode, 0, true)) return;
-    stack_.push_back({topNode, 0, 0});
+  // The top-level node and everything below it, depth first.
+  void tree(const NodeData* top) {
+    if (!open(top, 0, true)) return;
+    stack_.push_back({top, 0, 0});
     while (!stack_.empty()) {
       Frame& f = stack_.back();
       if (f.next < f.node->childCount) {
@@ -165,16 +139,19 @@ class Writer {
     }
   }
 
+ private:
+  struct Frame {
+    const NodeData* node;
+    std::uint32_t next;  // index of the next child to write
+    std::uint32_t level;
+  };
+
   // Writes the node up to its children; true when children follow (and
   // close() must end it).
   bool open(const NodeData* n, std::uint32_t level, bool top) {
-    if (n->kind == NodeKind::Element) return openElement(n, level, top);
-    return openOther(n, level);
-  }
-
-  // Every node kind but elements.
-  bool openOther(const NodeData* n, std::uint32_t level) {
     switch (n->kind) {
+      case NodeKind::Element: return openElement(n, level, top);
+      case NodeKind::Text: out_.put(n->text.view()); return false;
       case NodeKind::DocType:
         indent(level);
         out_.put("<!DOCTYPE ");
@@ -186,62 +163,25 @@ class Writer {
           return false;
         }
         out_.put(" [");
-        lineBreak();
+        out_.put(format_.lineEnd);
         return true;
-      case NodeKind::Text: out_.put(n->text.view()); return false;
-      default: break;
-    }
-    indent(level);
-    switch (n->kind) {
-      case NodeKind::Declaration: wrapped("<?xml", attributesOf(n), "?>"); break;
-      case NodeKind::StyleSheet: wrapped("<?xml-stylesheet", attributesOf(n), "?>"); break;
-      case NodeKind::Instruction: wrapped("<?", n->text.view(), "?>"); break;
-      case NodeKind::Comment: wrapped("<!--", n->text.view(), "-->"); break;
-      case NodeKind::CData: wrapped("<![CDATA[", n->text.view(), "]]>"); break;
-      case NodeKind::DtdElement: declaration("<!ELEMENT ", n); break;
-      case NodeKind::DtdAttList: declaration("<!ATTLIST ", n); break;
-      case NodeKind::DtdEntity: declaration("<!ENTITY ", n); break;
-      case NodeKind::DtdNotation: declaration("<!NOTATION ", n); break;
-      case NodeKind::OtherDeclaration: wrapped("<!", n->text.view(), ">"); break;
-      default: break;
+      case NodeKind::Declaration: indent(level); out_.put("<?xml"); attributes(n); out_.put("?>"); return false;
+      case NodeKind::StyleSheet: indent(level); out_.put("<?xml-stylesheet"); attributes(n); out_.put("?>"); return false;
+      case NodeKind::Instruction: wrapped(level, "<?", n->text.view(), "?>"); return false;
+      case NodeKind::Comment: wrapped(level, "<!--", n->text.view(), "-->"); return false;
+      case NodeKind::CData: wrapped(level, "<![CDATA[", n->text.view(), "]]>"); return false;
+      case NodeKind::OtherDeclaration: wrapped(level, "<!", n->text.view(), ">"); return false;
+      case NodeKind::DtdElement: subsetDeclaration(level, "<!ELEMENT ", n); return false;
+      case NodeKind::DtdAttList: subsetDeclaration(level, "<!ATTLIST ", n); return false;
+      case NodeKind::DtdEntity: subsetDeclaration(level, "<!ENTITY ", n); return false;
+      case NodeKind::DtdNotation: subsetDeclaration(level, "<!NOTATION ", n); return false;
     }
     return false;
   }
 
+  // "<name attributes>" and the text; "/>" for an empty element below the
+  // top, the end tag right away for one without children.
   bool openElement(const NodeData* n, std::uint32_t level, bool top) {
-    // Indentation (with its block slack), tags, attributes, text, end tag and line break.
-    std::size_t size = indentWidth(level) + 8 + 2 * std::size_t{n->name.size} + n->text.size + 8;
-    for (std::uint32_t i = 0; i < n->attrCount && size <= kDirectLimit; ++i) size += 1 + n->attrs[i].size;
-    if (size > kDirectLimit) return openElementPiecewise(n, level, top);
-    char* d = out_.room(size);
-    d = indentTo(d, level);
-    *d++ = '<';
-    d = copyTo(d, n->name.view());
-    for (std::uint32_t i = 0; i < n->attrCount; ++i) {
-      std::string_view entry = n->attrs[i].view();
-      if (entryValueEmpty(entry)) continue;
-      *d++ = ' ';
-      d = copyTo(d, entry);
-    }
-    bool childrenFollow = false;
-    if (!top && n->text.size == 0 && n->childCount == 0) {
-      d = copyTo(d, "/>");
-    } else {
-      *d++ = '>';
-      d = copyTo(d, n->text.view());
-      if (n->childCount > 0) {
-        if (readable_) d = copyTo(d, "\r\n");
-        childrenFollow = true;
-      } else {
-        d = endTagTo(d, n);
-      }
-    }
-    out_.commit(d);
-    return childrenFollow;
-  }
-
-  // As openElement, for an element too large for the buffer's direct room.
-  bool openElementPiecewise(const NodeData* n, std::uint32_t level, bool top) {
     indent(level);
     out_.put('<');
     out_.put(n->name.view());
@@ -253,7 +193,7 @@ class Writer {
     out_.put('>');
     out_.put(n->text.view());
     if (n->childCount > 0) {
-      lineBreak();
+      out_.put(format_.lineEnd);
       return true;
     }
     endTag(n);
@@ -265,40 +205,20 @@ class Writer {
       out_.put("]>");
       return;
     }
-    const std::size_t size = indentWidth(level) + 8 + n->name.size + 3;
-    if (size > kDirectLimit) {
-      indent(level);
-      endTag(n);
-      return;
-    }
-    char* d = out_.room(size);
-    d = indentTo(d, level);
-    out_.commit(endTagTo(d, n));
+    indent(level);
+    endTag(n);
   }
 
-  // After a child of f.node (the one before f.next) has been written.
+  // After a child of f.node (the one before f.next) has been written: a line
+  // end unless the child or the one after it is text (every declaration of
+  // a document type's subset gets one).
   void afterChild(const Frame& f) {
     const NodeData* parent = f.node;
-    if (parent->kind == NodeKind::DocType) {
-      lineBreak();
-      return;
-    }
     const std::uint32_t i = f.next - 1;
     const bool nextIsText = i + 1 < parent->childCount && isText(parent->children[i + 1]);
-    if (!isText(parent->children[i]) && !nextIsText) lineBreak();
+    if (parent->kind == NodeKind::DocType || (!isText(parent->children[i]) && !nextIsText))
+      out_.put(format_.lineEnd);
   }
-
-  static char* endTagTo(char* d, const NodeData* n) {
-    d = copyTo(d, "</");
-    d = copyTo(d, n->name.view());
-    *d++ = '>';
-    return d;
-  }
-
-  std::size_t indentWidth(std::uint32_t level) const { return readable_ ? std::size_t{level} * 2 : 0; }
-
-  // The indentation; writes up to seven bytes of slack after the returned end.
-  char* indentTo(char* d, std::uint32_t level) const { return spacesTo(d, indentWidth(level)); }
 
   void endTag(const NodeData* n) {
     out_.put("</");
@@ -306,7 +226,25 @@ class Writer {
     out_.put('>');
   }
 
-  void declaration(std::string_view keyword, const NodeData* n) {
+  // One space and the entry as held for each entry whose value is not empty.
+  void attributes(const NodeData* n) {
+    for (std::uint32_t i = 0; i < n->attrCount; ++i) {
+      const std::string_view entry = n->attrs[i].view();
+      if (entryValueEmpty(entry)) continue;
+      out_.put(' ');
+      out_.put(entry);
+    }
+  }
+
+  void wrapped(std::uint32_t level, std::string_view before, std::string_view inner, std::string_view after) {
+    indent(level);
+    out_.put(before);
+    out_.put(inner);
+    out_.put(after);
+  }
+
+  void subsetDeclaration(std::uint32_t level, std::string_view keyword, const NodeData* n) {
+    indent(level);
     out_.put(keyword);
     out_.put(n->name.view());
     out_.put(' ');
@@ -314,64 +252,31 @@ class Writer {
     out_.put('>');
   }
 
-  void wrapped(std::string_view before, std::string_view inner, std::string_view after) {
-    out_.put(before);
-    out_.put(inner);
-    out_.put(after);
-  }
-
-  // The attribute text of a declaration or style-sheet instruction, collected
-  // once (these are rare and short).
-  std::string_view attributesOf(const NodeData* n) {
-    scratch_.clear();
-    for (std::uint32_t i = 0; i < n->attrCount; ++i) {
-      std::string_view entry = n->attrs[i].view();
-      if (entryValueEmpty(entry)) continue;
-      scratch_ += ' ';
-      scratch_ += entry;
-    }
-    return scratch_;
-  }
-
-  void attributes(const NodeData* n) {
-    for (std::uint32_t i = 0; i < n->attrCount; ++i) {
-      std::string_view entry = n->attrs[i].view();
-      if (entryValueEmpty(entry)) continue;
-      out_.put(' ');
-      out_.put(entry);
-    }
-  }
-
+  // The indent unit once per level, from a run of units grown as deep as needed.
   void indent(std::uint32_t level) {
-    if (!readable_) return;
-    static constexpr char kSpaces[] =
-        "                                                                "
-        "                                                                ";
-    std::size_t n = std::size_t{level} * 2;
-    while (n > 0) {
-      std::size_t k = std::min(n, sizeof(kSpaces) - 1);
-      out_.put(std::string_view(kSpaces, k));
-      n -= k;
-    }
+    const std::size_t size = std::size_t{level} * format_.indentUnit.size();
+    while (indents_.size() < size) indents_ += format_.indentUnit;
+    out_.put(std::string_view(indents_).substr(0, size));
   }
 
-  void lineBreak() {
-    if (readable_) out_.put("\r\n");
-  }
-
-  const DocumentData& doc_;
   Output& out_;
-  const bool readable_;
+  const Format& format_;
   std::vector<Frame> stack_;
-  std::string scratch_;
+  std::string indents_;
 };
 
 }  // namespace
 
 void writeDocument(const DocumentData& doc, const std::function<void(std::string_view)>& sink) {
+  const std::string_view mark = markOf(doc.encoding);
+  if (!mark.empty()) sink(mark);
+  const Format& format = formatOf(doc.layout);
   Output out(doc.encoding, sink);
-  out.mark(markOf(doc.encoding));
-  Writer(doc, out).document();
+  Writer writer(out, format);
+  for (const NodeData* n : doc.top) {
+    writer.tree(n);
+    out.put(format.topSeparator);
+  }
   out.finish();
 }
 

@@ -1,7 +1,5 @@
 // The operations of the document and its nodes.
 #include <algorithm>
-#include <cstring>
-#include <optional>
 #include <vector>
 
 #include "file_io.h"
@@ -33,23 +31,6 @@ void unlinkChild(NodeData* parent, NodeData* child) {
   --parent->childCount;
 }
 
-// The held form of an attribute entry set by the tool: name="escaped value".
-void buildAttributeEntry(std::string& entry, std::string_view name, std::string_view value, HeldCodec codec) {
-  entry.clear();
-  appendUtf8AsHeld(entry, name, codec);
-  entry += "=\"";
-  escapeForHeldInto(entry, value, codec);
-  entry += '"';
-}
-
-// A name or text the tool gives, in held form, copied into the document.
-HeldText holdAsHeld(DocumentData& d, std::string_view utf8) {
-  if (d.codec == HeldCodec::Utf8) return d.hold(utf8);  // held as given
-  d.scratch.clear();
-  appendUtf8AsHeld(d.scratch, utf8, d.codec);
-  return d.hold(d.scratch);
-}
-
 }  // namespace
 
 // ---- Node ------------------------------------------------------------------
@@ -70,85 +51,35 @@ void Node::setName(std::string_view name) {
 std::string Node::text() const { return resolveToUtf8(n_->text.view(), d_->codec); }
 
 bool Node::setText(std::string_view text) {
-  if (escapesToItself(text, d_->codec)) {
-    if (text == n_->text.view()) return false;
-    n_->text = d_->hold(text);
-    return true;
-  }
-  d_->scratch.clear();
-  escapeForHeldInto(d_->scratch, text, d_->codec);
+  const std::string held = escapeForHeld(text, d_->codec);
   // The same bytes again: the held text stays where it is.
-  if (d_->scratch == n_->text.view()) return false;
-  n_->text = d_->hold(d_->scratch);
+  if (held == n_->text.view()) return false;
+  n_->text = d_->hold(held);
   return true;
 }
 
 std::string_view Node::heldText() const { return n_->text.view(); }
 
-bool Node::copyTextFrom(Node other) {
-  if (other.n_->text.view() == n_->text.view()) return false;
-  n_->text = other.n_->text;
-  return true;
-}
-
-Name::Name(std::string_view text) : text_(text), plain_(NameLookup(text).asciiName()) {}
+Name::Name(std::string_view text) : text_(text), plain_(isPlainName(text)) {}
 
 std::string Node::attribute(std::string_view name) const { return attribute(Name(name)); }
 
 std::string Node::attribute(const Name& name) const {
-  const NameLookup lookup(name.text_, name.plain_);
   for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
     const std::string_view entry = n_->attrs[i].view();
-    if (!lookup.matches(entryName(entry), d_->codec)) continue;
-    if (std::optional<std::string_view> view = unquotedView(entry)) return resolveToUtf8(*view, d_->codec);
-    return resolveToUtf8(unquotedValue(entry), d_->codec);
+    if (namesEqual(entryName(entry), d_->codec, name.text_, name.plain_))
+      return resolveToUtf8(unquotedValue(entry), d_->codec);
   }
   return {};
 }
 
-std::optional<std::string_view> Node::attributeView(const Name& name) const {
-  const NameLookup lookup(name.text_, name.plain_);
-  const std::size_t n = name.text_.size();
-  for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
-    const std::string_view entry = n_->attrs[i].view();
-    std::optional<std::string_view> view;
-    if (name.plain_ && entry.size() > n && entry[n] == '=' && asciiFoldEquals(entry.substr(0, n), name.text_)) {
-      // The usual hit: the plain name itself, in any case of A to Z, then "=".
-      view = unquotedView(entry, n);
-    } else if (lookup.matches(entryName(entry), d_->codec)) {
-      view = unquotedView(entry);
-    } else {
-      continue;
-    }
-    if (view && !readsAsHeld(*view, d_->codec)) view.reset();
-    return view;
-  }
-  return std::string_view{};
-}
-
 void Node::setAttribute(std::string_view name, std::string_view value) { setAttribute(Name(name), value); }
 
+// The entry is held as it will be written: name="escaped value".
 void Node::setAttribute(const Name& name, std::string_view value) {
-  HeldText entry;
-  if (name.plain_ && escapesToItself(value, d_->codec)) {
-    // Held as given: name="value" goes straight into the document's memory.
-    const std::size_t size = name.text_.size() + value.size() + 3;
-    char* const start = static_cast<char*>(d_->arena.allocate(size, 1));
-    char* p = start;
-    std::memcpy(p, name.text_.data(), name.text_.size());
-    p += name.text_.size();
-    *p++ = '=';
-    *p++ = '"';
-    if (!value.empty()) std::memcpy(p, value.data(), value.size());
-    p[value.size()] = '"';
-    entry = HeldText{start, static_cast<std::uint32_t>(size)};
-  } else {
-    buildAttributeEntry(d_->scratch, name.text_, value, d_->codec);
-    entry = d_->hold(d_->scratch);
-  }
-  const NameLookup lookup(name.text_, name.plain_);
+  const HeldText entry = d_->hold(utf8ToHeld(name.text_, d_->codec) + "=\"" + escapeForHeld(value, d_->codec) + "\"");
   for (std::uint32_t i = 0; i < n_->attrCount; ++i) {
-    if (lookup.matches(entryName(n_->attrs[i].view()), d_->codec)) {
+    if (namesEqual(entryName(n_->attrs[i].view()), d_->codec, name.text_, name.plain_)) {
       n_->attrs[i] = entry;
       return;
     }
@@ -172,10 +103,9 @@ Node Node::childAt(std::size_t index) const {
 Node Node::childByName(std::string_view name) const { return childByName(Name(name)); }
 
 Node Node::childByName(const Name& name) const {
-  const NameLookup lookup(name.text_, name.plain_);
   for (std::uint32_t i = 0; i < n_->childCount; ++i) {
     NodeData* c = n_->children[i];
-    if (lookup.matches(c->name.view(), d_->codec)) return Node(c, d_);
+    if (namesEqual(c->name.view(), d_->codec, name.text_, name.plain_)) return Node(c, d_);
   }
   return {};
 }
@@ -188,55 +118,11 @@ Node Node::childByNameAdding(std::string_view name) {
 Node Node::addChild(std::string_view name) { return addChild(Name(name)); }
 
 Node Node::addChild(const Name& name) {
-  // A plain name has no blank and is held as given.
-  if (!name.plain_ && hasBlank(name.text_))
-    throw XmlError("Illegal character in node name \"" + std::string(name.text_) + "\"");
+  if (hasBlank(name.text_)) throw XmlError("Illegal character in node name \"" + std::string(name.text_) + "\"");
   NodeData* child = d_->newNode(NodeKind::Element);
-  child->name = name.plain_ ? d_->hold(name.text_) : holdAsHeld(*d_, name.text_);
+  child->name = d_->hold(utf8ToHeld(name.text_, d_->codec));
   d_->appendChild(n_, child);
   return Node(child, d_);
-}
-
-namespace {
-
-// A new node with the same kind, name, text and attributes as the given one
-// (sharing their held bytes), without children.
-NodeData* copyOne(DocumentData& d, const NodeData* from) {
-  NodeData* to = d.newNode(from->kind);
-  to->name = from->name;
-  to->text = from->text;
-  if (from->attrCount > 0) {
-    to->attrs = d.arena.allocateArray<HeldText>(from->attrCount);
-    std::memcpy(static_cast<void*>(to->attrs), from->attrs, sizeof(HeldText) * from->attrCount);
-    to->attrCount = from->attrCount;  // slots 0: the array is full
-  }
-  return to;
-}
-
-}  // namespace
-
-Node Node::addCopyOf(Node model) {
-  if (model.d_ != d_) throw XmlError("Cannot copy a node of another document");
-  // Node by node, without recursion. The copy joins the tree only when it
-  // is complete, so that copying an element into its own subtree ends.
-  NodeData* const top = copyOne(*d_, model.n_);
-  std::vector<std::pair<const NodeData*, NodeData*>>& pending = d_->copying;
-  pending.assign(1, {model.n_, top});
-  while (!pending.empty()) {
-    const auto [from, to] = pending.back();
-    pending.pop_back();
-    if (from->childCount == 0) continue;
-    to->children = d_->arena.allocateArray<NodeData*>(from->childCount);
-    to->childCount = from->childCount;  // slots 0: the array is full
-    for (std::uint32_t i = 0; i < from->childCount; ++i) {
-      NodeData* child = copyOne(*d_, from->children[i]);
-      child->parent = to;
-      to->children[i] = child;
-      pending.emplace_back(from->children[i], child);
-    }
-  }
-  d_->appendChild(n_, top);
-  return Node(top, d_);
 }
 
 Node Node::parent() const { return n_->parent ? Node(n_->parent, d_) : Node(); }
@@ -298,22 +184,9 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-void Document::load(const std::string& path) {
-  InputText bytes = readWholeFile(path);
-  d_->removeAllTop();
-  readDocument(*d_, std::move(bytes));
-}
+void Document::load(const std::string& path) { readDocument(*d_, readWholeFile(path)); }
 
-void Document::loadBriefly(const std::string& path) {
-  InputText bytes = mapOrReadWholeFile(path);
-  d_->removeAllTop();
-  readDocument(*d_, std::move(bytes));
-}
-
-void Document::loadBytes(std::string_view bytes) {
-  d_->removeAllTop();
-  readDocument(*d_, InputText(std::string(bytes)));
-}
+void Document::loadBytes(std::string_view bytes) { readDocument(*d_, ByteBlock(bytes)); }
 
 void Document::save(const std::string& path) const {
   saveFileSafely(path, [this](const ByteSink& sink) { writeDocument(*d_, sink); });

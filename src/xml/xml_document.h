@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,21 +85,11 @@ class Node {
   bool setText(std::string_view text);
   // The held text, in the document's own bytes (escaped, references as written).
   std::string_view heldText() const;
-  // Gives this node exactly the held text of another node of the same
-  // document, sharing its bytes (after other.setText(t), the same as
-  // setText(t) here, without escaping t again). Returns whether the held
-  // bytes changed.
-  bool copyTextFrom(Node other);
 
   // Value of the first attribute of that name (case ignored), unquoted and
   // resolved; empty when there is none.
   std::string attribute(std::string_view name) const;
   std::string attribute(const Name& name) const;
-  // The same value without a copy, when the held bytes read as they stand
-  // (no reference, nothing to convert, no doubled quote): a view of them,
-  // valid as long as the attribute is not set again. An absent attribute
-  // gives an empty view. nullopt when only attribute() can give the value.
-  std::optional<std::string_view> attributeView(const Name& name) const;
   // Replaces the first entry of that name in its place (taking this spelling of
   // the name), or appends a new entry; the value is escaped and double-quoted.
   void setAttribute(std::string_view name, std::string_view value);
@@ -117,11 +106,6 @@ class Node {
   Node childByNameAdding(std::string_view name);
   Node addChild(std::string_view name);  // new empty element, last child
   Node addChild(const Name& name);
-  // Appends a copy of model, a node of this document, with everything below
-  // it, as the last child. The copy shares the held bytes of the model's
-  // names, attributes and texts (held bytes never change in place: setting a
-  // value holds new ones), so it costs a node per node.
-  Node addCopyOf(Node model);
   Node parent() const;
 
   void remove();  // removes the node and everything below it from its parent
@@ -157,11 +141,6 @@ class Document {
   // "Missing element name", "Unsupported string encoding",
   // "No root element found in xml".
   void load(const std::string& path);
-  // As load, for a document that is saved and discarded at once (the
-  // project file during an update): a large file may be mapped into memory
-  // instead of copied. Another program must not cut the file short
-  // meanwhile; saving over it is fine.
-  void loadBriefly(const std::string& path);
   // As load, from bytes already in memory.
   void loadBytes(std::string_view bytes);
 

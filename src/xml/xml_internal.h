@@ -9,13 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "input_text.h"
+#include "file_io.h"
 #include "xml_document.h"
 
 namespace quorvane::xml {
@@ -35,14 +33,12 @@ class Arena {
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
   void* allocate(std::size_t size, std::size_t align = alignof(std::max_align_t)) {
-    std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
-    if (size != 0 && pad + size <= left_) {
-      char* p = cur_ + pad;
-      cur_ = p + size;
-      left_ -= pad + size;
-      return p;
-    }
-    return allocateSlow(size, align);
+    const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
+    if (cur_ == nullptr || pad + size > left_) return fromNewChunk(size, align);
+    char* p = cur_ + pad;
+    cur_ = p + size;
+    left_ -= pad + size;
+    return p;
   }
   template <class T>
   T* allocateArray(std::size_t count) {
@@ -53,7 +49,9 @@ class Arena {
   void reset();
 
  private:
-  void* allocateSlow(std::size_t size, std::size_t align);
+  // A block that does not fit the current chunk: from a new chunk (of its own
+  // for a large block).
+  void* fromNewChunk(std::size_t size, std::size_t align);
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* cur_ = nullptr;
   std::size_t left_ = 0;
@@ -89,15 +87,12 @@ static_assert(sizeof(NodeData) <= 64);
 
 struct DocumentData {
   Arena arena;
-  InputText input;                // the bytes read (UTF-16 files: converted to UTF-8)
+  ByteBlock input;                // the bytes read (UTF-16 files: converted to UTF-8)
   std::vector<NodeData*> top;     // top-level nodes
   Layout layout = Layout::Compact;
   FileEncoding encoding = FileEncoding::EightBit;
   bool utf8Flag = false;
   HeldCodec codec = HeldCodec::Windows1252;
-  std::string scratch;  // where a value set by the tool is built before it is held
-  // Nodes of a subtree being copied, with their copies (Node::addCopyOf).
-  std::vector<std::pair<const NodeData*, NodeData*>> copying;
 
   NodeData* newNode(NodeKind kind);
   HeldText hold(std::string_view s);       // copy into the arena
@@ -122,64 +117,37 @@ struct NodeAccess {
   static Node make(NodeData* n, DocumentData* d) { return Node(n, d); }
 };
 
-// Helpers shared by the operations and the writer (xml_text.cpp).
+// Text rules shared by the operations, the reader and the writer (xml_text.cpp).
 
-// Escapes held-form bytes: & < > ' " as entities, bytes 0x00-0x09 and
-// 0x0E-0x1F as a space; everything else unchanged.
-void escapeInto(std::string& out, std::string_view held);
-// Whether held text is its own UTF-8 value: no reference, nothing to convert.
-bool readsAsHeld(std::string_view held, HeldCodec codec);
-// Resolves references in held text and converts to UTF-8.
+// A value the tool sets, in held form: converted from UTF-8 to the held bytes
+// (in a windows-1252 document a character the code page lacks becomes
+// "&#N;") and escaped: & < > ' " as entities, bytes 0x00-0x09 and 0x0E-0x1F as
+// a space, everything else unchanged.
+std::string escapeForHeld(std::string_view utf8, HeldCodec codec);
+// Held text with its references resolved, as UTF-8.
 std::string resolveToUtf8(std::string_view held, HeldCodec codec);
+// Held bytes as UTF-8, references left as they are (names).
+std::string heldToUtf8(std::string_view held, HeldCodec codec);
+// UTF-8 as held bytes, not escaped (names); in a windows-1252 document a
+// character the code page lacks becomes "&#N;".
+std::string utf8ToHeld(std::string_view utf8, HeldCodec codec);
+
 // The name part of an attribute entry: everything before the first "=".
 std::string_view entryName(std::string_view entry);
 // The value part of an attribute entry, without its quotes (still held form;
 // a doubled quote counts as one). An entry without "=" has an empty value.
 std::string unquotedValue(std::string_view entry);
-// The same value as a view into the entry, when no doubled quote asks for a
-// copy; nullopt otherwise.
-std::optional<std::string_view> unquotedView(std::string_view entry);
-// As above, for an entry whose first "=" is at eq.
-std::optional<std::string_view> unquotedView(std::string_view entry, std::size_t eq);
-// Equal, ignoring the case of the letters A to Z only.
-bool asciiFoldEquals(std::string_view a, std::string_view b);
-// UTF-8 -> held form for a value the tool sets (before escaping). In a
-// windows-1252 document a character the code page lacks becomes "&#N;".
-// Returns the escaped held text.
-std::string escapeForHeld(std::string_view utf8, HeldCodec codec);
-// As escapeForHeld, appending to out.
-void escapeForHeldInto(std::string& out, std::string_view utf8, HeldCodec codec);
-// Whether escapeForHeld gives the text back unchanged.
-bool escapesToItself(std::string_view utf8, HeldCodec codec);
-
-// Decodes the UTF-8 character at s[i] and moves i past it; a byte that does
-// not start a valid sequence is taken as its Latin-1 character (i moves by 1).
-char32_t decodeUtf8(std::string_view s, std::size_t& i);
-// Held bytes -> UTF-8 without resolving references (names).
-std::string heldToUtf8(std::string_view held, HeldCodec codec);
-// UTF-8 -> held bytes without escaping (names); in a windows-1252 document a
-// character the code page lacks becomes "&#N;".
-std::string utf8ToHeld(std::string_view utf8, HeldCodec codec);
-// As utf8ToHeld, appending to out.
-void appendUtf8AsHeld(std::string& out, std::string_view utf8, HeldCodec codec);
-// Whether a held name equals a UTF-8 name, case ignored by the user's locale.
-bool heldNameEquals(std::string_view held, HeldCodec codec, std::string_view utf8);
-// heldNameEquals for one name against many held names: whether the given
-// name is a plain ASCII name is found out once.
-class NameLookup {
- public:
-  explicit NameLookup(std::string_view utf8);
-  NameLookup(std::string_view utf8, bool asciiName) : utf8_(utf8), asciiName_(asciiName) {}
-  bool matches(std::string_view held, HeldCodec codec) const;
-  bool asciiName() const { return asciiName_; }
-
- private:
-  std::string_view utf8_;
-  bool asciiName_;
-};
-// Whether the entry's value, unquoted and resolved, is empty (cheap: a
-// non-empty unquoted value never resolves to empty).
+// Whether the entry's value, unquoted and resolved, is empty (a non-empty
+// unquoted value never resolves to empty).
 bool entryValueEmpty(std::string_view entry);
+
+// Whether a held name equals a name the tool gives (UTF-8), case ignored:
+// names made only of ASCII letters, digits and - _ . : on both sides compare
+// without regard to the case of A to Z (the result the locale gives them),
+// all others by the user's locale. givenPlain: isPlainName(given).
+bool namesEqual(std::string_view held, HeldCodec codec, std::string_view given, bool givenPlain);
+// Whether a name is made only of ASCII letters, digits and - _ . :
+bool isPlainName(std::string_view name);
 
 // Writes the document (writer.cpp). sink receives the bytes in order.
 void writeDocument(const DocumentData& doc, const std::function<void(std::string_view)>& sink);
@@ -187,6 +155,6 @@ void writeDocument(const DocumentData& doc, const std::function<void(std::string
 // top-level node, takes the bytes as the document's input (UTF-16 converted to
 // UTF-8), parses them and sets encoding, UTF-8 flag and codec. On failure
 // throws XmlError with the message and keeps encoding and flag as they were.
-void readDocument(DocumentData& doc, InputText bytes);
+void readDocument(DocumentData& doc, ByteBlock bytes);
 
 }  // namespace quorvane::xml

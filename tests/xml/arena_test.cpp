@@ -1,6 +1,6 @@
-// The arena hands out blocks from chunks that grow and, once large, start at
-// a large-page boundary: blocks of every size and alignment across many
-// chunks must keep their bytes and alignment and never overlap.
+// The arena hands out blocks from chunks that grow, and large blocks from
+// chunks of their own: blocks of every size and alignment across many chunks
+// must keep their bytes and alignment and never overlap.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -153,57 +153,6 @@ TEST(Texts, SetTextTellsWhetherTheHeldBytesChanged) {
   EXPECT_EQ(n.heldText(), "");
 }
 
-TEST(Texts, CopiedTextIsWhatSetTextWouldHold) {
-  // In a windows-1252 document and a UTF-8 one: the copy holds the escaped,
-  // converted bytes, reads back the same and is written the same.
-  for (const char* declaration : {"<?xml version=\"1.0\" encoding=\"windows-1252\"?>",
-                                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>"}) {
-    for (const std::string value : {"a&b <c>", "donn\xC3\xA9" "es\\\xE6\x97\xA5.png", "", "plain"}) {
-      Document byCopy;
-      byCopy.loadBytes(std::string(declaration) + "<r><s>old</s><t>old</t></r>");
-      Document bySet;
-      bySet.loadBytes(std::string(declaration) + "<r><s>old</s><t>old</t></r>");
-      Node s = byCopy.root().childAt(0);
-      Node t = byCopy.root().childAt(1);
-      s.setText(value);
-      EXPECT_TRUE(t.copyTextFrom(s)) << value;
-      EXPECT_FALSE(t.copyTextFrom(s)) << value;
-      bySet.root().childAt(0).setText(value);
-      bySet.root().childAt(1).setText(value);
-      EXPECT_EQ(t.text(), value);
-      EXPECT_EQ(t.heldText(), bySet.root().childAt(1).heldText());
-      EXPECT_EQ(byCopy.saveBytes(), bySet.saveBytes()) << value;
-      // Changing one afterwards leaves the other as it was.
-      s.setText("other");
-      EXPECT_EQ(t.text(), value);
-    }
-  }
-}
-
-TEST(Children, CopyOfASubtreeIsWrittenTheSameAndChangesAlone) {
-  Document doc;
-  doc.loadBytes("<r><e a=\"1\" b='x&amp;y'><p n=\"A\"><d>t&lt;1</d><!--c--><q/></p>tail</e></r>");
-  Node root = doc.root();
-  Node model = root.childAt(0);
-  Node copy = root.addCopyOf(model);
-  EXPECT_EQ(doc.saveBytes(), "<r><e a=\"1\" b='x&amp;y'><p n=\"A\"><d>t&lt;1</d><!--c--><q/></p>tail</e>"
-                             "<e a=\"1\" b='x&amp;y'><p n=\"A\"><d>t&lt;1</d><!--c--><q/></p>tail</e></r>\n");
-  EXPECT_EQ(copy.parent(), root);
-  EXPECT_EQ(copy.childAt(0).parent(), copy);
-  // Setting values in the copy leaves the model as it was, and the other way round.
-  copy.setAttribute("a", "2");
-  copy.childAt(0).childAt(0).setText("new");
-  copy.childAt(0).addChild("added");
-  model.childAt(0).setAttribute("n", "B");
-  EXPECT_EQ(doc.saveBytes(), "<r><e a=\"1\" b='x&amp;y'><p n=\"B\"><d>t&lt;1</d><!--c--><q/></p>tail</e>"
-                             "<e a=\"2\" b='x&amp;y'><p n=\"A\"><d>new</d><!--c--><q/><added/></p>tail</e></r>\n");
-  // Into its own subtree: the copy is of the subtree as it was.
-  Node inner = model.childAt(0).addCopyOf(model);
-  EXPECT_EQ(inner.childAt(0).childCount(), 3u);
-  Document other;
-  EXPECT_THROW(other.root().addCopyOf(model), XmlError);
-}
-
 TEST(Children, AddFindAndAddOnce) {
   Document doc;
   Node root = doc.root();
@@ -314,32 +263,26 @@ TEST(Removal, TopLevelNodes) {
   EXPECT_EQ(Document().topCount(), 2u);
 }
 
-// Attribute values read through the document: the unquoting and resolving
-// fast paths must give what the full rules give, in both held forms.
+// Attribute values read through the document: unquoted and resolved, in
+// both held forms.
 TEST(AttributeReading, QuotesReferencesAndHighBytes) {
-  // attributeView gives the same value without a copy where the held bytes
-  // read as they stand, and nothing where only resolving gives the value.
   struct Case {
-    std::string entry;      // as it stands in the start tag
-    std::string utf8;       // read from a UTF-8 document
-    std::string cp1252;     // read from a windows-1252 document
-    bool viewUtf8;          // attributeView has it, UTF-8 document
-    bool viewCp1252;        // the same, windows-1252 document
+    std::string entry;   // as it stands in the start tag
+    std::string utf8;    // read from a UTF-8 document
+    std::string cp1252;  // read from a windows-1252 document
   };
   const Case cases[] = {
-      {"v=\"plain\"", "plain", "plain", true, true},
-      {"v='it''s'", "it's", "it's", false, false},
-      {"v=\"say \"\"hi\"\"\"", "say \"hi\"", "say \"hi\"", false, false},
-      {"v='a \"b\"'", "a \"b\"", "a \"b\"", true, true},
-      {"v=\"a&amp;b&#233;&lt;\"", "a&b\xC3\xA9<", "a&b\xC3\xA9<", false, false},
-      {"v=\"x&amp;\"\"y\"", "x&\"y", "x&\"y", false, false},
-      {"v=\"caf\xC3\xA9\"", "caf\xC3\xA9", "caf\xC3\x83\xC2\xA9", true, false},
-      {"v=\"\xE9\x80\xFF\"", "\xE9\x80\xFF", "\xC3\xA9\xE2\x82\xAC\xC3\xBF", true, false},
-      {"v=\"a & b\"", "a & b", "a & b", false, false},
-      {"v=\"\"", "", "", true, true},
+      {"v=\"plain\"", "plain", "plain"},
+      {"v='it''s'", "it's", "it's"},
+      {"v=\"say \"\"hi\"\"\"", "say \"hi\"", "say \"hi\""},
+      {"v='a \"b\"'", "a \"b\"", "a \"b\""},
+      {"v=\"a&amp;b&#233;&lt;\"", "a&b\xC3\xA9<", "a&b\xC3\xA9<"},
+      {"v=\"x&amp;\"\"y\"", "x&\"y", "x&\"y"},
+      {"v=\"caf\xC3\xA9\"", "caf\xC3\xA9", "caf\xC3\x83\xC2\xA9"},
+      {"v=\"\xE9\x80\xFF\"", "\xE9\x80\xFF", "\xC3\xA9\xE2\x82\xAC\xC3\xBF"},
+      {"v=\"a & b\"", "a & b", "a & b"},
+      {"v=\"\"", "", ""},
   };
-  const Name v("V");
-  const Name w("w");
   for (const auto& c : cases) {
     for (bool utf8 : {true, false}) {
       const std::string declaration = utf8 ? "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
@@ -348,13 +291,8 @@ TEST(AttributeReading, QuotesReferencesAndHighBytes) {
       doc.loadBytes(declaration + "<r other=\"1\" " + c.entry + "/>");
       const std::string& expected = utf8 ? c.utf8 : c.cp1252;
       EXPECT_EQ(doc.root().attribute("V"), expected) << c.entry << (utf8 ? " utf-8" : " cp1252");
+      EXPECT_EQ(doc.root().attribute(Name("V")), expected) << c.entry << (utf8 ? " utf-8" : " cp1252");
       EXPECT_EQ(doc.root().attribute("w"), "");
-      const std::optional<std::string_view> view = doc.root().attributeView(v);
-      ASSERT_EQ(view.has_value(), utf8 ? c.viewUtf8 : c.viewCp1252) << c.entry << (utf8 ? " utf-8" : " cp1252");
-      if (view) {
-        EXPECT_EQ(*view, expected) << c.entry;
-      }
-      EXPECT_EQ(doc.root().attributeView(w), std::optional<std::string_view>(""));
     }
   }
 }

@@ -1,6 +1,5 @@
-// The reader's fast scans (several bytes at a time, the end of the input as
-// the guard of a start tag) at every distance from the start of a run and
-// from the end of the input: texts, blank runs, quoted values, NUL bytes.
+// The reader's scans at many distances from the start of a run and from the
+// end of the input: texts, blank runs, quoted values, names, NUL bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,9 +23,8 @@ std::string loaded(const std::string& bytes) {
   return dump(doc);
 }
 
-// Run lengths around the word size and the length after which the scan
-// hands over to memchr.
-const int kLengths[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 56, 63, 64, 65, 66, 71, 72, 73, 79, 80, 81, 127, 128, 129, 200};
+// Run lengths, empty to long.
+const int kLengths[] = {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200};
 
 std::string blanks(int n) {
   static const char kCycle[] = " \r\n\t \x01\x1f ";

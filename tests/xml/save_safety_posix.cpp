@@ -143,81 +143,26 @@ TEST(Load, MissingFileLeavesTheDocumentUnchanged) {
   EXPECT_EQ(doc.saveBytes(), before);
 }
 
-// Files of sizes around the reader's blocks and pages come in whole, with
-// nothing after their last byte; a file whose size the system does not tell
-// (a pipe) as well.
+// Files of sizes around the reader's block come in whole; a file whose size
+// the system does not tell (a pipe) as well.
 TEST(Load, WholeFileWhateverItsSize) {
   TempFolder folder;
-  for (std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
-                           std::size_t{256 * 1024}, std::size_t{256 * 1024 + 1}, std::size_t{700 * 1000}}) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{64 * 1024},
+                           std::size_t{64 * 1024 + 1}, std::size_t{700 * 1000}}) {
     std::string bytes(size, 'x');
     for (std::size_t i = 0; i < size; i += 97) bytes[i] = static_cast<char>('a' + i % 26);
     const std::string path = folder.file("f" + std::to_string(size));
     writeFile(path, bytes);
     EXPECT_EQ(readWholeFile(path).view(), bytes) << size;
-    const InputText text = readWholeFile(path);
-    EXPECT_EQ(text.data()[text.size()], '\0') << size;
   }
   const std::string pipe = folder.file("pipe");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   std::string streamed(600 * 1000, 'p');
   streamed.back() = 'e';
   std::thread writer([&] { writeFile(pipe, streamed); });
-  const InputText text = readWholeFile(pipe);
+  const ByteBlock text = readWholeFile(pipe);
   writer.join();
   EXPECT_EQ(text.view(), streamed);
-}
-
-// A mapped file reads exactly as a copied one, with the NUL after it also
-// when its size is a whole number of pages; replacing the file meanwhile
-// leaves the mapped text as it was.
-TEST(Load, MappedFileReadsAsACopy) {
-  TempFolder folder;
-  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  for (std::size_t size : {std::size_t{1}, page - 1, page, page + 1, 3 * page, 5 * page + 17}) {
-    std::string bytes(size, 'm');
-    for (std::size_t i = 0; i < size; i += 31) bytes[i] = static_cast<char>('A' + i % 26);
-    const std::string path = folder.file("m" + std::to_string(size));
-    writeFile(path, bytes);
-    const InputText text = mapOrReadWholeFile(path, 1);
-    EXPECT_EQ(text.view(), bytes) << size;
-    EXPECT_EQ(text.data()[text.size()], '\0') << size;
-    writeFile(folder.file("new"), "other");
-    ASSERT_EQ(::rename(folder.file("new").c_str(), path.c_str()), 0);
-    EXPECT_EQ(text.view(), bytes) << size;
-  }
-  // Below the size that is mapped, and what cannot be mapped: as readWholeFile.
-  writeFile(folder.file("small"), "abc");
-  EXPECT_EQ(mapOrReadWholeFile(folder.file("small")).view(), "abc");
-  EXPECT_EQ(errorOf([&] { mapOrReadWholeFile(folder.file("none")); }),
-            errorOf([&] { readWholeFile(folder.file("none")); }));
-  EXPECT_EQ(errorOf([&] { mapOrReadWholeFile(folder.path().string(), 1); }),
-            errorOf([&] { readWholeFile(folder.path().string()); }));
-}
-
-// A document loaded briefly (mapped when large) is the same document, and is
-// saved over the very file it was read from.
-TEST(Load, BrieflyLoadedDocumentSavesOverItsFile) {
-  TempFolder folder;
-  std::string project = "\xEF\xBB\xBF<Project>\r\n";
-  for (int i = 0; i < 40000; ++i)
-    project += "    <DeployFile LocalName=\"data\\f" + std::to_string(i) + ".png\" Class=\"File\"/>\r\n";
-  project += "</Project>\r\n";
-  ASSERT_GE(project.size(), std::size_t{1} << 20);
-  const std::string path = folder.file("Big.dproj");
-  writeFile(path, project);
-  Document copied;
-  copied.load(path);
-  Document mapped;
-  mapped.loadBriefly(path);
-  EXPECT_EQ(mapped.saveBytes(), copied.saveBytes());
-  mapped.root().childAt(0).setAttribute("Class", "Icon");
-  mapped.setLayout(Layout::Readable);
-  mapped.save(path);
-  const std::string saved = readFile(path);
-  EXPECT_EQ(saved, mapped.saveBytes());
-  EXPECT_NE(saved.find("<DeployFile LocalName=\"data\\f0.png\" Class=\"Icon\"/>"), std::string::npos);
-  EXPECT_NE(saved.find("<DeployFile LocalName=\"data\\f39999.png\" Class=\"File\"/>"), std::string::npos);
 }
 
 }  // namespace

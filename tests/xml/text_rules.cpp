@@ -1,8 +1,6 @@
-// Escaping what the tool sets, resolving references in what it reads, and
-// unquoting attribute values.
+// Escaping what the tool sets, resolving references in what it reads,
+// unquoting attribute values and comparing names.
 #include <gtest/gtest.h>
-
-#include <optional>
 
 #include "xml/xml_internal.h"
 
@@ -28,12 +26,7 @@ TEST(Escaping, EveryByteClass) {
       {"\xFF", "\xFF"},                      // kept, not turned into a space
       {"plain text 123", "plain text 123"},
   };
-  for (const auto& c : cases) {
-    std::string out;
-    escapeInto(out, c.in);
-    EXPECT_EQ(out, c.out) << "input: " << c.in;
-    EXPECT_EQ(escapeForHeld(c.in, HeldCodec::Utf8), c.out) << "input: " << c.in;
-  }
+  for (const auto& c : cases) EXPECT_EQ(escapeForHeld(c.in, HeldCodec::Utf8), c.out) << "input: " << c.in;
 }
 
 // Escaping of one byte, straight from the rule.
@@ -50,9 +43,9 @@ std::string escapedByte(unsigned char b) {
   return std::string(1, static_cast<char>(b));
 }
 
-// Plain runs are copied whole: every byte must still be escaped in its place,
-// at the start, inside and at the end of a long run, and next to another.
-TEST(Escaping, EachByteInsideLongRuns) {
+// Every byte is escaped in its place, at the start, inside and at the end of
+// a run of text, and next to another.
+TEST(Escaping, EachByteInsideRuns) {
   const std::string run = "assets\\internal\\images\\a long plain run of text 0123456789";
   for (int value = 0; value < 256; ++value) {
     const auto b = static_cast<unsigned char>(value);
@@ -66,34 +59,12 @@ TEST(Escaping, EachByteInsideLongRuns) {
         {one, e},
     };
     for (const auto& c : cases) {
-      std::string out = "kept:";
-      escapeInto(out, c.in);
-      EXPECT_EQ(out, "kept:" + c.out) << "byte " << value;
       EXPECT_EQ(escapeForHeld(c.in, HeldCodec::Utf8), c.out) << "byte " << value;
       if (b < 0x80) {
         EXPECT_EQ(escapeForHeld(c.in, HeldCodec::Windows1252), c.out) << "byte " << value;
       }
     }
   }
-}
-
-// Escaping scans plain text in wide blocks: a byte to escape (or a line end
-// to keep) must be found at every offset of a block, also when another one
-// follows closely in the same block.
-TEST(Escaping, EveryOffsetOfAWideBlock) {
-  const std::string plain = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  const unsigned char bytes[] = {'&', '<', '>', '\'', '"', 0x01, 0x09, 0x0A, 0x0B, 0x0D, 0x0E, 0x1F, 0x20, 0x7F, 0x80, 0xFF};
-  for (std::size_t offset = 0; offset <= 40; ++offset)
-    for (unsigned char b : bytes)
-      for (std::size_t gap : {std::size_t{0}, std::size_t{3}, std::size_t{17}}) {
-        const std::string one(1, static_cast<char>(b));
-        const std::string in = plain.substr(0, offset) + one + plain.substr(0, gap) + "<" + plain.substr(0, 20);
-        const std::string expected =
-            plain.substr(0, offset) + escapedByte(b) + plain.substr(0, gap) + "&lt;" + plain.substr(0, 20);
-        std::string out;
-        escapeInto(out, in);
-        EXPECT_EQ(out, expected) << "byte " << int{b} << " at " << offset << ", gap " << gap;
-      }
 }
 
 TEST(Escaping, Windows1252ConvertsAndReferencesWhatTheCodePageLacks) {
@@ -184,47 +155,30 @@ TEST(Unquoting, EntryNameAndValue) {
   }
 }
 
-// The view is the lookups' fast path: where it answers, it must give the
-// same value as the copy; a doubled quote inside the value needs the copy.
-TEST(Unquoting, ViewAgreesWithCopy) {
-  const std::string entries[] = {"a=\"x\"", "a='x'", "a=\"x\"\"y\"", "a='it''s'", "a='say \"hi\"'", "a=\"x\"y",
-                                 "a=\"x", "a=\"\"x", "a=\"\"\"\"", "a=bare", "a=\"", "a=", "word", "a=\"\"",
-                                 "a=''", "a=b=c", "a=\"&amp;\xC3\xA9\x80\xFF\"", "a=\"x\"\"\"", "a=\"x\"'y'"};
-  for (const auto& entry : entries) {
-    const std::optional<std::string_view> view = unquotedView(entry);
-    if (view) {
-      EXPECT_EQ(*view, unquotedValue(entry)) << entry;
-    }
-  }
-  EXPECT_FALSE(unquotedView("a=\"x\"\"y\""));
-  EXPECT_FALSE(unquotedView("a='it''s'"));
-  EXPECT_FALSE(unquotedView("a=\"\"\"\""));
-  EXPECT_TRUE(unquotedView("a='say \"hi\"'"));  // the other quote is no doubled quote
-}
-
-// NameLookup checks the given name once; it must agree with heldNameEquals.
-TEST(Names, LookupAgreesWithHeldNameEquals) {
-  const std::string held[] = {"Platform", "platform", "PLATFORMS", "Platfor", "Plat-form", "Plat form", "Gr\xF6\xDF" "e",
-                              "Gr\xC3\xB6\xC3\x9F" "e", "", "a:b", "A.B_1", "Name\xC2\xAD", "\xFF", "Plat@orm",
-                              "PlatforM", "Platfor\xC3\xA9", "Platforn", "Nam\xC3\xA9"};
-  const std::string given[] = {"Platform", "PLATFORM", "platforms", "plat-form", "Gr\xC3\xB6\xC3\x9F" "E", "",
-                               "A:B", "a.b_1", "Name", "\xC3\xBF", "Name\xC2\xAD"};
-  for (const auto& g : given) {
-    const NameLookup lookup(g);
-    for (const auto& h : held)
-      for (HeldCodec codec : {HeldCodec::Utf8, HeldCodec::Windows1252})
-        EXPECT_EQ(lookup.matches(h, codec), heldNameEquals(h, codec, g)) << "held " << h << ", given " << g;
-  }
-}
-
-TEST(Names, LookupIgnoresCase) {
-  EXPECT_TRUE(heldNameEquals("DeployFile", HeldCodec::Utf8, "deployfile"));
-  EXPECT_TRUE(heldNameEquals("Platform", HeldCodec::Windows1252, "PLATFORM"));
-  EXPECT_FALSE(heldNameEquals("Platform", HeldCodec::Utf8, "Platforms"));
-  EXPECT_FALSE(heldNameEquals("a-b", HeldCodec::Utf8, "ab"));
-  // A windows-1252 name is compared as the character it holds.
-  EXPECT_TRUE(heldNameEquals("Gr\xF6\xDF" "e", HeldCodec::Windows1252, "Gr\xC3\xB6\xC3\x9F" "E"));
-  EXPECT_FALSE(heldNameEquals("Gr\xF6\xDF" "e", HeldCodec::Utf8, "Gr\xC3\xB6\xC3\x9F" "e"));
+// Plain ASCII names on both sides compare without the case of A to Z; all
+// others by the locale, a windows-1252 name as the characters it holds.
+TEST(Names, CompareIgnoringCase) {
+  struct NameCase {
+    std::string held;
+    HeldCodec codec;
+    std::string given;
+    bool equal;
+  };
+  const NameCase cases[] = {
+      {"DeployFile", HeldCodec::Utf8, "deployfile", true},
+      {"Platform", HeldCodec::Windows1252, "PLATFORM", true},
+      {"Platform", HeldCodec::Utf8, "Platforms", false},
+      {"a-b", HeldCodec::Utf8, "ab", false},
+      {"A.B_1:x", HeldCodec::Utf8, "a.b_1:X", true},
+      {"", HeldCodec::Utf8, "", true},
+      {"Gr\xF6\xDF" "e", HeldCodec::Windows1252, "Gr\xC3\xB6\xC3\x9F" "E", true},
+      {"Gr\xF6\xDF" "e", HeldCodec::Utf8, "Gr\xC3\xB6\xC3\x9F" "e", false},
+      {"Gr\xC3\xB6\xC3\x9F" "e", HeldCodec::Utf8, "GR\xC3\x96\xC3\x9F" "E", true},
+      {"Plat form", HeldCodec::Utf8, "plat form", true},
+      {"Platfor\xC3\xA9", HeldCodec::Utf8, "Platform", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(namesEqual(c.held, c.codec, c.given, isPlainName(c.given)), c.equal) << c.held << " / " << c.given;
 }
 
 }  // namespace
