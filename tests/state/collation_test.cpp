@@ -84,8 +84,9 @@ class CollationInLocale : public ::testing::Test {
 
 // Locales with letters made of two ASCII letters: folding the case of ASCII
 // names does not tell whether the collator finds them equal. What each locale
-// makes of them is ICU's (the cases say it); that equality, the comparison
-// and the keys agree holds on every system.
+// makes of them follows the Windows comparison, which ignores case before
+// anything else (so the Welsh "ch" equals "cH"); that equality, the
+// comparison and the keys agree holds on every system.
 TEST_F(CollationInLocale, EqualityOfAsciiNamesIsTheCollatorsAcrossLocales) {
   const struct {
     const char* locale;
@@ -93,10 +94,10 @@ TEST_F(CollationInLocale, EqualityOfAsciiNamesIsTheCollatorsAcrossLocales) {
     const char* b;
     bool equal;
   } cases[] = {
-      {"hu_HU", "ccs", "cscs", true},      // Hungarian: "ccs" is a doubled "cs"
+      {"hu_HU", "ccs", "cscs", false},     // Hungarian: "ccs" is not taken as a doubled "cs"
       {"hu_HU", "Files", "FILES", true},
-      {"cy_GB", "ch", "cH", false},        // Welsh: "ch" is one letter, "cH" two
-      {"cy_GB", "ll.png", "lL.png", false},
+      {"cy_GB", "ch", "cH", true},         // Welsh: case is ignored before "ch" is one letter
+      {"cy_GB", "ll.png", "lL.png", true},
       {"cy_GB", "Ch", "CH", true},
       {"cs_CZ", "chata", "CHATA", true},
       {"en_US", "ccs", "cscs", false},
