@@ -44,10 +44,11 @@ void printChanges(const DeployReport& report, std::ostream& out) {
 // recorded in the selection file as a reload records them, the ticks saved,
 // the project file backed up, then the reconciled project written over it.
 void writeUpdate(WorkingState& state, Settings& boxes, const std::vector<std::string>& ticked,
-                 xml::Document& project) {
+                 xml::Document& project, std::ostream& err) {
   state.SyncProjectSettings(false, boxes);
   state.SaveSelection(ticked);
-  backupProjectFile(boxes.project);
+  const BackupResult backup = backupProjectFile(boxes.project);
+  if (!backup.made()) err << kProgram << backupWarning(backup) << '\n';
   project.setLayout(xml::Layout::Readable);
   project.save(boxes.project);
 }
@@ -82,7 +83,7 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   // are looked at last, so that no write is left half done by a refusal.
   xml::ensureReplaceable(WorkingState::selectionFilePath(projectPath));
   xml::ensureReplaceable(projectPath);
-  writeUpdate(state, boxes, ticked, project);
+  writeUpdate(state, boxes, ticked, project, err);
   if (!options.quiet) out << summaryLine(report) << '\n';
   return ExitOk;
 }
@@ -143,6 +144,10 @@ bool isSafeRelativePath(std::string_view path) {
     if (cut == std::string_view::npos) return true;
     path.remove_prefix(cut + 1);
   }
+}
+
+std::string backupWarning(const BackupResult& backup) {
+  return "warning: no backup of the project file was made; it was updated all the same: " + backup.reason;
 }
 
 std::string finishedMessage(std::string_view message) {

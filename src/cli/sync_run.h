@@ -9,6 +9,7 @@
 #include "state/selection_list.h"
 #include "state/working_state.h"
 #include "sync_options.h"
+#include "update/backup.h"
 #include "update/reconcile.h"
 
 namespace quorvane::cli {
@@ -51,6 +52,10 @@ std::vector<std::string> scanTicks(const SelectionList& selection, bool all);
 // a LocalName: an empty part, a "." or ".." part, a colon or a slash. Names
 // like these can only come from a file system that allows backslashes in names.
 bool isSafeRelativePath(std::string_view path);
+
+// The line (after "quorvane-sync: ") that tells of an update that went on
+// without a backup, with the reason.
+std::string backupWarning(const BackupResult& backup);
 
 // The window's error box text: a "." is appended when the message is not empty
 // and its last byte is greater than ".".

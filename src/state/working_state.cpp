@@ -101,12 +101,16 @@ void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
     }
   }
   if (reload) return;
+  RecordSettings(boxes);
+  if (!fileExists(SelectionFileName)) SelectionDoc->save(SelectionFileName);
+}
+
+void WorkingState::RecordSettings(const Settings& boxes) {
   xml::Node root = SelectionDoc->root();
   root.setAttribute("project", boxes.project);
   root.setAttribute("data", boxes.data);
   root.setAttribute("iOS", boxes.ios);
   root.setAttribute("Android", boxes.android);
-  if (!fileExists(SelectionFileName)) SelectionDoc->save(SelectionFileName);
 }
 
 void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {

@@ -71,6 +71,10 @@ class WorkingState {
   // loader's message and names the selection file.
   void SyncProjectSettings(bool reload, Settings& boxes);
 
+  // Records the four boxes as the held selection file's root attributes
+  // (project, data, iOS, Android, in this order), without saving it.
+  void RecordSettings(const Settings& boxes);
+
   // Writes the ticked paths (relative, as the tree gives them) as the
   // selection and saves the held selection file. Nothing at all happens while
   // FilesNode is unset.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include "platform/files.h"
@@ -33,16 +34,26 @@ std::string backupFilePath(std::string_view projectPath, std::string_view stamp)
   return path;
 }
 
-void backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment) {
-  std::error_code ignored;
-  std::filesystem::create_directories(fsPath(backupFolderPath(projectPath)), ignored);
+BackupResult backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment,
+                               const BackupFault& fault) {
+  const std::string folder = backupFolderPath(projectPath);
   const std::string target = backupFilePath(projectPath, backupStamp(moment));
-  // copy_options::none fails when the target exists, so no copy is replaced.
-  std::filesystem::copy_file(fsPath(projectPath), fsPath(target), std::filesystem::copy_options::none, ignored);
+  // A folder that cannot be made shows in the copy's failure, which names
+  // the copy's path.
+  std::error_code ignored;
+  std::filesystem::create_directories(fsPath(folder), ignored);
+  try {
+    copyFileWhole(projectPath, target, fault);
+  } catch (const std::bad_alloc&) {
+    return {std::string(), fileErrorText("Cannot create", target, "Out of memory")};
+  } catch (const std::exception& e) {
+    return {std::string(), e.what()};
+  }
+  return {target, std::string()};
 }
 
-void backupProjectFile(const std::string& projectPath) {
-  backupProjectFile(projectPath, std::chrono::system_clock::now());
+BackupResult backupProjectFile(const std::string& projectPath) {
+  return backupProjectFile(projectPath, std::chrono::system_clock::now());
 }
 
 }  // namespace quorvane

@@ -2,6 +2,8 @@
 // The time-stamped copy of the project file that every update leaves in the
 // folder backup.dproj beside it.
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,12 +33,37 @@ std::string backupFolderPath(std::string_view projectPath);
 // Backup folder, project file name, "-" and the stamp.
 std::string backupFilePath(std::string_view projectPath, std::string_view stamp);
 
+// What a backup came to: the copy made, or why none was made. The update goes
+// on either way; the window and quorvane-sync tell the user when there is none.
+struct BackupResult {
+  std::string path;    // the copy (a path text of the tool); empty when none was made
+  std::string reason;  // why none was made ("Cannot create file "...". No space left on device")
+  bool made() const { return !path.empty(); }
+};
+
+// Test seam: asked before each block goes into the copy, with the bytes copied
+// so far and the block's size; a non-zero result is taken as the system error
+// of that write (ENOSPC, ERROR_DISK_FULL...).
+using BackupFault = std::function<int(std::size_t copied, std::size_t size)>;
+
 // Creates the backup folder with every missing folder above it and copies the
-// project file there under its name and the stamp of the moment. An existing
-// copy is never replaced. Failures pass silently: a missing project file is
-// reported by the update that follows.
-void backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment);
+// project file there under its name and the stamp of the moment. The copy is
+// complete or absent: it is written under a temporary name (or none at all,
+// where the system allows), flushed to disk and only then given its name, so
+// a full disk or a kill never leaves a partial copy named like a good one.
+// An existing copy is never replaced. Nothing is thrown: a missing project
+// file, a folder that cannot be made or a copy that fails give a result
+// without a copy, with the reason.
+BackupResult backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment,
+                               const BackupFault& fault = {});
 // The same at the present moment.
-void backupProjectFile(const std::string& projectPath);
+BackupResult backupProjectFile(const std::string& projectPath);
+
+// The platform part: copies source to target whole or not at all, never
+// replacing an existing target. Throws std::runtime_error with the message
+// "Cannot open file "%s". %s" (source) or "Cannot create file "%s". %s" /
+// "Cannot write file "%s". %s" (target). A source that is not a regular file
+// (a pipe, a device) is refused without waiting on it.
+void copyFileWhole(const std::string& source, const std::string& target, const BackupFault& fault);
 
 }  // namespace quorvane

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/working_state.h"
+#include "update/backup.h"
 #include "update/reconcile.h"
 
 namespace quorvane {
@@ -21,11 +22,19 @@ class UpdateError : public std::runtime_error {
 inline constexpr const char* kReloadBeforeUpdate =
     "The tree does not show the data folder of this project. Press Reload before updating";
 
+// What an update did: the changes to the project file and the backup made
+// before them (or why none could be made; the update went on all the same).
+struct UpdateResult {
+  DeployReport report;
+  BackupResult backup;
+};
+
 // Runs only when the last completed reload was of the project in the box
 // (state.ReloadedProject equal to boxes.project, not empty); otherwise throws
 // UpdateError and writes nothing. Then: state.SaveSelection(tickedPaths), the
 // backup of the project file, and the reconciliation with the data root of
-// the reload and the default targets. Errors of those steps pass through.
-DeployReport updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths);
+// the reload and the default targets. Errors of those steps pass through; a
+// backup that cannot be made is no error (UpdateResult::backup says why).
+UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths);
 
 }  // namespace quorvane

@@ -356,6 +356,26 @@ TEST_F(SyncProgram, QuietSilencesTheSummaryButNotErrors) {
   EXPECT_EQ(failed.err, "quorvane-sync: File not found.\n");
 }
 
+// The update goes on without a backup and says why, with the exit status of
+// a run that went well.
+TEST_F(SyncProgram, AnUpdateWithoutABackupWarnsAndSucceeds) {
+  writeBytes(proj / "backup.dproj", "a file where the backup folder should be");
+  const RunResult r = run({"--all"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "2 added, 1 removed, 1 updated, 0 kept\n");
+  const std::string start = "quorvane-sync: warning: no backup of the project file was made; it was updated all the "
+                            "same: Cannot create file \"" + pathText(proj / "backup.dproj") + "/App.dproj-";
+  EXPECT_TRUE(r.err.starts_with(start)) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(localNames(dproj).size(), 4u);
+  EXPECT_EQ(readBytes(proj / "backup.dproj"), "a file where the backup folder should be");
+
+  // --quiet keeps the warning: it goes to standard error.
+  const RunResult quiet = run({"--all", "--quiet"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_TRUE(quiet.err.starts_with(start)) << quiet.err;
+}
+
 // A hand-edited selection file may name anything; only files the data folder
 // lists can reach the project file.
 TEST_F(SyncProgram, SelectionEntriesOutsideTheDataFolderNeverReachTheProject) {

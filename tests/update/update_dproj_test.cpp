@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "test_helpers.h"
 
 namespace quorvane {
@@ -50,7 +51,8 @@ class UpdateDprojTest : public ::testing::Test {
 
 TEST_F(UpdateDprojTest, SavesTicksBacksUpAndReconciles) {
   const std::string original = readFile(projectFile());
-  const DeployReport report = updateDproj(state, boxes, {"images\\b.png", "a.png"});
+  const UpdateResult result = updateDproj(state, boxes, {"images\\b.png", "a.png"});
+  const DeployReport& report = result.report;
 
   EXPECT_EQ(report.added, 1u);
   EXPECT_EQ(report.removed, 1u);
@@ -64,6 +66,8 @@ TEST_F(UpdateDprojTest, SavesTicksBacksUpAndReconciles) {
   const std::vector<fs::path> copies{fs::directory_iterator(backupFolder()), fs::directory_iterator()};
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(readFile(copies[0]), original);
+  ASSERT_TRUE(result.backup.made()) << result.backup.reason;
+  EXPECT_EQ(fsPath(result.backup.path), copies[0]);
 
   EXPECT_NE(readFile(selectionFile()).find("<files><file>a.png</file><file>images\\b.png</file></files>"),
             std::string::npos);
@@ -106,6 +110,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdateGuardTest,
                                            GuardCase{"AnotherProjectTyped", "Demo.dproj", "Other.dproj"},
                                            GuardCase{"SamePathOtherLetterCase", "demo.dproj", "Demo.dproj"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateDprojTest, UpdateGoesOnWithoutABackupAndSaysWhy) {
+  writeFile(backupFolder(), "a file where the folder should be");
+  const UpdateResult result = updateDproj(state, boxes, {"a.png"});
+  EXPECT_FALSE(result.backup.made());
+  EXPECT_TRUE(result.backup.reason.starts_with("Cannot create file \"" + (backupFolder() / "Demo.dproj-").string()))
+      << result.backup.reason;
+  EXPECT_NE(readFile(projectFile()).find("data\\a.png"), std::string::npos);
+}
 
 TEST_F(UpdateDprojTest, MissingProjectFileFailsAfterSavingTheTicks) {
   fs::remove(projectFile());
