@@ -40,19 +40,6 @@ void printChanges(const DeployReport& report, std::ostream& out) {
   for (const DeployChange& change : report.changes) out << describeChange(change) << '\n';
 }
 
-// The writing half, in the order of the window's update: the settings are
-// recorded in the selection file as a reload records them, the ticks saved,
-// the project file backed up, then the reconciled project written over it.
-void writeUpdate(WorkingState& state, Settings& boxes, const std::vector<std::string>& ticked,
-                 xml::Document& project, std::ostream& err) {
-  state.SyncProjectSettings(false, boxes);
-  state.SaveSelection(ticked);
-  const BackupResult backup = backupProjectFile(boxes.project);
-  if (!backup.made()) err << kProgram << backupWarning(backup) << '\n';
-  project.setLayout(xml::Layout::Readable);
-  project.save(boxes.project);
-}
-
 int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   const std::string projectPath = absoluteProjectPath(options.project);
   WorkingState state;
@@ -144,6 +131,18 @@ bool isSafeRelativePath(std::string_view path) {
     if (cut == std::string_view::npos) return true;
     path.remove_prefix(cut + 1);
   }
+}
+
+void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<std::string>& ticked,
+                 xml::Document& project, std::ostream& err) {
+  const BackupResult backup = backupProjectFile(boxes.project);
+  if (!backup.made()) err << kProgram << backupWarning(backup) << '\n';
+  project.setLayout(xml::Layout::Readable);
+  project.save(boxes.project);
+  // The selection file goes last: when it cannot be written the project file
+  // is already in step, and the next run writes the same ticks again.
+  state.RecordSettings(boxes);
+  state.SaveSelection(ticked);
 }
 
 std::string backupWarning(const BackupResult& backup) {

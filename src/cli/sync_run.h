@@ -11,6 +11,7 @@
 #include "sync_options.h"
 #include "update/backup.h"
 #include "update/reconcile.h"
+#include "xml/xml_document.h"
 
 namespace quorvane::cli {
 
@@ -52,6 +53,15 @@ std::vector<std::string> scanTicks(const SelectionList& selection, bool all);
 // a LocalName: an empty part, a "." or ".." part, a colon or a slash. Names
 // like these can only come from a file system that allows backslashes in names.
 bool isSafeRelativePath(std::string_view path);
+
+// The writing half of an update, once everything that can be checked has
+// been: the backup (a warning on `err` when none can be made), the project
+// file, then the selection file with the settings recorded and the ticks.
+// When the project file cannot be written, the selection file is left as it
+// was; when the selection file cannot be written, the project file has
+// already been updated. Errors pass through.
+void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<std::string>& ticked,
+                 xml::Document& project, std::ostream& err);
 
 // The line (after "quorvane-sync: ") that tells of an update that went on
 // without a backup, with the reason.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "cli_test_support.h"
 #include "platform/files.h"
@@ -486,6 +487,44 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     3, Expect::SelectionSaveError, ""}),
     [](const ::testing::TestParamInfo<BrokenInput>& info) { return std::string(info.param.name); });
+
+// The writing half on its own, with one of its two files refused: the project
+// file is written before the selection file, so a refused project file leaves
+// the selection file as it was, and a refused selection file comes after a
+// complete update of the project file.
+struct WriteOrderCase {
+  const char* name;
+  bool projectRefused;  // else the selection file is refused
+};
+
+class SyncWriteOrder : public SyncProgram, public ::testing::WithParamInterface<WriteOrderCase> {};
+
+TEST_P(SyncWriteOrder, ProjectFileFirstSelectionFileLast) {
+  writeSelection(R"(data="data")", {"a.png"});
+  const std::string selectionBefore = readBytes(zelk);
+  WorkingState state;
+  Settings boxes = projectSettings(state, pathText(dproj));
+  boxes.ios = "changed\\";
+  xml::Document project;
+  project.load(pathText(dproj));
+  proceedNode(deploymentSection(project), state.Selection, DeployOptions{"data\\", defaultTargets("I\\", "A\\")});
+  makeReadOnly(GetParam().projectRefused ? dproj : zelk);
+
+  std::ostringstream err;
+  EXPECT_THROW(writeUpdate(state, boxes, {"c.txt"}, project, err), std::exception);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(backups().size(), 1u);  // the backup comes first
+  EXPECT_EQ(readBytes(zelk), selectionBefore);
+  if (GetParam().projectRefused)
+    EXPECT_EQ(readBytes(dproj), kProject);
+  else
+    EXPECT_EQ(localNames(dproj), (std::vector<std::string>{"other\\readme.txt", "data\\a.png"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SyncWriteOrder,
+                         ::testing::Values(WriteOrderCase{"ProjectRefused", true},
+                                           WriteOrderCase{"SelectionRefused", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SyncProgramCommandLine, HelpVersionAndUsageErrors) {
   ScratchFolder scratch;
