@@ -1,7 +1,10 @@
 #pragma once
 // One folder's directory listing, read in one go in the order the file system
-// gives it, with no sorting and nothing left out (hidden and system entries,
-// "." and ".." included). The platform files fill it.
+// gives it, with no sorting. Hidden and system entries, "." and ".." are
+// included; only what is neither a regular file nor a folder is left out:
+// pipes, sockets and devices, and links whose target is neither (a dangling
+// link, a loop of links). A link to a file counts as a file, a link to a
+// folder as a folder. The platform files fill it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,7 +24,7 @@ struct FolderListing {
   struct Item {
     std::uint32_t offset;  // into names
     std::uint32_t length;
-    bool folder;           // the listing reports a directory (links to folders included)
+    bool folder;           // a folder (links to folders included); otherwise a regular file
   };
 
   FolderId id;

@@ -18,6 +18,27 @@ struct FindCloser {
   ~FindCloser() { FindClose(handle); }
 };
 
+enum class Kind { File, Folder, Neither };
+
+// A link (a reparse point: symbolic link, junction) is followed: it counts as
+// what its target is, and a link whose target cannot be reached is neither.
+// Devices and pipes are never listed in a folder.
+Kind kindOf(const std::wstring& folder, const WIN32_FIND_DATAW& data) {
+  const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return isFolder ? Kind::Folder : Kind::File;
+  std::wstring path = folder;
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  path += data.cFileName;
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Kind::Neither;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0 && GetFileType(h) == FILE_TYPE_DISK;
+  CloseHandle(h);
+  if (!ok) return Kind::Neither;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
+}
+
 bool folderId(const std::wstring& folder, FolderId& id) {
   HANDLE h = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -51,8 +72,10 @@ bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, Fo
     return false;
   }
   FindCloser closer{h};
-  do out.add(utf8Text(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-  while (FindNextFileW(h, &data));
+  do {
+    const Kind kind = kindOf(folder, data);
+    if (kind != Kind::Neither) out.add(utf8Text(data.cFileName), kind == Kind::Folder);
+  } while (FindNextFileW(h, &data));
   return true;
 }
 

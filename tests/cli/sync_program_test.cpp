@@ -4,6 +4,10 @@
 #include <map>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "cli_test_support.h"
 #include "platform/files.h"
 #include "state/working_state.h"
@@ -402,6 +406,22 @@ TEST_F(SyncProgram, AFileNameThatReadsAsAWayOutIsSkipped) {
   EXPECT_EQ(r.err,
             "quorvane-sync: skipped \"x\\..\\..\\secret.txt\": its name could lead out of the data folder\n");
   EXPECT_EQ(readBytes(dproj).find("secret"), std::string::npos);
+}
+
+// --all ticks files only: a link to nothing (dangling, looping) or to a pipe
+// is no file to deploy, while links to files and folders count as those.
+TEST_F(SyncProgram, AllLeavesOutLinksToNothingAndPipes) {
+  const fs::path data = proj / "data";
+  fs::create_symlink("loop1", data / "loop1");
+  fs::create_symlink("missing.png", data / "broken.png");
+  fs::create_symlink("a.png", data / "alias.png");
+  fs::create_directory_symlink("images", data / "imagesLink");
+  ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0666), 0);
+  const RunResult r = run({"--all", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(selectedFiles(zelk), (std::vector<std::string>{"a.png", "alias.png", "c.txt", "images\\b.png",
+                                                           "imagesLink\\b.png"}));
 }
 #endif
 

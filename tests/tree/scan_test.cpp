@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -198,16 +201,32 @@ TEST_F(Scan, LinkBackIntoAFolderBeingListedIsShownOnceAndNotEntered) {
   EXPECT_NE(find("b\\toA\\file.txt"), SelectionTree::None);
 }
 
-TEST_F(Scan, LinksToFilesAndBrokenLinksAreFiles) {
+// What a name leads to decides whether it is listed: a link counts as its
+// target, and only regular files and folders are listed. A link to nothing
+// is no file to deploy.
+TEST_F(Scan, LinksCountAsTheirTargetsAndLinksToNothingAreLeftOut) {
   data.file("real.txt");
-  if (!makeLink("real.txt", data / "link.txt", false) || !makeLink("missing", data / "broken", false))
+  data.file("folder/inside.txt");
+  if (!makeLink("real.txt", data / "link.txt", false) || !makeLink("missing", data / "broken", false) ||
+      !makeLink("loop1", data / "loop1", false) || !makeLink("loop3", data / "loop2", false) ||
+      !makeLink("loop2", data / "loop3", false) || !makeLink("folder", data / "folderLink", true))
     GTEST_SKIP() << "links cannot be made here";
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0666), 0);
+  ASSERT_TRUE(makeLink("pipe", data / "pipeLink", false));
+#endif
   selection.Add("link.txt");
+  selection.Add("broken");
+  selection.Add("loop1");
   scan();
   EXPECT_EQ(picture(tree),
-            "[ ] broken\n"
             "[ ] real.txt\n"
-            "[x] link.txt\n");
+            "[x] link.txt\n"
+            "folder/ +\n"
+            "  [ ] inside.txt\n"
+            "folderLink/ +\n"
+            "  [ ] inside.txt\n");
+  EXPECT_EQ(tree.capture(), std::vector<std::string>{"link.txt"});
 }
 
 // A chain of folders longer than a path may be: the scan stops where the
