@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "platform/files.h"
+#include "platform/printable_text.h"
 #include "tree/reload.h"
 #include "tree/scan.h"
 #include "tree/selection_tree.h"
@@ -52,7 +53,9 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   xml::Document project;
   project.load(projectPath);
   const std::string dataRoot = enterDataFolder(boxes);
-  std::vector<std::string> ticked = scanTicks(state.Selection, options.all);
+  ScanReport scan;
+  std::vector<std::string> ticked = scanTicks(state.Selection, options.all, scan);
+  for (const LeftOutName& name : scan.leftOut) err << kProgram << leftOutLine(name) << '\n';
   dropUnsafePaths(ticked, err);
   // The entries that differ are printed only by --check and --dry-run.
   const bool listChanges = options.mode != RunMode::Update && !options.quiet;
@@ -112,14 +115,20 @@ std::string enterDataFolder(const Settings& boxes) {
   return dataRoot;
 }
 
-std::vector<std::string> scanTicks(const SelectionList& selection, bool all) {
+std::vector<std::string> scanTicks(const SelectionList& selection, bool all, ScanReport& report) {
   SelectionTree tree;
-  list(tree, selection, std::string(), SelectionTree::None);
+  report.clear();
+  list(tree, selection, std::string(), SelectionTree::None, &report);
   if (all) {
     for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
       if (tree.hasCheckBox(e)) tree.setChecked(e, true);
   }
   return tree.capture();
+}
+
+std::string leftOutLine(const LeftOutName& name) {
+  const std::string folder = fullPathText(name.folder.empty() ? std::string(".") : name.folder);
+  return printableText(folder) + ": left out \"" + printableText(name.name) + "\": " + faultText(name.fault);
 }
 
 bool isSafeRelativePath(std::string_view path) {

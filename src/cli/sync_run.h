@@ -9,6 +9,7 @@
 #include "state/selection_list.h"
 #include "state/working_state.h"
 #include "sync_options.h"
+#include "tree/scan_report.h"
 #include "update/backup.h"
 #include "update/reconcile.h"
 #include "xml/xml_document.h"
@@ -46,8 +47,14 @@ std::string enterDataFolder(const Settings& boxes);
 
 // Scans the current directory (the data folder) as the reload does, ticks the
 // files that `selection` holds (or every file, with `all`) and returns the
-// capture: the relative paths of the ticked files, in display order.
-std::vector<std::string> scanTicks(const SelectionList& selection, bool all);
+// capture: the relative paths of the ticked files, in display order. `report`
+// gets what the scan left out or could not read.
+std::vector<std::string> scanTicks(const SelectionList& selection, bool all, ScanReport& report);
+
+// The line (after "quorvane-sync: ") for a name the scan left out: the full
+// path of its folder, then the name and why, all printable:
+// "/work/App/data/images/: left out "caf\xE9.png": the name is not valid UTF-8".
+std::string leftOutLine(const LeftOutName& name);
 
 // False for a relative path that could lead out of the data folder once it is
 // a LocalName: an empty part, a "." or ".." part, a colon or a slash. Names

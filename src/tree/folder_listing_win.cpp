@@ -18,6 +18,36 @@ struct FindCloser {
   ~FindCloser() { FindClose(handle); }
 };
 
+// The name in UTF-8; a lone surrogate (NTFS allows one in a name) becomes
+// its three-byte form, which is no valid UTF-8, so that the scan leaves the
+// name out instead of listing a name that differs from the one on disk.
+std::string nameText(const wchar_t* name) {
+  std::string out;
+  for (const wchar_t* p = name; *p; ++p) {
+    char32_t c = static_cast<char16_t>(*p);
+    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(p[1]) - 0xDC00);
+      ++p;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 enum class Kind { File, Folder, Neither };
 
 // A link (a reparse point: symbolic link, junction) is followed: it counts as
@@ -74,7 +104,7 @@ bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, Fo
   FindCloser closer{h};
   do {
     const Kind kind = kindOf(folder, data);
-    if (kind != Kind::Neither) out.add(utf8Text(data.cFileName), kind == Kind::Folder);
+    if (kind != Kind::Neither) out.add(nameText(data.cFileName), kind == Kind::Folder);
   } while (FindNextFileW(h, &data));
   return true;
 }

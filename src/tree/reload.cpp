@@ -18,11 +18,12 @@ void appendBackslash(std::string& folder) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
 }
 
-void rebuild(SelectionTree& tree, const SelectionList& selection) {
+void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* report) {
   tree.beginUpdate();
   try {
     tree.clear();
-    list(tree, selection, "", SelectionTree::None);
+    if (report) report->clear();
+    list(tree, selection, "", SelectionTree::None, report);
   } catch (...) {
     tree.endUpdate();  // the entries added so far stay
     throw;
@@ -39,7 +40,7 @@ void changeDirectory(const std::string& path) {
   if (ec) throw InOutError(inOutErrorCode(ec));
 }
 
-bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree) {
+bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report) {
   if (!isExistingFile(boxes.project)) return false;
   state.ReloadedProject.clear();
   // The reload moves the current directory into the data folder, so a project
@@ -55,7 +56,7 @@ bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree) {
 
   state.SyncProjectSettings(false, boxes);
   appendBackslash(state.DataRoot);
-  rebuild(tree, state.Selection);
+  rebuild(tree, state.Selection, report);
   state.ReloadedProject = boxes.project;
   return true;
 }

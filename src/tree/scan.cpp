@@ -1,5 +1,6 @@
 #include "scan.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct Level {
 
 class Scan {
  public:
-  Scan(SelectionTree& tree, const SelectionList& selection) : tree_(tree), selection_(selection) {}
+  Scan(SelectionTree& tree, const SelectionList& selection, ScanReport* report)
+      : tree_(tree), selection_(selection), report_(report) {}
 
   void run(const std::string& prefix, SelectionTree::Entry parent) {
     enter(prefix, parent);
@@ -53,6 +55,10 @@ class Scan {
     const FolderListing::Item item = level.listing.items[level.next++];
     const std::string_view name = level.listing.name(item);
     if (name.empty() || name.front() == '.') return;
+    if (const std::optional<NameFault> fault = nameFault(name)) {
+      if (report_) report_->leftOut.push_back({level.prefix, std::string(name), *fault});
+      return;
+    }
     std::string path = level.prefix;
     path += name;
     const SelectionTree::Entry entry = tree_.addChild(level.entry, TSelectionData(std::string(name), path));
@@ -67,6 +73,7 @@ class Scan {
 
   SelectionTree& tree_;
   const SelectionList& selection_;
+  ScanReport* report_;
   std::vector<Level> levels_;
   std::vector<FolderId> ancestors_;  // ids of the folders in levels_, outermost first
 };
@@ -74,8 +81,8 @@ class Scan {
 }  // namespace
 
 void list(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
-          SelectionTree::Entry parent) {
-  Scan(tree, selection).run(prefix, parent);
+          SelectionTree::Entry parent, ScanReport* report) {
+  Scan(tree, selection, report).run(prefix, parent);
 }
 
 }  // namespace quorvane

@@ -397,15 +397,32 @@ TEST_F(SyncProgram, SelectionEntriesOutsideTheDataFolderNeverReachTheProject) {
 }
 
 #ifndef _WIN32
-// On POSIX a file name may hold backslashes, which would read as folders in a
-// LocalName: such a file is skipped, with a word on standard error.
-TEST_F(SyncProgram, AFileNameThatReadsAsAWayOutIsSkipped) {
+// On POSIX a file name may hold bytes that are not UTF-8, backslashes (which
+// would read as folders in a LocalName, even a way out) and colons: such a
+// file or folder is left out, with one line on standard error for each, and
+// the run goes on.
+TEST_F(SyncProgram, NamesAProjectFileCannotHoldAreLeftOutAndNamed) {
   writeBytes(proj / "data" / "x\\..\\..\\secret.txt", "x");
+  writeBytes(proj / "data" / "images" / "caf\xE9.png", "x");
+  writeBytes(proj / "data" / "c:d" / "e.png", "x");
+  writeSelection(R"(data="data")", {"a.png", "images\\caf\xE9.png"});
   const RunResult r = run({"--all"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err,
-            "quorvane-sync: skipped \"x\\..\\..\\secret.txt\": its name could lead out of the data folder\n");
-  EXPECT_EQ(readBytes(dproj).find("secret"), std::string::npos);
+  const std::string data = pathText(proj / "data");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(r.err.substr(at, end - at));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "quorvane-sync: " + data + "/: left out \"c:d\": the name holds a colon",
+                       "quorvane-sync: " + data + "/: left out \"x\\..\\..\\secret.txt\": the name holds a backslash",
+                       "quorvane-sync: " + data + "/images/: left out \"caf\\xE9.png\": the name is not valid UTF-8",
+                   }));
+  const std::string written = readBytes(dproj);
+  EXPECT_EQ(written.find("secret"), std::string::npos);
+  EXPECT_EQ(written.find("caf"), std::string::npos);
+  EXPECT_EQ(written.find("e.png"), std::string::npos);
+  EXPECT_EQ(selectedFiles(zelk), (std::vector<std::string>{"a.png", "c.txt", "images\\b.png"}));
 }
 
 // --all ticks files only: a link to nothing (dangling, looping) or to a pipe
