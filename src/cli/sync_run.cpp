@@ -56,6 +56,12 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   ScanReport scan;
   std::vector<std::string> ticked = scanTicks(state.Selection, options.all, scan);
   for (const LeftOutName& name : scan.leftOut) err << kProgram << leftOutLine(name) << '\n';
+  // A folder that could not be read would lose the entries of its files:
+  // the run stops before anything is written, in every mode.
+  if (!scan.unreadable.empty()) {
+    for (const UnreadableFolder& folder : scan.unreadable) err << kProgram << unreadableLine(folder) << '\n';
+    return ExitFailure;
+  }
   dropUnsafePaths(ticked, err);
   // The entries that differ are printed only by --check and --dry-run.
   const bool listChanges = options.mode != RunMode::Update && !options.quiet;
@@ -129,6 +135,11 @@ std::vector<std::string> scanTicks(const SelectionList& selection, bool all, Sca
 std::string leftOutLine(const LeftOutName& name) {
   const std::string folder = fullPathText(name.folder.empty() ? std::string(".") : name.folder);
   return printableText(folder) + ": left out \"" + printableText(name.name) + "\": " + faultText(name.fault);
+}
+
+std::string unreadableLine(const UnreadableFolder& folder) {
+  const std::string path = fullPathText(folder.path.empty() ? std::string(".") : folder.path);
+  return printableText(path) + ": " + finishedMessage(unreadableText(folder));
 }
 
 bool isSafeRelativePath(std::string_view path) {

@@ -56,6 +56,10 @@ std::vector<std::string> scanTicks(const SelectionList& selection, bool all, Sca
 // "/work/App/data/images/: left out "caf\xE9.png": the name is not valid UTF-8".
 std::string leftOutLine(const LeftOutName& name);
 
+// The error line (after "quorvane-sync: ") for a folder the scan could not
+// read: its full path, then why nothing was written.
+std::string unreadableLine(const UnreadableFolder& folder);
+
 // False for a relative path that could lead out of the data folder once it is
 // a LocalName: an empty part, a "." or ".." part, a colon or a slash. Names
 // like these can only come from a file system that allows backslashes in names.

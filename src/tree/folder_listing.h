@@ -29,6 +29,7 @@ struct FolderListing {
 
   FolderId id;
   std::string names;  // every name (UTF-8), back to back
+  int error = 0;      // why the folder could not be listed (errno, GetLastError); 0 when it was
   std::vector<Item> items;
 
   std::string_view name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
@@ -38,6 +39,7 @@ struct FolderListing {
   }
   void clear() {
     id = {};
+    error = 0;
     names.clear();
     items.clear();
   }
@@ -45,8 +47,9 @@ struct FolderListing {
 
 // Lists the folder at `prefix`, a relative path text that is empty (the current
 // directory) or ends in one backslash. Returns false, with `out` empty, when the
-// folder cannot be listed, and also when it is one of `skip` (a folder reached
-// again through a link while it is still being listed).
+// folder cannot be listed (out.error then tells why), and also when it is one
+// of `skip` (a folder reached again through a link while it is still being
+// listed; out.error is 0).
 bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out);
 
 }  // namespace quorvane

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "folder_listing.h"
 
@@ -52,22 +53,30 @@ Kind kindOf(int dirFd, const dirent& d) {
 
 bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out) {
   out.clear();
+  const auto failed = [&out](int error) {
+    out.clear();
+    out.error = error;
+    return false;
+  };
   DIR* dir = opendir(posixPath(prefix).c_str());
-  if (!dir) return false;
+  if (!dir) return failed(errno);
   DirCloser closer{dir};
   const int fd = dirfd(dir);
   struct stat st;
-  if (fstat(fd, &st) != 0) return false;
+  if (fstat(fd, &st) != 0) return failed(errno);
   out.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) {
-    out.clear();
-    return false;
-  }
-  while (const dirent* d = readdir(dir)) {
+  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) return failed(0);
+  for (;;) {
+    errno = 0;
+    const dirent* d = readdir(dir);
+    if (!d) {
+      // The end, or an error part way: a listing cut short counts as none.
+      if (errno != 0) return failed(errno);
+      return true;
+    }
     const Kind kind = kindOf(fd, *d);
     if (kind != Kind::Neither) out.add(d->d_name, kind == Kind::Folder);
   }
-  return true;
 }
 
 }  // namespace quorvane

@@ -86,26 +86,32 @@ bool folderId(const std::wstring& folder, FolderId& id) {
 
 bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out) {
   out.clear();
+  const auto failed = [&out](DWORD error) {
+    out.clear();
+    out.error = static_cast<int>(error);
+    return false;
+  };
   std::wstring folder = prefix.empty() ? std::wstring(L".") : fsPath(prefix).wstring();
   if (folder.size() > 1 && folder.back() == L'\\') folder.pop_back();
-  if (!folderId(folder, out.id)) return false;
-  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) {
-    out.clear();
-    return false;
-  }
+  if (!folderId(folder, out.id)) return failed(GetLastError());
+  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) return failed(0);
   const std::wstring pattern = fsPath(prefix).wstring() + L"*.*";
   WIN32_FIND_DATAW data;
   HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                               FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) {
-    out.clear();
-    return false;
+    const DWORD error = GetLastError();
+    // The root of an empty drive has not even "." and "..".
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    return failed(error);
   }
   FindCloser closer{h};
   do {
     const Kind kind = kindOf(folder, data);
     if (kind != Kind::Neither) out.add(nameText(data.cFileName), kind == Kind::Folder);
   } while (FindNextFileW(h, &data));
+  const DWORD end = GetLastError();
+  if (end != ERROR_NO_MORE_FILES) return failed(end);
   return true;
 }
 

@@ -29,15 +29,26 @@ class Scan {
   }
 
  private:
-  // Starts listing a folder; false when it has nothing to show.
+  // Starts listing a folder; false when it has nothing to show. A folder
+  // that cannot be listed is marked and reported.
   bool enter(std::string prefix, SelectionTree::Entry entry) {
     Level level;
-    if (!listFolder(prefix, ancestors_, level.listing)) return false;
+    if (!listFolder(prefix, ancestors_, level.listing)) {
+      if (level.listing.error != 0) unreadable(std::move(prefix), entry, level.listing.error);
+      return false;
+    }
     level.prefix = std::move(prefix);
     level.entry = entry;
     ancestors_.push_back(level.listing.id);
     levels_.push_back(std::move(level));
     return true;
+  }
+
+  void unreadable(std::string prefix, SelectionTree::Entry entry, int error) {
+    if (entry != SelectionTree::None) tree_.setUnreadable(entry);
+    if (!report_) return;
+    if (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
+    report_->unreadable.push_back({std::move(prefix), error});
   }
 
   void leave() {

@@ -20,7 +20,8 @@ namespace quorvane {
 // again, so the scan always ends; only one listing is open at a time, and the
 // depth costs no call stack.
 // A name that a project file cannot hold (nameFault) is left out, a folder
-// with everything in it; `report`, when given, gets each one.
+// with everything in it; a folder that cannot be listed is marked unreadable
+// (SelectionTree::isUnreadable). `report`, when given, gets each of both.
 void list(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
           SelectionTree::Entry parent, ScanReport* report = nullptr);
 

@@ -1,5 +1,6 @@
 #include "scan_report.h"
 
+#include "platform/files.h"
 #include "platform/printable_text.h"
 
 namespace quorvane {
@@ -26,6 +27,11 @@ std::string faultText(NameFault fault) {
 
 std::string describeLeftOut(const LeftOutName& name) {
   return printableText(name.folder + name.name) + " (" + faultText(name.fault) + ")";
+}
+
+std::string unreadableText(const UnreadableFolder& folder) {
+  return "the folder cannot be read (" + systemErrorMessage(folder.error) +
+         "); nothing was written, since the entries of its files would have been removed";
 }
 
 std::string leftOutMessage(const ScanReport& report) {

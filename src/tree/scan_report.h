@@ -51,6 +51,11 @@ std::string faultText(NameFault fault);
 // "images\caf\xE9.png (the name is not valid UTF-8)".
 std::string describeLeftOut(const LeftOutName& name);
 
+// Why quorvane-sync refuses to go on with a folder it could not read: "the
+// folder cannot be read (Permission denied); nothing was written, since the
+// entries of its files would have been removed".
+std::string unreadableText(const UnreadableFolder& folder);
+
 // The window's message after a reload that left names out, one line each
 // after the first; empty when none was left out.
 std::string leftOutMessage(const ScanReport& report);

@@ -9,6 +9,7 @@
 #endif
 
 #include "cli_test_support.h"
+#include "support/ordinary_user.h"
 #include "platform/files.h"
 #include "state/working_state.h"
 #include "sync_run.h"
@@ -441,6 +442,38 @@ TEST_F(SyncProgram, AllLeavesOutLinksToNothingAndPipes) {
                                                            "imagesLink\\b.png"}));
 }
 #endif
+
+// A sub-folder that cannot be read would drop the entries of its files: the
+// run refuses in every mode, names the folder and writes nothing. It runs in
+// this process, as an ordinary user when the tests run as root.
+TEST_F(SyncProgram, AnUnreadableFolderIsRefusedAndNothingIsWritten) {
+  writeSelection(R"(data="data")", {"a.png", "images\\b.png"});
+  const auto before = snapshot(proj);
+  fs::permissions(proj / "data" / "images", fs::perms::none);
+  const fs::path saved = fs::current_path();
+  for (const char* mode : {"", "--check", "--dry-run"}) {
+    std::vector<std::string> args;
+    if (*mode) args.push_back(mode);
+    args.push_back(pathText(dproj));
+    std::ostringstream out, err;
+    int status = -1;
+    {
+      testing_support::AsOrdinaryUser user;
+      if (!user.ok()) GTEST_SKIP() << "cannot give up root's rights here";
+      status = runCommandLine(args, out, err);
+    }
+    fs::current_path(saved);
+    EXPECT_EQ(status, 3) << mode;
+    EXPECT_EQ(out.str(), "") << mode;
+    EXPECT_EQ(err.str(), "quorvane-sync: " + pathText(proj / "data" / "images") + ": the folder cannot be read (" +
+                             systemErrorMessage(EACCES) +
+                             "); nothing was written, since the entries of its files would have been removed.\n")
+        << mode;
+  }
+  fs::permissions(proj / "data" / "images", fs::perms::owner_all);
+  EXPECT_EQ(snapshot(proj), before);
+  EXPECT_EQ(readBytes(dproj), kProject);
+}
 
 // Each broken input: the exit status, the exact error line, and nothing written.
 // The error of saving over a file.

@@ -1,6 +1,8 @@
 // The scan of a data folder (`list`) on real folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 
 #include "state/selection_list.h"
 #include "tree/scan.h"
+#include "support/ordinary_user.h"
 #include "tree_test_support.h"
 
 namespace quorvane {
@@ -20,6 +23,8 @@ using testing_support::pathsInDisplayOrder;
 using testing_support::picture;
 using testing_support::TempFolder;
 using Entry = SelectionTree::Entry;
+
+bool makeLink(const fs::path& target, const fs::path& link, bool folder);
 
 class Scan : public ::testing::Test {
  protected:
@@ -106,17 +111,54 @@ TEST_F(Scan, EmptyFolderIsAnEntryWithoutChildrenOrBox) {
   EXPECT_FALSE(tree.hasCheckBox(empty));
 }
 
-TEST_F(Scan, UnreadableFolderIsShownWithoutEntries) {
+// A folder that cannot be listed shows without entries, marked unreadable,
+// and is reported; the others are listed as usual.
+TEST_F(Scan, UnreadableFolderIsShownEmptyMarkedAndReported) {
   data.file("locked/inside.txt");
+  data.file("sub/locked2/inside.txt");
+  data.file("sub/fine.txt");
   data.file("open.txt");
   fs::permissions(data / "locked", fs::perms::none);
-  std::error_code ec;
-  fs::directory_iterator probe(data / "locked", ec);
-  if (!ec) GTEST_SKIP() << "the folder stays readable for this user (root)";
-  scan();
+  fs::permissions(data / "sub" / "locked2", fs::perms::owner_write);  // can be entered by nobody, listed by nobody
+  fs::current_path(data.root());
+  ScanReport report;
+  {
+    testing_support::AsOrdinaryUser user;
+    if (!user.ok()) GTEST_SKIP() << "cannot give up root's rights here";
+    std::error_code ec;
+    fs::directory_iterator probe(data / "locked", ec);
+    if (!ec) GTEST_SKIP() << "the folder stays readable for this user";
+    list(tree, selection, "", SelectionTree::None, &report);
+  }
   EXPECT_EQ(picture(tree),
             "[ ] open.txt\n"
-            "locked/\n");
+            "locked/\n"
+            "sub/ +\n"
+            "  [ ] fine.txt\n"
+            "  locked2/\n");
+  EXPECT_TRUE(tree.isUnreadable(find("locked")));
+  EXPECT_TRUE(tree.isUnreadable(find("sub\\locked2")));
+  EXPECT_FALSE(tree.isUnreadable(find("sub")));
+  EXPECT_FALSE(tree.isUnreadable(find("open.txt")));
+  ASSERT_EQ(report.unreadable.size(), 2u);
+  std::vector<std::string> paths{report.unreadable[0].path, report.unreadable[1].path};
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"locked", "sub\\locked2"}));
+  EXPECT_EQ(report.unreadable[0].error, EACCES);
+  EXPECT_TRUE(report.leftOut.empty());
+}
+
+// An empty folder and a folder reached again through a link are no failures.
+TEST_F(Scan, EmptyAndRepeatedFoldersAreNotUnreadable) {
+  data.folder("empty");
+  data.file("a/file.txt");
+  if (!makeLink("..", data / "a" / "up", true)) GTEST_SKIP() << "folder links cannot be made here";
+  fs::current_path(data.root());
+  ScanReport report;
+  list(tree, selection, "", SelectionTree::None, &report);
+  EXPECT_TRUE(report.unreadable.empty());
+  for (Entry e = tree.first(); e != SelectionTree::None; e = tree.nextInDisplayOrder(e))
+    EXPECT_FALSE(tree.isUnreadable(e)) << tree.GetSelectionData(e)->RelativePath;
 }
 
 TEST_F(Scan, SelectionTicksFilesByItsOwnComparison) {
@@ -274,6 +316,7 @@ TEST_F(DeepChain, ScanEndsWhereTheListingFails) {
   EXPECT_FALSE(tree.hasCheckBox(e));
   EXPECT_EQ(tree.size(), static_cast<std::size_t>(depth));
   EXPECT_EQ(tree.GetSelectionData(e)->DisplayName, kName);
+  EXPECT_TRUE(tree.isUnreadable(e));  // its path is too long to list
 }
 
 }  // namespace
