@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/printable_text.h"
+#include "state/file_checks.h"
 #include "tree/reload.h"
 #include "tree/scan.h"
 #include "tree/selection_tree.h"
@@ -51,6 +52,7 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<DeployTarget> targets = runTargets(options, boxes);
 
   xml::Document project;
+  refuseSpecialFile(projectPath);
   project.load(projectPath);
   const std::string dataRoot = enterDataFolder(boxes);
   ScanReport scan;

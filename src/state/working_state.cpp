@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_checks.h"
 #include "platform/files.h"
 
 namespace quorvane {
@@ -64,6 +65,7 @@ bool WorkingState::takeUpSelectionFile(const std::string& path) {
   const bool exists = fileExists(path);
   if (exists) {
     try {
+      refuseSpecialFile(path);
       SelectionDoc->load(path);
     } catch (const xml::XmlError& e) {
       // Nothing of the failed file is held, so no later save can replace it.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "state/file_checks.h"
 #include "update/simpleTools.h"
 
 namespace quorvane {
@@ -167,6 +168,7 @@ DeployReport reconcileProjectFile(const std::string& projectPath, const Selectio
                                   const DeployOptions& options, bool write) {
   // The document lives only for this update.
   xml::Document document;
+  refuseSpecialFile(projectPath);
   document.load(projectPath);
   DeployReport report = proceedNode(deploymentSection(document), selection, options);
   if (write) {

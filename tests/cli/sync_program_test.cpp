@@ -475,6 +475,28 @@ TEST_F(SyncProgram, AnUnreadableFolderIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(readBytes(dproj), kProject);
 }
 
+#ifndef _WIN32
+// A pipe as project or selection file is refused at once with exit status 3;
+// nothing is written (over it or elsewhere).
+TEST_F(SyncProgram, PipesAsProjectOrSelectionFileAreRefused) {
+  for (const fs::path& pipe : {dproj, zelk}) {
+    SCOPED_TRACE(pipe.string());
+    fs::remove(pipe);
+    if (pipe == zelk) writeBytes(dproj, kProject);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    const auto before = snapshot(proj);
+    const RunResult r = run({"--all"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("quorvane-sync: Cannot open file \"" + pathText(pipe) + "\". It is not a regular file"))
+        << r.err;
+    EXPECT_EQ(snapshot(proj), before);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    fs::remove(pipe);
+  }
+}
+#endif
+
 // Each broken input: the exit status, the exact error line, and nothing written.
 // The error of saving over a file.
 std::string saveErrorLine(const fs::path& file) {

@@ -2,6 +2,10 @@
 // SyncProjectSettings with both flag values and SaveSelection.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -373,6 +377,27 @@ TEST_F(SelectionFileTest, AReadOnlySelectionFileCannotBeCreated) {
 }
 
 // ---- a selection file that fails to load -------------------------------------
+
+#ifndef _WIN32
+// A pipe in the selection file's place is refused, at once, by Open and by a
+// reload alike, and nothing is written over it.
+TEST_F(SelectionFileTest, PipeIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(selectionFile().c_str(), 0666), 0);
+  for (const bool reload : {true, false}) {
+    Settings b = boxes();
+    try {
+      state_.SyncProjectSettings(reload, b);
+      ADD_FAILURE() << "no error";
+    } catch (const xml::XmlError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("Cannot open file \"" + fullPathText(selectionFile()) +
+                                                    "\". It is not a regular file"))
+          << e.what();
+    }
+    EXPECT_FALSE(state_.FilesNode);
+    EXPECT_TRUE(fs::is_fifo(selectionFile()));
+  }
+}
+#endif
 
 TEST_F(SelectionFileTest, AFileThatFailsToLoadIsNeverOverwritten) {
   const std::string broken = kDeclaration + "<ZELK><files><file>a.png</file></files>\n";  // no end tag
