@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/error_subject.h"
 #include "platform/files.h"
 #include "platform/printable_text.h"
 #include "state/file_checks.h"
@@ -20,14 +21,16 @@ namespace {
 constexpr std::string_view kProgram = "quorvane-sync: ";
 
 void printError(std::ostream& err, std::string_view message) {
-  err << kProgram << finishedMessage(message) << '\n';
+  err << kProgram << finishedMessage(printableText(message)) << '\n';
 }
+
+void printError(std::ostream& err, const std::exception& error) { err << kProgram << errorLine(error) << '\n'; }
 
 // Drops the ticked paths that must not become LocalNames, telling the user.
 void dropUnsafePaths(std::vector<std::string>& ticked, std::ostream& err) {
   std::erase_if(ticked, [&](const std::string& path) {
     if (isSafeRelativePath(path)) return false;
-    err << kProgram << "skipped \"" << path << "\": its name could lead out of the data folder\n";
+    err << kProgram << "skipped \"" << printableText(path) << "\": its name could lead out of the data folder\n";
     return true;
   });
 }
@@ -52,8 +55,10 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<DeployTarget> targets = runTargets(options, boxes);
 
   xml::Document project;
-  refuseSpecialFile(projectPath);
-  project.load(projectPath);
+  naming(projectPath, [&] {
+    refuseSpecialFile(projectPath);
+    project.load(projectPath);
+  });
   const std::string dataRoot = enterDataFolder(boxes);
   ScanReport scan;
   std::vector<std::string> ticked = scanTicks(state.Selection, options.all, scan);
@@ -79,8 +84,9 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   }
   // Everything that can fail has been tried; the files that will be replaced
   // are looked at last, so that no write is left half done by a refusal.
-  xml::ensureReplaceable(WorkingState::selectionFilePath(projectPath));
-  xml::ensureReplaceable(projectPath);
+  const std::string selectionPath = WorkingState::selectionFilePath(projectPath);
+  naming(selectionPath, [&] { xml::ensureReplaceable(selectionPath); });
+  naming(projectPath, [&] { xml::ensureReplaceable(projectPath); });
   writeUpdate(state, boxes, ticked, project, err);
   if (!options.quiet) out << summaryLine(report) << '\n';
   return ExitOk;
@@ -160,7 +166,7 @@ void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<s
   const BackupResult backup = backupProjectFile(boxes.project);
   if (!backup.made()) err << kProgram << backupWarning(backup) << '\n';
   project.setLayout(xml::Layout::Readable);
-  project.save(boxes.project);
+  naming(boxes.project, [&] { project.save(boxes.project); });
   // The selection file goes last: when it cannot be written the project file
   // is already in step, and the next run writes the same ticks again.
   state.RecordSettings(boxes);
@@ -169,6 +175,11 @@ void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<s
 
 std::string backupWarning(const BackupResult& backup) {
   return "warning: no backup of the project file was made; it was updated all the same: " + backup.reason;
+}
+
+std::string errorLine(const std::exception& error) {
+  const std::string subject = errorSubjectText(error);
+  return (subject.empty() ? std::string() : subject + ": ") + finishedMessage(errorMessage(error));
 }
 
 std::string finishedMessage(std::string_view message) {
@@ -186,10 +197,10 @@ int runSync(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   try {
     return run(options, out, err);
   } catch (const UsageError& e) {
-    printError(err, e.what());
+    printError(err, e);
     return ExitUsage;
   } catch (const std::exception& e) {
-    printError(err, e.what());
+    printError(err, e);
     return ExitFailure;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One run of quorvane-sync: the window's reload followed by its "Update DPROJ",
 // without the window. Every step that can fail runs before the first write.
+#include <exception>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -77,6 +78,11 @@ void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<s
 // The line (after "quorvane-sync: ") that tells of an update that went on
 // without a backup, with the reason.
 std::string backupWarning(const BackupResult& backup);
+
+// An error as quorvane-sync shows it after "quorvane-sync: ": the file or
+// folder it concerns, when it names one, then the message with a final "."
+// as the window shows it ("/work/App/data: File not found."); both printable.
+std::string errorLine(const std::exception& error);
 
 // The window's error box text: a "." is appended when the message is not empty
 // and its last byte is greater than ".".

@@ -10,4 +10,21 @@ namespace quorvane {
 // A regular file, a folder or nothing at all pass: the load reports those.
 void refuseSpecialFile(const std::string& path);
 
+// Called in a catch block: throws the error being handled again, naming the
+// file or folder it concerns (its full path; platform/error_subject.h)
+// unless it already names one. An xml::XmlError stays an xml::XmlError and
+// a std::bad_alloc a std::bad_alloc; any other std::exception comes back as
+// a std::runtime_error with its message.
+[[noreturn]] void rethrowNaming(const std::string& path);
+
+// Runs step; an error it throws names `path` (rethrowNaming).
+template <class Step>
+decltype(auto) naming(const std::string& path, Step&& step) {
+  try {
+    return step();
+  } catch (...) {
+    rethrowNaming(path);
+  }
+}
+
 }  // namespace quorvane

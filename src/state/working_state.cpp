@@ -19,14 +19,6 @@ bool fileExists(const std::string& path) {
   return std::filesystem::exists(fsPath(path), ec);
 }
 
-// The loader's message, followed by the selection file it concerns unless
-// the message already names it.
-std::string withSelectionFile(const std::string& message, const std::string& path) {
-  const std::string full = fullPathText(path);
-  if (message.find(full) != std::string::npos) return message;
-  return message + " (selection file \"" + full + "\")";
-}
-
 // The first child of the root named files (case ignored), or a new one
 // appended after the root's other children.
 xml::Node filesElementOf(xml::Node root) { return root.childByNameAdding("files"); }
@@ -64,17 +56,15 @@ bool WorkingState::takeUpSelectionFile(const std::string& path) {
   SelectionDoc = std::make_unique<xml::Document>();
   const bool exists = fileExists(path);
   if (exists) {
+    // An error names the selection file; nothing of the failed file is
+    // held, so no later save can replace it.
     try {
       refuseSpecialFile(path);
       SelectionDoc->load(path);
-    } catch (const xml::XmlError& e) {
-      // Nothing of the failed file is held, so no later save can replace it.
+      if (!SelectionDoc->root()) throw xml::XmlError("No root element found in xml");
+    } catch (...) {
       SelectionDoc = std::make_unique<xml::Document>();
-      throw xml::XmlError(withSelectionFile(e.what(), path));
-    }
-    if (!SelectionDoc->root()) {
-      SelectionDoc = std::make_unique<xml::Document>();
-      throw xml::XmlError(withSelectionFile("No root element found in xml", path));
+      rethrowNaming(path);
     }
   } else {
     SelectionDoc->root().setName("ZELK");
@@ -104,7 +94,7 @@ void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
   }
   if (reload) return;
   RecordSettings(boxes);
-  if (!fileExists(SelectionFileName)) SelectionDoc->save(SelectionFileName);
+  if (!fileExists(SelectionFileName)) naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
 }
 
 void WorkingState::RecordSettings(const Settings& boxes) {
@@ -122,7 +112,7 @@ void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
   FilesNode.clear();
   FilesNode.setName("files");
   for (int i = 0; i < Selection.Count(); ++i) FilesNode.addChild("file").setText(Selection.Get(i));
-  SelectionDoc->save(SelectionFileName);
+  naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
 }
 
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/error_subject.h"
 #include "platform/files.h"
 
 namespace quorvane {
@@ -37,7 +38,7 @@ void changeDirectory(const std::string& path) {
   if (path.empty()) return;  // an empty folder part or data box: stay where we are
   std::error_code ec;
   std::filesystem::current_path(fsPath(path), ec);
-  if (ec) throw InOutError(inOutErrorCode(ec));
+  if (ec) throw SubjectError<InOutError>(InOutError(inOutErrorCode(ec)), fullPathText(path));
 }
 
 bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report) {

@@ -31,7 +31,8 @@ namespace quorvane {
 // the scan left out or could not read (scan_report.h), for the window to show.
 bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report = nullptr);
 
-// Makes a path text of the tool the current directory; throws InOutError.
+// Makes a path text of the tool the current directory; throws InOutError,
+// naming the folder (its full path) as its subject.
 void changeDirectory(const std::string& path);
 
 }  // namespace quorvane

@@ -58,7 +58,7 @@ bool Workflow::run(const std::function<void()>& step) {
 }
 
 void Workflow::reportError(const std::exception& error) {
-  view_.showError(applicationTitle_, errorBoxMessage(error.what()));
+  view_.showError(applicationTitle_, errorBoxText(error));
 }
 
 Settings Workflow::readBoxes() const {

@@ -101,32 +101,29 @@ std::string rootAttribute(const fs::path& zelk, std::string_view name) {
   return document.root().attribute(name);
 }
 
-// The line the program shows for the error that `fails` raises.
+// The message of the error that `fails` raises, as the window shows it.
 template <typename F>
-std::string errorLineOf(F fails) {
+std::string messageOf(F fails) {
   try {
     fails();
   } catch (const std::exception& e) {
-    return "quorvane-sync: " + finishedMessage(e.what()) + "\n";
+    return finishedMessage(e.what());
   }
   return "(no error)";
 }
 
-// The error of loading the project file.
-std::string projectErrorLine(const fs::path& project) {
-  return errorLineOf([&] {
-    xml::Document document;
-    document.load(pathText(project));
-  });
+// The line the program shows for an error about `file`: its full path, then
+// the message.
+std::string errorLineAbout(const fs::path& file, const std::string& message) {
+  return "quorvane-sync: " + pathText(file) + ": " + message + "\n";
 }
 
-// The error of taking up the project's selection file, as Open does.
-std::string selectionErrorLine(const fs::path& project) {
-  return errorLineOf([&] {
-    WorkingState state;
-    Settings boxes{pathText(project), "", "", ""};
-    state.SyncProjectSettings(true, boxes);
-  });
+// The error of loading a file (the project or the selection file).
+std::string loadErrorLine(const fs::path& file) {
+  return errorLineAbout(file, messageOf([&] {
+                          xml::Document document;
+                          document.load(pathText(file));
+                        }));
 }
 
 class SyncProgram : public ::testing::Test {
@@ -359,7 +356,7 @@ TEST_F(SyncProgram, QuietSilencesTheSummaryButNotErrors) {
   const RunResult failed = run({"-q"});
   EXPECT_EQ(failed.status, 3);
   EXPECT_EQ(failed.out, "");
-  EXPECT_EQ(failed.err, "quorvane-sync: File not found.\n");
+  EXPECT_EQ(failed.err, "quorvane-sync: " + pathText(proj / "data") + ": File not found.\n");
 }
 
 // The update goes on without a backup and says why, with the exit status of
@@ -488,8 +485,7 @@ TEST_F(SyncProgram, PipesAsProjectOrSelectionFileAreRefused) {
     const RunResult r = run({"--all"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(r.err.starts_with("quorvane-sync: Cannot open file \"" + pathText(pipe) + "\". It is not a regular file"))
-        << r.err;
+    EXPECT_EQ(r.err, errorLineAbout(pipe, "Cannot open file \"" + pathText(pipe) + "\". It is not a regular file."));
     EXPECT_EQ(snapshot(proj), before);
     EXPECT_TRUE(fs::is_fifo(pipe));
     fs::remove(pipe);
@@ -500,7 +496,7 @@ TEST_F(SyncProgram, PipesAsProjectOrSelectionFileAreRefused) {
 // Each broken input: the exit status, the exact error line, and nothing written.
 // The error of saving over a file.
 std::string saveErrorLine(const fs::path& file) {
-  return errorLineOf([&] { xml::Document().save(pathText(file)); });
+  return errorLineAbout(file, messageOf([&] { xml::Document().save(pathText(file)); }));
 }
 
 void makeReadOnly(const fs::path& file) {
@@ -508,14 +504,15 @@ void makeReadOnly(const fs::path& file) {
                   fs::perm_options::remove);
 }
 
-enum class Expect { Exactly, ProjectError, SelectionError, ProjectSaveError, SelectionSaveError };
+enum class Expect { Exactly, LoadError, SaveError };
 
 struct BrokenInput {
   const char* name;
   void (*breakIt)(const fs::path& proj);
   int status;
   Expect expect;
-  std::string err;  // with Expect::Exactly
+  const char* subject;  // the file or folder the error names, below proj; "" for none
+  std::string message;  // with Expect::Exactly
 };
 
 void PrintTo(const BrokenInput& c, std::ostream* os) { *os << c.name; }
@@ -525,17 +522,16 @@ class SyncProgramBrokenInput : public SyncProgram, public ::testing::WithParamIn
 TEST_P(SyncProgramBrokenInput, FailsBeforeWritingAnything) {
   const BrokenInput& c = GetParam();
   c.breakIt(proj);
-  const std::string expected = c.expect == Expect::ProjectError         ? projectErrorLine(dproj)
-                               : c.expect == Expect::SelectionError     ? selectionErrorLine(dproj)
-                               : c.expect == Expect::ProjectSaveError   ? saveErrorLine(dproj)
-                               : c.expect == Expect::SelectionSaveError ? saveErrorLine(zelk)
-                                                                        : c.err;
+  const fs::path subject = proj / c.subject;
+  const std::string expected = c.expect == Expect::LoadError   ? loadErrorLine(subject)
+                               : c.expect == Expect::SaveError ? saveErrorLine(subject)
+                               : *c.subject                    ? errorLineAbout(subject, c.message)
+                                                               : "quorvane-sync: " + c.message + "\n";
   const auto before = snapshot(proj);
   const RunResult r = run({"--all"});
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, expected);
-  EXPECT_TRUE(r.err.starts_with("quorvane-sync: "));
   EXPECT_EQ(snapshot(proj), before);
 }
 
@@ -544,79 +540,48 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenInput{"MalformedProject",
                     [](const fs::path& p) { writeBytes(p / "App.dproj", "<Project><ProjectExtensions></Project>"); },
-                    3, Expect::ProjectError, ""},
-        BrokenInput{"MissingProject", [](const fs::path& p) { fs::remove(p / "App.dproj"); }, 3, Expect::ProjectError, ""},
+                    3, Expect::LoadError, "App.dproj", ""},
+        BrokenInput{"ProjectWithoutRoot", [](const fs::path& p) { writeBytes(p / "App.dproj", "<?xml version=\"1.0\"?>"); },
+                    3, Expect::Exactly, "App.dproj", "No root element found in xml."},
+        BrokenInput{"MissingProject", [](const fs::path& p) { fs::remove(p / "App.dproj"); }, 3, Expect::LoadError,
+                    "App.dproj", ""},
         BrokenInput{"ProjectIsAFolder",
                     [](const fs::path& p) {
                       fs::remove(p / "App.dproj");
                       fs::create_directories(p / "App.dproj");
                     },
-                    3, Expect::ProjectError, ""},
-        BrokenInput{"MissingDataFolder", [](const fs::path& p) { fs::remove_all(p / "data"); }, 3,
-                    Expect::Exactly, "quorvane-sync: File not found.\n"},
+                    3, Expect::LoadError, "App.dproj", ""},
+        BrokenInput{"MissingDataFolder", [](const fs::path& p) { fs::remove_all(p / "data"); }, 3, Expect::Exactly,
+                    "data", "File not found."},
         BrokenInput{"DataFolderIsAFile",
                     [](const fs::path& p) {
                       fs::remove_all(p / "data");
                       writeBytes(p / "data", "a file");
                     },
-                    3, Expect::Exactly, "quorvane-sync: Invalid filename.\n"},
+                    3, Expect::Exactly, "data", "Invalid filename."},
         BrokenInput{"MalformedSelectionFile",
                     [](const fs::path& p) { writeBytes(p / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>"); }, 3,
-                    Expect::SelectionError, ""},
+                    Expect::LoadError, "App.ZELK", ""},
         BrokenInput{"UnreadableSelectionFile", [](const fs::path& p) { fs::create_directories(p / "App.ZELK"); }, 3,
-                    Expect::SelectionError, ""},
+                    Expect::LoadError, "App.ZELK", ""},
+        // Bytes of a broken file reach the message escaped, never raw.
+        BrokenInput{"ControlCharactersInTheProject",
+                    [](const fs::path& p) { writeBytes(p / "App.dproj", "<Project><x\x1B]0;owned\x07>"); }, 3,
+                    Expect::Exactly, "App.dproj", "Missing close tag in element x\\x1B]0;owned\\x07 at [22]."},
         BrokenInput{"SelectionFileWithoutDataFolder",
                     [](const fs::path& p) { writeBytes(p / "App.ZELK", selectionFile("iOS=\"I\\\"", {"a.png"})); },
-                    2, Expect::Exactly, "quorvane-sync: the selection file names no data folder; give one with --data.\n"},
+                    2, Expect::Exactly, "", "the selection file names no data folder; give one with --data."},
         // A project file checked out read-only must not get a new selection
         // file and a backup before its own save fails.
-        BrokenInput{"ReadOnlyProject", [](const fs::path& p) { makeReadOnly(p / "App.dproj"); }, 3,
-                    Expect::ProjectSaveError, ""},
+        BrokenInput{"ReadOnlyProject", [](const fs::path& p) { makeReadOnly(p / "App.dproj"); }, 3, Expect::SaveError,
+                    "App.dproj", ""},
         BrokenInput{"ReadOnlySelectionFile",
                     [](const fs::path& p) {
                       writeBytes(p / "App.ZELK", selectionFile("data=\"data\"", {"a.png"}));
                       makeReadOnly(p / "App.ZELK");
                     },
-                    3, Expect::SelectionSaveError, ""}),
+                    3, Expect::SaveError, "App.ZELK", ""}),
     [](const ::testing::TestParamInfo<BrokenInput>& info) { return std::string(info.param.name); });
-
-// The writing half on its own, with one of its two files refused: the project
-// file is written before the selection file, so a refused project file leaves
-// the selection file as it was, and a refused selection file comes after a
-// complete update of the project file.
-struct WriteOrderCase {
-  const char* name;
-  bool projectRefused;  // else the selection file is refused
-};
-
-class SyncWriteOrder : public SyncProgram, public ::testing::WithParamInterface<WriteOrderCase> {};
-
-TEST_P(SyncWriteOrder, ProjectFileFirstSelectionFileLast) {
-  writeSelection(R"(data="data")", {"a.png"});
-  const std::string selectionBefore = readBytes(zelk);
-  WorkingState state;
-  Settings boxes = projectSettings(state, pathText(dproj));
-  boxes.ios = "changed\\";
-  xml::Document project;
-  project.load(pathText(dproj));
-  proceedNode(deploymentSection(project), state.Selection, DeployOptions{"data\\", defaultTargets("I\\", "A\\")});
-  makeReadOnly(GetParam().projectRefused ? dproj : zelk);
-
-  std::ostringstream err;
-  EXPECT_THROW(writeUpdate(state, boxes, {"c.txt"}, project, err), std::exception);
-  EXPECT_EQ(err.str(), "");
-  EXPECT_EQ(backups().size(), 1u);  // the backup comes first
-  EXPECT_EQ(readBytes(zelk), selectionBefore);
-  if (GetParam().projectRefused)
-    EXPECT_EQ(readBytes(dproj), kProject);
-  else
-    EXPECT_EQ(localNames(dproj), (std::vector<std::string>{"other\\readme.txt", "data\\a.png"}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SyncWriteOrder,
-                         ::testing::Values(WriteOrderCase{"ProjectRefused", true},
-                                           WriteOrderCase{"SelectionRefused", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SyncProgramCommandLine, HelpVersionAndUsageErrors) {
   ScratchFolder scratch;

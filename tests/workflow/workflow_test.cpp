@@ -219,7 +219,8 @@ TEST_F(WorkflowTest, OpenOfAProjectWhoseDataFolderCannotBeEnteredForgetsTheOldTr
 
   view->choose(beta.dproj);
   workflow->Button1Click();
-  EXPECT_EQ(view->errorTexts(), Paths{"File not found."});
+  // The window's message, and the folder it concerns on a line of its own.
+  EXPECT_EQ(view->errorTexts(), Paths{"File not found.\n" + beta.data.string()});
   // Alpha's tree is gone: it must not be taken for Beta's.
   EXPECT_TRUE(tree().empty());
   EXPECT_TRUE(contains(readFile(alpha.selectionFile()), "<file>a1.txt</file>"));
@@ -278,7 +279,7 @@ TEST_F(WorkflowTest, FailedReloadKeepsTheTreeAndItsSelectionFile) {
   view->boxes[Box::Data] = "nothere";
   workflow->Button3Click();
   ASSERT_EQ(view->errors.size(), 1u);
-  EXPECT_EQ(view->errors[0].text, "File not found.");
+  EXPECT_EQ(view->errors[0].text, "File not found.\n" + (demo.folder / "nothere").string());
   EXPECT_EQ(view->errors[0].caption, "quorvane");
   EXPECT_EQ(view->busyDepth, 0);
   EXPECT_EQ(shownPaths(), shown);
@@ -295,7 +296,7 @@ TEST_F(WorkflowTest, MalformedSelectionFileIsReportedAndNeverWrittenOver) {
   config_.remember(demo.dproj);
   start();
   ASSERT_EQ(view->errors.size(), 1u);
-  EXPECT_TRUE(contains(view->errors[0].text, "Demo.ZELK")) << view->errors[0].text;
+  EXPECT_TRUE(view->errors[0].text.ends_with(".\n" + demo.selectionFile().string())) << view->errors[0].text;
   EXPECT_TRUE(tree().empty());
 
   workflow->Button3Click();  // the reload meets the same file
@@ -398,7 +399,7 @@ TEST_F(WorkflowTest, UpdateErrorsAreShownAndLeaveTheProjectFile) {
   workflow->Button6Click();
   ASSERT_EQ(view->errors.size(), 1u);
   EXPECT_TRUE(view->errors[0].text.starts_with("Cannot create file \"")) << view->errors[0].text;
-  EXPECT_TRUE(view->errors[0].text.ends_with("."));
+  EXPECT_TRUE(view->errors[0].text.ends_with(".\n" + demo.dproj.string())) << view->errors[0].text;
   EXPECT_EQ(readFile(demo.dproj), dprojText("Demo"));
   EXPECT_EQ(view->busyDepth, 0);
 }
