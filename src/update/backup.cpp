@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "platform/printable_text.h"
 
 namespace quorvane {
 
@@ -45,9 +46,9 @@ BackupResult backupProjectFile(const std::string& projectPath, std::chrono::syst
   try {
     copyFileWhole(projectPath, target, fault);
   } catch (const std::bad_alloc&) {
-    return {std::string(), fileErrorText("Cannot create", target, "Out of memory")};
+    return {std::string(), printableText(fileErrorText("Cannot create", target, "Out of memory"))};
   } catch (const std::exception& e) {
-    return {std::string(), e.what()};
+    return {std::string(), printableText(e.what())};
   }
   return {target, std::string()};
 }

@@ -37,7 +37,7 @@ std::string backupFilePath(std::string_view projectPath, std::string_view stamp)
 // on either way; the window and quorvane-sync tell the user when there is none.
 struct BackupResult {
   std::string path;    // the copy (a path text of the tool); empty when none was made
-  std::string reason;  // why none was made ("Cannot create file "...". No space left on device")
+  std::string reason;  // why none was made, printable ("Cannot create file "...". No space left on device")
   bool made() const { return !path.empty(); }
 };
 
