@@ -174,7 +174,8 @@ void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<s
 }
 
 std::string backupWarning(const BackupResult& backup) {
-  return "warning: no backup of the project file was made; it was updated all the same: " + backup.reason;
+  return printableText(fullPathText(backup.failedFile)) + ": warning: no backup could be made (" + backup.failure +
+         "); the project file was updated all the same";
 }
 
 std::string errorLine(const std::exception& error) {

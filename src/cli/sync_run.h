@@ -76,7 +76,9 @@ void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<s
                  xml::Document& project, std::ostream& err);
 
 // The line (after "quorvane-sync: ") that tells of an update that went on
-// without a backup, with the reason.
+// without a backup: the file that failed, then the reason ("/work/App/
+// backup.dproj/App.dproj-09.03.2024-14.05.07.042: warning: no backup could be
+// made (No space left on device); the project file was updated all the same").
 std::string backupWarning(const BackupResult& backup);
 
 // An error as quorvane-sync shows it after "quorvane-sync: ": the file or

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "folder_listing.h"
+#include "name_order.h"
 
 namespace quorvane {
 namespace {
@@ -37,6 +38,7 @@ class Scan {
       if (level.listing.error != 0) unreadable(std::move(prefix), entry, level.listing.error);
       return false;
     }
+    sortInNtfsOrder(level.listing);
     level.prefix = std::move(prefix);
     level.entry = entry;
     ancestors_.push_back(level.listing.id);

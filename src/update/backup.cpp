@@ -4,11 +4,15 @@
 #include <filesystem>
 #include <new>
 #include <system_error>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/printable_text.h"
 
 namespace quorvane {
+
+CopyError::CopyError(std::string_view what, std::string file, std::string reason)
+    : std::runtime_error(fileErrorText(what, file, reason)), file_(std::move(file)), reason_(std::move(reason)) {}
 
 std::string backupStamp(const StampTime& t) {
   char buf[64];
@@ -45,12 +49,14 @@ BackupResult backupProjectFile(const std::string& projectPath, std::chrono::syst
   std::filesystem::create_directories(fsPath(folder), ignored);
   try {
     copyFileWhole(projectPath, target, fault);
+  } catch (const CopyError& e) {
+    return {std::string(), printableText(e.reason()), e.file()};
   } catch (const std::bad_alloc&) {
-    return {std::string(), printableText(fileErrorText("Cannot create", target, "Out of memory"))};
+    return {std::string(), "Out of memory", target};
   } catch (const std::exception& e) {
-    return {std::string(), printableText(e.what())};
+    return {std::string(), printableText(e.what()), target};
   }
-  return {target, std::string()};
+  return {target, std::string(), std::string()};
 }
 
 BackupResult backupProjectFile(const std::string& projectPath) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -36,8 +37,9 @@ std::string backupFilePath(std::string_view projectPath, std::string_view stamp)
 // What a backup came to: the copy made, or why none was made. The update goes
 // on either way; the window and quorvane-sync tell the user when there is none.
 struct BackupResult {
-  std::string path;    // the copy (a path text of the tool); empty when none was made
-  std::string reason;  // why none was made, printable ("Cannot create file "...". No space left on device")
+  std::string path;        // the copy (a path text of the tool); empty when none was made
+  std::string failure;     // the system's reason when none was made, printable ("No space left on device")
+  std::string failedFile;  // what the failure concerns: the project file when it could not be read, else the copy
   bool made() const { return !path.empty(); }
 };
 
@@ -59,11 +61,24 @@ BackupResult backupProjectFile(const std::string& projectPath, std::chrono::syst
 // The same at the present moment.
 BackupResult backupProjectFile(const std::string& projectPath);
 
+// A failed copy: the file it concerns, the system's reason, and as what() the
+// whole message ("Cannot write file "<full path>". No space left on device").
+class CopyError : public std::runtime_error {
+ public:
+  CopyError(std::string_view what, std::string file, std::string reason);
+  const std::string& file() const { return file_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string file_;
+  std::string reason_;
+};
+
 // The platform part: copies source to target whole or not at all, never
-// replacing an existing target. Throws std::runtime_error with the message
-// "Cannot open file "%s". %s" (source) or "Cannot create file "%s". %s" /
-// "Cannot write file "%s". %s" (target). A source that is not a regular file
-// (a pipe, a device) is refused without waiting on it.
+// replacing an existing target. Throws CopyError: "Cannot open" or "Cannot
+// read" the source, "Cannot create" or "Cannot write" the target. A source
+// that is not a regular file (a pipe, a device) is refused without waiting on
+// it.
 void copyFileWhole(const std::string& source, const std::string& target, const BackupFault& fault);
 
 }  // namespace quorvane

@@ -24,13 +24,10 @@ namespace {
 
 constexpr std::size_t kBlock = 256 * 1024;
 
-class CopyError : public std::runtime_error {
- public:
-  CopyError(std::string_view what, const std::string& path, int error)
-      : std::runtime_error(fileErrorText(what, path, systemErrorMessage(error))) {}
-  CopyError(std::string_view what, const std::string& path, std::string_view reason)
-      : std::runtime_error(fileErrorText(what, path, reason)) {}
-};
+// The failure of one step, with the system's reason for an error code.
+CopyError failure(std::string_view what, const std::string& path, int error) {
+  return CopyError(what, path, systemErrorMessage(error));
+}
 
 class Descriptor {
  public:
@@ -65,10 +62,10 @@ class Descriptor {
 // otherwise hold the open up for good. Only a regular file is copied.
 int openSource(const std::string& source) {
   Descriptor fd(::open(fsPath(source).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) throw CopyError("Cannot open", source, errno);
+  if (fd.get() < 0) throw failure("Cannot open", source, errno);
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) throw CopyError("Cannot open", source, errno);
-  if (S_ISDIR(st.st_mode)) throw CopyError("Cannot open", source, EISDIR);
+  if (::fstat(fd.get(), &st) != 0) throw failure("Cannot open", source, errno);
+  if (S_ISDIR(st.st_mode)) throw failure("Cannot open", source, EISDIR);
   if (!S_ISREG(st.st_mode)) throw CopyError("Cannot open", source, kNotRegularFile);
   // Reads of a regular file never wait; the flag goes all the same.
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
@@ -89,20 +86,20 @@ void copyBytes(int from, int to, const Ends& ends, const BackupFault& fault) {
     const ssize_t got = ::read(from, block.data(), block.size());
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw CopyError("Cannot read", source, errno);
+      throw failure("Cannot read", source, errno);
     }
     if (got == 0) return;
     const char* at = block.data();
     std::size_t left = static_cast<std::size_t>(got);
     if (fault)
-      if (const int error = fault(copied, left)) throw CopyError("Cannot write", target, error);
+      if (const int error = fault(copied, left)) throw failure("Cannot write", target, error);
     while (left > 0) {
       const ssize_t put = ::write(to, at, left);
       if (put < 0) {
         if (errno == EINTR) continue;
-        throw CopyError("Cannot write", target, errno);
+        throw failure("Cannot write", target, errno);
       }
-      if (put == 0) throw CopyError("Cannot write", target, ENOSPC);
+      if (put == 0) throw failure("Cannot write", target, ENOSPC);
       at += put;
       left -= static_cast<std::size_t>(put);
       copied += static_cast<std::size_t>(put);
@@ -111,7 +108,7 @@ void copyBytes(int from, int to, const Ends& ends, const BackupFault& fault) {
 }
 
 void flush(Descriptor& copy, const std::string& target) {
-  if (::fsync(copy.get()) != 0) throw CopyError("Cannot write", target, errno);
+  if (::fsync(copy.get()) != 0) throw failure("Cannot write", target, errno);
 }
 
 void syncFolder(const std::filesystem::path& folder) {
@@ -134,16 +131,16 @@ bool copyUnnamed(int from, const Ends& ends, const std::filesystem::path& to, co
   Descriptor copy(::open(folderOf(to).c_str(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666));
   if (copy.get() < 0) {
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return false;
-    throw CopyError("Cannot create", target, errno);
+    throw failure("Cannot create", target, errno);
   }
   copyBytes(from, copy.get(), ends, fault);
   flush(copy, target);
   const std::string self = "/proc/self/fd/" + std::to_string(copy.get());
   if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     if (errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0) return false;
-    throw CopyError("Cannot create", target, errno);
+    throw failure("Cannot create", target, errno);
   }
-  if (const int error = copy.close()) throw CopyError("Cannot write", target, error);
+  if (const int error = copy.close()) throw failure("Cannot write", target, error);
   return true;
 }
 #endif
@@ -167,7 +164,7 @@ class Temporary {
         fd_.reset(fd);
         return;
       }
-      if (errno != EEXIST || attempt >= 100) throw CopyError("Cannot create", target, errno);
+      if (errno != EEXIST || attempt >= 100) throw failure("Cannot create", target, errno);
     }
   }
   ~Temporary() {
@@ -189,15 +186,15 @@ void copyNamed(int from, const Ends& ends, const std::filesystem::path& to, cons
   Temporary temp(to, target);
   copyBytes(from, temp.fd().get(), ends, fault);
   flush(temp.fd(), target);
-  if (const int error = temp.fd().close()) throw CopyError("Cannot write", target, error);
+  if (const int error = temp.fd().close()) throw failure("Cannot write", target, error);
   if (::link(temp.name().c_str(), to.c_str()) == 0) return;
   if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS)
-    throw CopyError("Cannot create", target, errno);
+    throw failure("Cannot create", target, errno);
   // A file system without hard links: the name is taken by a rename, after
   // making sure that no copy of that name exists.
   struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) throw CopyError("Cannot create", target, EEXIST);
-  if (::rename(temp.name().c_str(), to.c_str()) != 0) throw CopyError("Cannot create", target, errno);
+  if (::lstat(to.c_str(), &st) == 0) throw failure("Cannot create", target, EEXIST);
+  if (::rename(temp.name().c_str(), to.c_str()) != 0) throw failure("Cannot create", target, errno);
 }
 
 }  // namespace
@@ -209,7 +206,7 @@ void copyFileWhole(const std::string& source, const std::string& target, const B
   bool done = false;
 #ifdef O_TMPFILE
   done = copyUnnamed(from.get(), ends, to, fault);
-  if (!done && ::lseek(from.get(), 0, SEEK_SET) != 0) throw CopyError("Cannot read", source, errno);
+  if (!done && ::lseek(from.get(), 0, SEEK_SET) != 0) throw failure("Cannot read", source, errno);
 #endif
   if (!done) copyNamed(from.get(), ends, to, fault);
   syncFolder(folderOf(to));

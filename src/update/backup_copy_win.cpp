@@ -15,13 +15,10 @@ namespace {
 
 constexpr DWORD kBlock = 256 * 1024;
 
-class CopyError : public std::runtime_error {
- public:
-  CopyError(std::string_view what, const std::string& path, DWORD error)
-      : std::runtime_error(fileErrorText(what, path, systemErrorMessage(static_cast<int>(error)))) {}
-  CopyError(std::string_view what, const std::string& path, std::string_view reason)
-      : std::runtime_error(fileErrorText(what, path, reason)) {}
-};
+// The failure of one step, with the system's reason for an error code.
+CopyError failure(std::string_view what, const std::string& path, DWORD error) {
+  return CopyError(what, path, systemErrorMessage(static_cast<int>(error)));
+}
 
 class Handle {
  public:
@@ -50,11 +47,11 @@ class Handle {
 void openSource(const std::string& source, Handle& out) {
   const std::wstring path = fsPath(source).wstring();
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) throw CopyError("Cannot open", source, GetLastError());
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw CopyError("Cannot open", source, DWORD{ERROR_DIRECTORY});
+  if (attributes == INVALID_FILE_ATTRIBUTES) throw failure("Cannot open", source, GetLastError());
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) throw failure("Cannot open", source, DWORD{ERROR_DIRECTORY});
   out.reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                         OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!out.valid()) throw CopyError("Cannot open", source, GetLastError());
+  if (!out.valid()) throw failure("Cannot open", source, GetLastError());
   if (GetFileType(out.get()) != FILE_TYPE_DISK) throw CopyError("Cannot open", source, kNotRegularFile);
 }
 
@@ -84,7 +81,7 @@ void copyFileWhole(const std::string& source, const std::string& target, const B
       break;
     }
     const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS || attempt >= 100) throw CopyError("Cannot create", target, error);
+    if (error != ERROR_FILE_EXISTS || attempt >= 100) throw failure("Cannot create", target, error);
   }
   // The temporary name goes in every case: after the move it names nothing.
   struct Remover {
@@ -100,21 +97,21 @@ void copyFileWhole(const std::string& source, const std::string& target, const B
   std::size_t copied = 0;
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(from.get(), block.data(), kBlock, &got, nullptr)) throw CopyError("Cannot read", source, GetLastError());
+    if (!ReadFile(from.get(), block.data(), kBlock, &got, nullptr)) throw failure("Cannot read", source, GetLastError());
     if (got == 0) break;
     if (fault)
-      if (const int error = fault(copied, got)) throw CopyError("Cannot write", target, static_cast<DWORD>(error));
+      if (const int error = fault(copied, got)) throw failure("Cannot write", target, static_cast<DWORD>(error));
     DWORD put = 0;
-    if (!WriteFile(temp.get(), block.data(), got, &put, nullptr)) throw CopyError("Cannot write", target, GetLastError());
-    if (put != got) throw CopyError("Cannot write", target, DWORD{ERROR_DISK_FULL});
+    if (!WriteFile(temp.get(), block.data(), got, &put, nullptr)) throw failure("Cannot write", target, GetLastError());
+    if (put != got) throw failure("Cannot write", target, DWORD{ERROR_DISK_FULL});
     copied += put;
   }
-  if (!FlushFileBuffers(temp.get())) throw CopyError("Cannot write", target, GetLastError());
-  if (!temp.close()) throw CopyError("Cannot write", target, GetLastError());
+  if (!FlushFileBuffers(temp.get())) throw failure("Cannot write", target, GetLastError());
+  if (!temp.close()) throw failure("Cannot write", target, GetLastError());
   SetFileAttributesW(tempName.c_str(), FILE_ATTRIBUTE_NORMAL);
   // Without MOVEFILE_REPLACE_EXISTING the move fails when a copy of that name exists.
   if (!MoveFileExW(tempName.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
-    throw CopyError("Cannot create", target, GetLastError());
+    throw failure("Cannot create", target, GetLastError());
 }
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 // The window's "Update DPROJ", without the window: save the ticks, back the
 // project file up, reconcile its deployment list.
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,9 +33,11 @@ struct UpdateResult {
 // Runs only when the last completed reload was of the project in the box
 // (state.ReloadedProject equal to boxes.project, not empty); otherwise throws
 // UpdateError and writes nothing. Then: state.SaveSelection(tickedPaths), the
-// backup of the project file, and the reconciliation with the data root of
-// the reload and the default targets. Errors of those steps pass through; a
-// backup that cannot be made is no error (UpdateResult::backup says why).
-UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths);
+// backup of the project file stamped with `moment`, and the reconciliation
+// with the data root of the reload and the default targets. Errors of those
+// steps pass through; a backup that cannot be made is no error
+// (UpdateResult::backup says why).
+UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
+                         std::chrono::system_clock::time_point moment = std::chrono::system_clock::now());
 
 }  // namespace quorvane

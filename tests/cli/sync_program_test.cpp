@@ -1,6 +1,7 @@
 // quorvane-sync run as a program on small projects in scratch folders.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <sstream>
 
@@ -366,9 +367,11 @@ TEST_F(SyncProgram, AnUpdateWithoutABackupWarnsAndSucceeds) {
   const RunResult r = run({"--all"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "2 added, 1 removed, 1 updated, 0 kept\n");
-  const std::string start = "quorvane-sync: warning: no backup of the project file was made; it was updated all the "
-                            "same: Cannot create file \"" + pathText(proj / "backup.dproj") + "/App.dproj-";
+  const std::string start = "quorvane-sync: " + pathText(proj / "backup.dproj") + "/App.dproj-";
+  const std::string end = ": warning: no backup could be made (" + systemErrorMessage(ENOTDIR) +
+                          "); the project file was updated all the same\n";
   EXPECT_TRUE(r.err.starts_with(start)) << r.err;
+  EXPECT_TRUE(r.err.ends_with(end)) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(localNames(dproj).size(), 4u);
   EXPECT_EQ(readBytes(proj / "backup.dproj"), "a file where the backup folder should be");

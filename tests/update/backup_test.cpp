@@ -15,7 +15,6 @@
 #endif
 
 #include "platform/files.h"
-
 #include "test_helpers.h"
 
 namespace quorvane {
@@ -102,7 +101,8 @@ TEST_F(BackupFileTest, CopiesBytesUnchanged) {
   EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), bytes);
   EXPECT_TRUE(result.made());
   EXPECT_EQ(fsPath(result.path), copy);
-  EXPECT_EQ(result.reason, "");
+  EXPECT_EQ(result.failure, "");
+  EXPECT_EQ(result.failedFile, "");
   // Nothing else is left in the folder: no temporary file.
   EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
 }
@@ -142,8 +142,8 @@ TEST_F(BackupFileTest, ExistingCopyIsNeverReplaced) {
   EXPECT_NO_THROW(result = backupProjectFile(dir.text("Demo.dproj"), moment));
   EXPECT_EQ(readFile(expectedCopy(dir.path(), moment)), "older copy");
   EXPECT_FALSE(result.made());
-  EXPECT_EQ(result.reason, "Cannot create file \"" + expectedCopy(dir.path(), moment).string() + "\". " +
-                               systemErrorMessage(EEXIST));
+  EXPECT_EQ(result.failure, systemErrorMessage(EEXIST));
+  EXPECT_EQ(fsPath(result.failedFile), expectedCopy(dir.path(), moment));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "backup.dproj"), fs::directory_iterator()), 1);
 }
 
@@ -153,8 +153,8 @@ TEST_F(BackupFileTest, MissingProjectMakesNoCopyAndNoError) {
   ASSERT_TRUE(fs::is_directory(dir.path() / "backup.dproj"));
   EXPECT_TRUE(fs::is_empty(dir.path() / "backup.dproj"));
   EXPECT_FALSE(result.made());
-  EXPECT_EQ(result.reason, "Cannot open file \"" + (dir.path() / "Missing.dproj").string() + "\". " +
-                               systemErrorMessage(ENOENT));
+  EXPECT_EQ(result.failure, systemErrorMessage(ENOENT));
+  EXPECT_EQ(result.failedFile, dir.text("Missing.dproj"));
 }
 
 TEST_F(BackupFileTest, MissingFoldersAreCreated) {
@@ -173,8 +173,8 @@ TEST_F(BackupFileTest, FolderThatCannotBeMadeThrowsNothingAndSaysWhy) {
   EXPECT_NO_THROW(result = backupProjectFile(dir.text("Demo.dproj"), moment));
   EXPECT_EQ(readFile(dir.path() / "backup.dproj"), "a file");
   EXPECT_FALSE(result.made());
-  EXPECT_TRUE(result.reason.starts_with("Cannot create file \"" + expectedCopy(dir.path(), moment).string() + "\". "))
-      << result.reason;
+  EXPECT_EQ(result.failure, systemErrorMessage(ENOTDIR));
+  EXPECT_EQ(fsPath(result.failedFile), expectedCopy(dir.path(), moment));
 }
 
 // Names in the backup folder that read as a copy: the project's name and "-".
@@ -213,14 +213,14 @@ TEST_P(BackupWriteFailure, LeavesNoCopyAndNamesTheReason) {
       dir.text("Demo.dproj"), moment, [&](std::size_t copied, std::size_t) { return copied >= c.failAt ? c.error : 0; });
   EXPECT_FALSE(result.made());
   EXPECT_EQ(result.path, "");
-  EXPECT_EQ(result.reason, "Cannot write file \"" + expectedCopy(dir.path(), moment).string() + "\". " +
-                               systemErrorMessage(c.error));
+  EXPECT_EQ(result.failure, systemErrorMessage(c.error));
+  EXPECT_EQ(fsPath(result.failedFile), expectedCopy(dir.path(), moment));
   EXPECT_TRUE(fs::is_empty(dir.path() / "backup.dproj"));
   EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), big);
 
   // The next update's backup is made as usual.
   const BackupResult next = backupProjectFile(dir.text("Demo.dproj"), moment);
-  ASSERT_TRUE(next.made()) << next.reason;
+  ASSERT_TRUE(next.made()) << next.failure;
   EXPECT_EQ(readFile(expectedCopy(dir.path(), moment)), big);
 }
 
@@ -256,7 +256,8 @@ TEST_F(BackupFileTest, PipeAsProjectIsRefusedWithoutWaiting) {
   ASSERT_EQ(::mkfifo((dir.path() / "Demo.dproj").c_str(), 0666), 0);
   const BackupResult result = backupProjectFile(dir.text("Demo.dproj"), moment);
   EXPECT_FALSE(result.made());
-  EXPECT_EQ(result.reason, "Cannot open file \"" + (dir.path() / "Demo.dproj").string() + "\". " + kNotRegularFile);
+  EXPECT_EQ(result.failure, kNotRegularFile);
+  EXPECT_EQ(result.failedFile, dir.text("Demo.dproj"));
   EXPECT_TRUE(fs::is_empty(dir.path() / "backup.dproj"));
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ TEST_F(UpdateDprojTest, SavesTicksBacksUpAndReconciles) {
   const std::vector<fs::path> copies{fs::directory_iterator(backupFolder()), fs::directory_iterator()};
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(readFile(copies[0]), original);
-  ASSERT_TRUE(result.backup.made()) << result.backup.reason;
+  ASSERT_TRUE(result.backup.made()) << result.backup.failure;
   EXPECT_EQ(fsPath(result.backup.path), copies[0]);
 
   EXPECT_NE(readFile(selectionFile()).find("<files><file>a.png</file><file>images\\b.png</file></files>"),
@@ -115,8 +116,9 @@ TEST_F(UpdateDprojTest, UpdateGoesOnWithoutABackupAndSaysWhy) {
   writeFile(backupFolder(), "a file where the folder should be");
   const UpdateResult result = updateDproj(state, boxes, {"a.png"});
   EXPECT_FALSE(result.backup.made());
-  EXPECT_TRUE(result.backup.reason.starts_with("Cannot create file \"" + (backupFolder() / "Demo.dproj-").string()))
-      << result.backup.reason;
+  EXPECT_EQ(result.backup.failure, systemErrorMessage(ENOTDIR));
+  EXPECT_TRUE(fsPath(result.backup.failedFile).string().starts_with((backupFolder() / "Demo.dproj-").string()))
+      << result.backup.failedFile;
   EXPECT_NE(readFile(projectFile()).find("data\\a.png"), std::string::npos);
 }
 
