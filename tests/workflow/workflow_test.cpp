@@ -3,6 +3,10 @@
 // through a fake window on real folders.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 
 #include "update/backup.h"
@@ -489,12 +493,13 @@ TEST_F(WorkflowTest, SlashesInTheDataFolderBoxNeverReachTheProjectFile) {
 // --- A project file that is not there -------------------------------------------------
 
 // The message loading the project file gives.
+// The load's message, and the file on a line of its own.
 std::string loadError(const fs::path& project) {
   try {
     xml::Document document;
     document.load(project.string());
   } catch (const std::exception& error) {
-    return errorBoxMessage(error.what());
+    return errorBoxMessage(error.what()) + "\n" + project.string();
   }
   return "loaded";
 }
@@ -556,6 +561,24 @@ INSTANTIATE_TEST_SUITE_P(
                              EXPECT_NE(view.boxes[Box::Project], missing.string());
                            }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A pipe named as the project is refused at once, whichever way it comes.
+TEST_F(WorkflowTest, PipeAsProjectIsRefusedWithoutWaiting) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  const fs::path pipe = root() / "Pipe.dproj";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  const std::string expected = "Cannot open file \"" + pipe.string() + "\". It is not a regular file.\n" + pipe.string();
+  view->boxes[Box::Project] = pipe.string();
+  workflow->Button3Click();
+  view->choose(pipe);
+  workflow->Button1Click();
+  EXPECT_EQ(view->errorTexts(), (Paths{expected, expected}));
+  EXPECT_FALSE(fs::exists(root() / "Pipe.ZELK"));
+}
+#endif
 
 TEST_F(WorkflowTest, EmptyProjectBoxStaysSilent) {
   start();
