@@ -368,8 +368,13 @@ TEST_F(SyncProgram, AnUpdateWithoutABackupWarnsAndSucceeds) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "2 added, 1 removed, 1 updated, 0 kept\n");
   const std::string start = "quorvane-sync: " + pathText(proj / "backup.dproj") + "/App.dproj-";
-  const std::string end = ": warning: no backup could be made (" + systemErrorMessage(ENOTDIR) +
-                          "); the project file was updated all the same\n";
+#ifdef _WIN32
+  const std::string reason = systemErrorMessage(3);  // ERROR_PATH_NOT_FOUND
+#else
+  const std::string reason = systemErrorMessage(ENOTDIR);
+#endif
+  const std::string end =
+      ": warning: no backup could be made (" + reason + "); the project file was updated all the same\n";
   EXPECT_TRUE(r.err.starts_with(start)) << r.err;
   EXPECT_TRUE(r.err.ends_with(end)) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

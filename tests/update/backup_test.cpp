@@ -21,6 +21,18 @@ namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The system's codes for the failures the tests provoke.
+#ifdef _WIN32
+constexpr int kExists = 183;     // ERROR_ALREADY_EXISTS
+constexpr int kNotFound = 2;     // ERROR_FILE_NOT_FOUND
+constexpr int kNotAFolder = 3;   // ERROR_PATH_NOT_FOUND
+#else
+constexpr int kExists = EEXIST;
+constexpr int kNotFound = ENOENT;
+constexpr int kNotAFolder = ENOTDIR;
+#endif
+
 using test::readFile;
 using test::TempFolder;
 using test::writeFile;
@@ -142,7 +154,7 @@ TEST_F(BackupFileTest, ExistingCopyIsNeverReplaced) {
   EXPECT_NO_THROW(result = backupProjectFile(dir.text("Demo.dproj"), moment));
   EXPECT_EQ(readFile(expectedCopy(dir.path(), moment)), "older copy");
   EXPECT_FALSE(result.made());
-  EXPECT_EQ(result.failure, systemErrorMessage(EEXIST));
+  EXPECT_EQ(result.failure, systemErrorMessage(kExists));
   EXPECT_EQ(fsPath(result.failedFile), expectedCopy(dir.path(), moment));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "backup.dproj"), fs::directory_iterator()), 1);
 }
@@ -153,7 +165,7 @@ TEST_F(BackupFileTest, MissingProjectMakesNoCopyAndNoError) {
   ASSERT_TRUE(fs::is_directory(dir.path() / "backup.dproj"));
   EXPECT_TRUE(fs::is_empty(dir.path() / "backup.dproj"));
   EXPECT_FALSE(result.made());
-  EXPECT_EQ(result.failure, systemErrorMessage(ENOENT));
+  EXPECT_EQ(result.failure, systemErrorMessage(kNotFound));
   EXPECT_EQ(result.failedFile, dir.text("Missing.dproj"));
 }
 
@@ -173,7 +185,7 @@ TEST_F(BackupFileTest, FolderThatCannotBeMadeThrowsNothingAndSaysWhy) {
   EXPECT_NO_THROW(result = backupProjectFile(dir.text("Demo.dproj"), moment));
   EXPECT_EQ(readFile(dir.path() / "backup.dproj"), "a file");
   EXPECT_FALSE(result.made());
-  EXPECT_EQ(result.failure, systemErrorMessage(ENOTDIR));
+  EXPECT_EQ(result.failure, systemErrorMessage(kNotAFolder));
   EXPECT_EQ(fsPath(result.failedFile), expectedCopy(dir.path(), moment));
 }
 

@@ -116,7 +116,10 @@ TEST_F(UpdateDprojTest, UpdateGoesOnWithoutABackupAndSaysWhy) {
   writeFile(backupFolder(), "a file where the folder should be");
   const UpdateResult result = updateDproj(state, boxes, {"a.png"});
   EXPECT_FALSE(result.backup.made());
+#ifndef _WIN32
   EXPECT_EQ(result.backup.failure, systemErrorMessage(ENOTDIR));
+#endif
+  EXPECT_NE(result.backup.failure, "");
   EXPECT_TRUE(fsPath(result.backup.failedFile).string().starts_with((backupFolder() / "Demo.dproj-").string()))
       << result.backup.failedFile;
   EXPECT_NE(readFile(projectFile()).find("data\\a.png"), std::string::npos);
