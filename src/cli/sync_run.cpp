@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/error_subject.h"
 #include "platform/files.h"
+#include "platform/printable_text.h"
+#include "state/file_checks.h"
 #include "tree/reload.h"
 #include "tree/scan.h"
 #include "tree/selection_tree.h"
@@ -18,14 +21,16 @@ namespace {
 constexpr std::string_view kProgram = "quorvane-sync: ";
 
 void printError(std::ostream& err, std::string_view message) {
-  err << kProgram << finishedMessage(message) << '\n';
+  err << kProgram << finishedMessage(printableText(message)) << '\n';
 }
+
+void printError(std::ostream& err, const std::exception& error) { err << kProgram << errorLine(error) << '\n'; }
 
 // Drops the ticked paths that must not become LocalNames, telling the user.
 void dropUnsafePaths(std::vector<std::string>& ticked, std::ostream& err) {
   std::erase_if(ticked, [&](const std::string& path) {
     if (isSafeRelativePath(path)) return false;
-    err << kProgram << "skipped \"" << path << "\": its name could lead out of the data folder\n";
+    err << kProgram << "skipped \"" << printableText(path) << "\": its name could lead out of the data folder\n";
     return true;
   });
 }
@@ -40,18 +45,6 @@ void printChanges(const DeployReport& report, std::ostream& out) {
   for (const DeployChange& change : report.changes) out << describeChange(change) << '\n';
 }
 
-// The writing half, in the order of the window's update: the settings are
-// recorded in the selection file as a reload records them, the ticks saved,
-// the project file backed up, then the reconciled project written over it.
-void writeUpdate(WorkingState& state, Settings& boxes, const std::vector<std::string>& ticked,
-                 xml::Document& project) {
-  state.SyncProjectSettings(false, boxes);
-  state.SaveSelection(ticked);
-  backupProjectFile(boxes.project);
-  project.setLayout(xml::Layout::Readable);
-  project.save(boxes.project);
-}
-
 int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   const std::string projectPath = absoluteProjectPath(options.project);
   WorkingState state;
@@ -62,9 +55,20 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<DeployTarget> targets = runTargets(options, boxes);
 
   xml::Document project;
-  project.load(projectPath);
+  naming(projectPath, [&] {
+    refuseSpecialFile(projectPath);
+    project.load(projectPath);
+  });
   const std::string dataRoot = enterDataFolder(boxes);
-  std::vector<std::string> ticked = scanTicks(state.Selection, options.all);
+  ScanReport scan;
+  std::vector<std::string> ticked = scanTicks(state.Selection, options.all, scan);
+  for (const LeftOutName& name : scan.leftOut) err << kProgram << leftOutLine(name) << '\n';
+  // A folder that could not be read would lose the entries of its files:
+  // the run stops before anything is written, in every mode.
+  if (!scan.unreadable.empty()) {
+    for (const UnreadableFolder& folder : scan.unreadable) err << kProgram << unreadableLine(folder) << '\n';
+    return ExitFailure;
+  }
   dropUnsafePaths(ticked, err);
   // The entries that differ are printed only by --check and --dry-run.
   const bool listChanges = options.mode != RunMode::Update && !options.quiet;
@@ -80,9 +84,10 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   }
   // Everything that can fail has been tried; the files that will be replaced
   // are looked at last, so that no write is left half done by a refusal.
-  xml::ensureReplaceable(WorkingState::selectionFilePath(projectPath));
-  xml::ensureReplaceable(projectPath);
-  writeUpdate(state, boxes, ticked, project);
+  const std::string selectionPath = WorkingState::selectionFilePath(projectPath);
+  naming(selectionPath, [&] { xml::ensureReplaceable(selectionPath); });
+  naming(projectPath, [&] { xml::ensureReplaceable(projectPath); });
+  writeUpdate(state, boxes, ticked, project, err);
   if (!options.quiet) out << summaryLine(report) << '\n';
   return ExitOk;
 }
@@ -124,14 +129,25 @@ std::string enterDataFolder(const Settings& boxes) {
   return dataRoot;
 }
 
-std::vector<std::string> scanTicks(const SelectionList& selection, bool all) {
+std::vector<std::string> scanTicks(const SelectionList& selection, bool all, ScanReport& report) {
   SelectionTree tree;
-  list(tree, selection, std::string(), SelectionTree::None);
+  report.clear();
+  list(tree, selection, std::string(), SelectionTree::None, &report);
   if (all) {
     for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
       if (tree.hasCheckBox(e)) tree.setChecked(e, true);
   }
   return tree.capture();
+}
+
+std::string leftOutLine(const LeftOutName& name) {
+  const std::string folder = fullPathText(name.folder.empty() ? std::string(".") : name.folder);
+  return printableText(folder) + ": left out \"" + printableText(name.name) + "\": " + faultText(name.fault);
+}
+
+std::string unreadableLine(const UnreadableFolder& folder) {
+  const std::string path = fullPathText(folder.path.empty() ? std::string(".") : folder.path);
+  return printableText(path) + ": " + finishedMessage(unreadableText(folder));
 }
 
 bool isSafeRelativePath(std::string_view path) {
@@ -143,6 +159,28 @@ bool isSafeRelativePath(std::string_view path) {
     if (cut == std::string_view::npos) return true;
     path.remove_prefix(cut + 1);
   }
+}
+
+void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<std::string>& ticked,
+                 xml::Document& project, std::ostream& err) {
+  const BackupResult backup = backupProjectFile(boxes.project);
+  if (!backup.made()) err << kProgram << backupWarning(backup) << '\n';
+  project.setLayout(xml::Layout::Readable);
+  naming(boxes.project, [&] { project.save(boxes.project); });
+  // The selection file goes last: when it cannot be written the project file
+  // is already in step, and the next run writes the same ticks again.
+  state.RecordSettings(boxes);
+  state.SaveSelection(ticked);
+}
+
+std::string backupWarning(const BackupResult& backup) {
+  return printableText(fullPathText(backup.failedFile)) + ": warning: no backup could be made (" + backup.failure +
+         "); the project file was updated all the same";
+}
+
+std::string errorLine(const std::exception& error) {
+  const std::string subject = errorSubjectText(error);
+  return (subject.empty() ? std::string() : subject + ": ") + finishedMessage(errorMessage(error));
 }
 
 std::string finishedMessage(std::string_view message) {
@@ -160,10 +198,10 @@ int runSync(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   try {
     return run(options, out, err);
   } catch (const UsageError& e) {
-    printError(err, e.what());
+    printError(err, e);
     return ExitUsage;
   } catch (const std::exception& e) {
-    printError(err, e.what());
+    printError(err, e);
     return ExitFailure;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One run of quorvane-sync: the window's reload followed by its "Update DPROJ",
 // without the window. Every step that can fail runs before the first write.
+#include <exception>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -9,7 +10,10 @@
 #include "state/selection_list.h"
 #include "state/working_state.h"
 #include "sync_options.h"
+#include "tree/scan_report.h"
+#include "update/backup.h"
 #include "update/reconcile.h"
+#include "xml/xml_document.h"
 
 namespace quorvane::cli {
 
@@ -44,13 +48,43 @@ std::string enterDataFolder(const Settings& boxes);
 
 // Scans the current directory (the data folder) as the reload does, ticks the
 // files that `selection` holds (or every file, with `all`) and returns the
-// capture: the relative paths of the ticked files, in display order.
-std::vector<std::string> scanTicks(const SelectionList& selection, bool all);
+// capture: the relative paths of the ticked files, in display order. `report`
+// gets what the scan left out or could not read.
+std::vector<std::string> scanTicks(const SelectionList& selection, bool all, ScanReport& report);
+
+// The line (after "quorvane-sync: ") for a name the scan left out: the full
+// path of its folder, then the name and why, all printable:
+// "/work/App/data/images/: left out "caf\xE9.png": the name is not valid UTF-8".
+std::string leftOutLine(const LeftOutName& name);
+
+// The error line (after "quorvane-sync: ") for a folder the scan could not
+// read: its full path, then why nothing was written.
+std::string unreadableLine(const UnreadableFolder& folder);
 
 // False for a relative path that could lead out of the data folder once it is
 // a LocalName: an empty part, a "." or ".." part, a colon or a slash. Names
 // like these can only come from a file system that allows backslashes in names.
 bool isSafeRelativePath(std::string_view path);
+
+// The writing half of an update, once everything that can be checked has
+// been: the backup (a warning on `err` when none can be made), the project
+// file, then the selection file with the settings recorded and the ticks.
+// When the project file cannot be written, the selection file is left as it
+// was; when the selection file cannot be written, the project file has
+// already been updated. Errors pass through.
+void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<std::string>& ticked,
+                 xml::Document& project, std::ostream& err);
+
+// The line (after "quorvane-sync: ") that tells of an update that went on
+// without a backup: the file that failed, then the reason ("/work/App/
+// backup.dproj/App.dproj-09.03.2024-14.05.07.042: warning: no backup could be
+// made (No space left on device); the project file was updated all the same").
+std::string backupWarning(const BackupResult& backup);
+
+// An error as quorvane-sync shows it after "quorvane-sync: ": the file or
+// folder it concerns, when it names one, then the message with a final "."
+// as the window shows it ("/work/App/data: File not found."); both printable.
+std::string errorLine(const std::exception& error);
 
 // The window's error box text: a "." is appended when the message is not empty
 // and its last byte is greater than ".".

@@ -10,6 +10,15 @@ std::string_view folderPart(std::string_view path) {
   return {};
 }
 
+std::string fileErrorText(std::string_view what, std::string_view path, std::string_view reason) {
+  std::string text(what);
+  text += " file \"";
+  text += fullPathText(path);
+  text += "\". ";
+  text += reason;
+  return text;
+}
+
 std::string_view namePart(std::string_view path) { return path.substr(folderPart(path).size()); }
 
 }  // namespace quorvane

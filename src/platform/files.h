@@ -24,6 +24,18 @@ std::string_view namePart(std::string_view path);
 // The full path of a path text, as error messages show it.
 std::string fullPathText(std::string_view utf8);
 
+// The reason given for a path that names a pipe, a device or anything else
+// that is neither a regular file nor a folder, where a file is to be read.
+inline constexpr const char* kNotRegularFile = "It is not a regular file";
+
+// True when the path names something that exists (links followed) and is
+// neither a regular file nor a folder: a pipe, a socket, a device. Found
+// without opening it, as opening a pipe to read waits for a writer for good.
+bool namesSpecialFile(std::string_view path);
+
+// "<what> file "<full path>". <reason>", the form of every file error.
+std::string fileErrorText(std::string_view what, std::string_view path, std::string_view reason);
+
 // The system's reason for an error code (errno on POSIX, GetLastError on Windows).
 std::string systemErrorMessage(int code);
 

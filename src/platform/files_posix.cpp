@@ -1,5 +1,7 @@
 #include "files.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -18,6 +20,12 @@ std::string fullPathText(std::string_view utf8) {
   std::error_code ec;
   auto abs = std::filesystem::absolute(fsPath(utf8), ec);
   return ec ? std::string(utf8) : pathText(abs.lexically_normal());
+}
+
+bool namesSpecialFile(std::string_view path) {
+  struct stat st;
+  if (::stat(fsPath(path).c_str(), &st) != 0) return false;
+  return !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 std::string systemErrorMessage(int code) { return std::strerror(code); }

@@ -21,6 +21,20 @@ std::string fullPathText(std::string_view utf8) {
   return ec ? std::string(utf8) : pathText(abs);
 }
 
+bool namesSpecialFile(std::string_view path) {
+  const std::wstring wide = fsPath(path).wstring();
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  // No access asked for: the open neither reads nor waits, it only tells
+  // what kind of object the name leads to.
+  HANDLE h = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool special = GetFileType(h) != FILE_TYPE_DISK;
+  CloseHandle(h);
+  return special;
+}
+
 std::string systemErrorMessage(int code) {
   wchar_t* buf = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |

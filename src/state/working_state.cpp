@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_checks.h"
 #include "platform/files.h"
 
 namespace quorvane {
@@ -16,14 +17,6 @@ constexpr const char* kSelectionExtension = ".ZELK";
 bool fileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(fsPath(path), ec);
-}
-
-// The loader's message, followed by the selection file it concerns unless
-// the message already names it.
-std::string withSelectionFile(const std::string& message, const std::string& path) {
-  const std::string full = fullPathText(path);
-  if (message.find(full) != std::string::npos) return message;
-  return message + " (selection file \"" + full + "\")";
 }
 
 // The first child of the root named files (case ignored), or a new one
@@ -63,16 +56,15 @@ bool WorkingState::takeUpSelectionFile(const std::string& path) {
   SelectionDoc = std::make_unique<xml::Document>();
   const bool exists = fileExists(path);
   if (exists) {
+    // An error names the selection file; nothing of the failed file is
+    // held, so no later save can replace it.
     try {
+      refuseSpecialFile(path);
       SelectionDoc->load(path);
-    } catch (const xml::XmlError& e) {
-      // Nothing of the failed file is held, so no later save can replace it.
+      if (!SelectionDoc->root()) throw xml::XmlError("No root element found in xml");
+    } catch (...) {
       SelectionDoc = std::make_unique<xml::Document>();
-      throw xml::XmlError(withSelectionFile(e.what(), path));
-    }
-    if (!SelectionDoc->root()) {
-      SelectionDoc = std::make_unique<xml::Document>();
-      throw xml::XmlError(withSelectionFile("No root element found in xml", path));
+      rethrowNaming(path);
     }
   } else {
     SelectionDoc->root().setName("ZELK");
@@ -101,12 +93,16 @@ void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
     }
   }
   if (reload) return;
+  RecordSettings(boxes);
+  if (!fileExists(SelectionFileName)) naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
+}
+
+void WorkingState::RecordSettings(const Settings& boxes) {
   xml::Node root = SelectionDoc->root();
   root.setAttribute("project", boxes.project);
   root.setAttribute("data", boxes.data);
   root.setAttribute("iOS", boxes.ios);
   root.setAttribute("Android", boxes.android);
-  if (!fileExists(SelectionFileName)) SelectionDoc->save(SelectionFileName);
 }
 
 void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
@@ -116,7 +112,7 @@ void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
   FilesNode.clear();
   FilesNode.setName("files");
   for (int i = 0; i < Selection.Count(); ++i) FilesNode.addChild("file").setText(Selection.Get(i));
-  SelectionDoc->save(SelectionFileName);
+  naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
 }
 
 }  // namespace quorvane

@@ -68,12 +68,17 @@ class WorkingState {
   // and android from the root of the file just loaded; when the project has
   // no selection file yet, the boxes keep what they show. Writes nothing.
   // A file that fails to load leaves FilesNode unset; the error keeps the
-  // loader's message and names the selection file.
+  // loader's message and type and names the selection file as its subject
+  // (platform/error_subject.h), as do the errors of saving it.
   void SyncProjectSettings(bool reload, Settings& boxes);
+
+  // Records the four boxes as the held selection file's root attributes
+  // (project, data, iOS, Android, in this order), without saving it.
+  void RecordSettings(const Settings& boxes);
 
   // Writes the ticked paths (relative, as the tree gives them) as the
   // selection and saves the held selection file. Nothing at all happens while
-  // FilesNode is unset.
+  // FilesNode is unset. An error names the selection file.
   void SaveSelection(const std::vector<std::string>& tickedPaths);
 
  private:

@@ -1,7 +1,10 @@
 #pragma once
 // One folder's directory listing, read in one go in the order the file system
-// gives it, with no sorting and nothing left out (hidden and system entries,
-// "." and ".." included). The platform files fill it.
+// gives it, with no sorting. Hidden and system entries, "." and ".." are
+// included; only what is neither a regular file nor a folder is left out:
+// pipes, sockets and devices, and links whose target is neither (a dangling
+// link, a loop of links). A link to a file counts as a file, a link to a
+// folder as a folder. The platform files fill it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,11 +24,12 @@ struct FolderListing {
   struct Item {
     std::uint32_t offset;  // into names
     std::uint32_t length;
-    bool folder;           // the listing reports a directory (links to folders included)
+    bool folder;           // a folder (links to folders included); otherwise a regular file
   };
 
   FolderId id;
   std::string names;  // every name (UTF-8), back to back
+  int error = 0;      // why the folder could not be listed (errno, GetLastError); 0 when it was
   std::vector<Item> items;
 
   std::string_view name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
@@ -35,6 +39,7 @@ struct FolderListing {
   }
   void clear() {
     id = {};
+    error = 0;
     names.clear();
     items.clear();
   }
@@ -42,8 +47,9 @@ struct FolderListing {
 
 // Lists the folder at `prefix`, a relative path text that is empty (the current
 // directory) or ends in one backslash. Returns false, with `out` empty, when the
-// folder cannot be listed, and also when it is one of `skip` (a folder reached
-// again through a link while it is still being listed).
+// folder cannot be listed (out.error then tells why), and also when it is one
+// of `skip` (a folder reached again through a link while it is still being
+// listed; out.error is 0).
 bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out);
 
 }  // namespace quorvane

@@ -1,9 +1,11 @@
 // Directory listing with opendir/readdir: the file system's own order, and the
 // entry type from readdir so that only links and unknown types cost a stat.
+// Only regular files and folders are listed, links followed.
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "folder_listing.h"
 
@@ -22,18 +24,28 @@ std::string posixPath(const std::string& prefix) {
   return path;
 }
 
-// A link is followed: a link to a folder counts as a folder.
-bool isFolderAt(int dirFd, const char* name) {
-  struct stat st;
-  return fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+enum class Kind { File, Folder, Neither };
+
+Kind kindOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return Kind::File;
+  if (S_ISDIR(mode)) return Kind::Folder;
+  return Kind::Neither;
 }
 
-bool isFolder(int dirFd, const dirent& d) {
+// A link is followed: a link to a folder counts as a folder and a link to a
+// file as a file; a link to nothing (dangling, or a loop of links) is neither.
+Kind kindAt(int dirFd, const char* name) {
+  struct stat st;
+  return fstatat(dirFd, name, &st, 0) == 0 ? kindOfMode(st.st_mode) : Kind::Neither;
+}
+
+Kind kindOf(int dirFd, const dirent& d) {
   switch (d.d_type) {
-    case DT_DIR: return true;
+    case DT_REG: return Kind::File;
+    case DT_DIR: return Kind::Folder;
     case DT_LNK:
-    case DT_UNKNOWN: return isFolderAt(dirFd, d.d_name);
-    default: return false;
+    case DT_UNKNOWN: return kindAt(dirFd, d.d_name);
+    default: return Kind::Neither;  // pipes, sockets, devices
   }
 }
 
@@ -41,19 +53,30 @@ bool isFolder(int dirFd, const dirent& d) {
 
 bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out) {
   out.clear();
+  const auto failed = [&out](int error) {
+    out.clear();
+    out.error = error;
+    return false;
+  };
   DIR* dir = opendir(posixPath(prefix).c_str());
-  if (!dir) return false;
+  if (!dir) return failed(errno);
   DirCloser closer{dir};
   const int fd = dirfd(dir);
   struct stat st;
-  if (fstat(fd, &st) != 0) return false;
+  if (fstat(fd, &st) != 0) return failed(errno);
   out.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) {
-    out.clear();
-    return false;
+  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) return failed(0);
+  for (;;) {
+    errno = 0;
+    const dirent* d = readdir(dir);
+    if (!d) {
+      // The end, or an error part way: a listing cut short counts as none.
+      if (errno != 0) return failed(errno);
+      return true;
+    }
+    const Kind kind = kindOf(fd, *d);
+    if (kind != Kind::Neither) out.add(d->d_name, kind == Kind::Folder);
   }
-  while (const dirent* d = readdir(dir)) out.add(d->d_name, isFolder(fd, *d));
-  return true;
 }
 
 }  // namespace quorvane

@@ -18,6 +18,57 @@ struct FindCloser {
   ~FindCloser() { FindClose(handle); }
 };
 
+// The name in UTF-8; a lone surrogate (NTFS allows one in a name) becomes
+// its three-byte form, which is no valid UTF-8, so that the scan leaves the
+// name out instead of listing a name that differs from the one on disk.
+std::string nameText(const wchar_t* name) {
+  std::string out;
+  for (const wchar_t* p = name; *p; ++p) {
+    char32_t c = static_cast<char16_t>(*p);
+    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(p[1]) - 0xDC00);
+      ++p;
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+enum class Kind { File, Folder, Neither };
+
+// A link (a reparse point: symbolic link, junction) is followed: it counts as
+// what its target is, and a link whose target cannot be reached is neither.
+// Devices and pipes are never listed in a folder.
+Kind kindOf(const std::wstring& folder, const WIN32_FIND_DATAW& data) {
+  const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return isFolder ? Kind::Folder : Kind::File;
+  std::wstring path = folder;
+  if (!path.empty() && path.back() != L'\\') path += L'\\';
+  path += data.cFileName;
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return Kind::Neither;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0 && GetFileType(h) == FILE_TYPE_DISK;
+  CloseHandle(h);
+  if (!ok) return Kind::Neither;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
+}
+
 bool folderId(const std::wstring& folder, FolderId& id) {
   HANDLE h = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -35,24 +86,32 @@ bool folderId(const std::wstring& folder, FolderId& id) {
 
 bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out) {
   out.clear();
+  const auto failed = [&out](DWORD error) {
+    out.clear();
+    out.error = static_cast<int>(error);
+    return false;
+  };
   std::wstring folder = prefix.empty() ? std::wstring(L".") : fsPath(prefix).wstring();
   if (folder.size() > 1 && folder.back() == L'\\') folder.pop_back();
-  if (!folderId(folder, out.id)) return false;
-  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) {
-    out.clear();
-    return false;
-  }
+  if (!folderId(folder, out.id)) return failed(GetLastError());
+  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) return failed(0);
   const std::wstring pattern = fsPath(prefix).wstring() + L"*.*";
   WIN32_FIND_DATAW data;
   HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                               FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) {
-    out.clear();
-    return false;
+    const DWORD error = GetLastError();
+    // The root of an empty drive has not even "." and "..".
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    return failed(error);
   }
   FindCloser closer{h};
-  do out.add(utf8Text(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-  while (FindNextFileW(h, &data));
+  do {
+    const Kind kind = kindOf(folder, data);
+    if (kind != Kind::Neither) out.add(nameText(data.cFileName), kind == Kind::Folder);
+  } while (FindNextFileW(h, &data));
+  const DWORD end = GetLastError();
+  if (end != ERROR_NO_MORE_FILES) return failed(end);
   return true;
 }
 

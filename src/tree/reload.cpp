@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/error_subject.h"
 #include "platform/files.h"
 
 namespace quorvane {
@@ -18,11 +19,12 @@ void appendBackslash(std::string& folder) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
 }
 
-void rebuild(SelectionTree& tree, const SelectionList& selection) {
+void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* report) {
   tree.beginUpdate();
   try {
     tree.clear();
-    list(tree, selection, "", SelectionTree::None);
+    if (report) report->clear();
+    list(tree, selection, "", SelectionTree::None, report);
   } catch (...) {
     tree.endUpdate();  // the entries added so far stay
     throw;
@@ -34,10 +36,10 @@ void rebuild(SelectionTree& tree, const SelectionList& selection) {
 
 void changeDirectory(const std::string& path) {
   if (path.empty()) return;  // an empty folder part or data box: stay where we are
-  if (const int code = setCurrentDirectory(path)) throw InOutError(code);
+  if (const int code = setCurrentDirectory(path)) throw SubjectError<InOutError>(InOutError(code), fullPathText(path));
 }
 
-bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree) {
+bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report) {
   if (!isExistingFile(boxes.project)) return false;
   state.ReloadedProject.clear();
   // The reload moves the current directory into the data folder, so a project
@@ -53,7 +55,7 @@ bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree) {
 
   state.SyncProjectSettings(false, boxes);
   appendBackslash(state.DataRoot);
-  rebuild(tree, state.Selection);
+  rebuild(tree, state.Selection, report);
   state.ReloadedProject = boxes.project;
   return true;
 }

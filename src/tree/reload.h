@@ -27,9 +27,12 @@ namespace quorvane {
 // were. An empty folder text changes no directory: an empty data box lists the
 // project's own folder. state.ReloadedProject is emptied once the project file
 // has been found and set to boxes.project when the reload is complete.
-bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree);
+// `report`, when given, is emptied when the tree is rebuilt and then gets what
+// the scan left out or could not read (scan_report.h), for the window to show.
+bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report = nullptr);
 
-// Makes a path text of the tool the current directory; throws InOutError.
+// Makes a path text of the tool the current directory; throws InOutError,
+// naming the folder (its full path) as its subject.
 void changeDirectory(const std::string& path);
 
 }  // namespace quorvane

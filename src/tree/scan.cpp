@@ -1,5 +1,6 @@
 #include "scan.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,8 @@ struct Level {
 
 class Scan {
  public:
-  Scan(SelectionTree& tree, const SelectionList& selection) : tree_(tree), selection_(selection) {}
+  Scan(SelectionTree& tree, const SelectionList& selection, ScanReport* report)
+      : tree_(tree), selection_(selection), report_(report) {}
 
   void run(const std::string& prefix, SelectionTree::Entry parent) {
     enter(prefix, parent);
@@ -28,16 +30,27 @@ class Scan {
   }
 
  private:
-  // Starts listing a folder; false when it has nothing to show.
+  // Starts listing a folder; false when it has nothing to show. A folder
+  // that cannot be listed is marked and reported.
   bool enter(std::string prefix, SelectionTree::Entry entry) {
     Level level;
-    if (!listFolder(prefix, ancestors_, level.listing)) return false;
+    if (!listFolder(prefix, ancestors_, level.listing)) {
+      if (level.listing.error != 0) unreadable(std::move(prefix), entry, level.listing.error);
+      return false;
+    }
     sortInNtfsOrder(level.listing);
     level.prefix = std::move(prefix);
     level.entry = entry;
     ancestors_.push_back(level.listing.id);
     levels_.push_back(std::move(level));
     return true;
+  }
+
+  void unreadable(std::string prefix, SelectionTree::Entry entry, int error) {
+    if (entry != SelectionTree::None) tree_.setUnreadable(entry);
+    if (!report_) return;
+    if (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
+    report_->unreadable.push_back({std::move(prefix), error});
   }
 
   void leave() {
@@ -55,6 +68,10 @@ class Scan {
     const FolderListing::Item item = level.listing.items[level.next++];
     const std::string_view name = level.listing.name(item);
     if (name.empty() || name.front() == '.') return;
+    if (const std::optional<NameFault> fault = nameFault(name)) {
+      if (report_) report_->leftOut.push_back({level.prefix, std::string(name), *fault});
+      return;
+    }
     std::string path = level.prefix;
     path += name;
     const SelectionTree::Entry entry = tree_.addChild(level.entry, TSelectionData(std::string(name), path));
@@ -69,6 +86,7 @@ class Scan {
 
   SelectionTree& tree_;
   const SelectionList& selection_;
+  ScanReport* report_;
   std::vector<Level> levels_;
   std::vector<FolderId> ancestors_;  // ids of the folders in levels_, outermost first
 };
@@ -76,8 +94,8 @@ class Scan {
 }  // namespace
 
 void list(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
-          SelectionTree::Entry parent) {
-  Scan(tree, selection).run(prefix, parent);
+          SelectionTree::Entry parent, ScanReport* report) {
+  Scan(tree, selection, report).run(prefix, parent);
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 // The scan of the data folder into the tree: `list`.
 #include <string>
 
+#include "scan_report.h"
 #include "selection_tree.h"
 #include "state/selection_list.h"
 
@@ -19,7 +20,10 @@ namespace quorvane {
 // entries. A folder reached again through a link while it is still being
 // listed is shown but not entered again, so the scan always ends; only one
 // listing is open at a time, and the depth costs no call stack.
+// A name that a project file cannot hold (nameFault) is left out, a folder
+// with everything in it; a folder that cannot be listed is marked unreadable
+// (SelectionTree::isUnreadable). `report`, when given, gets each of both.
 void list(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
-          SelectionTree::Entry parent);
+          SelectionTree::Entry parent, ScanReport* report = nullptr);
 
 }  // namespace quorvane

@@ -131,6 +131,12 @@ void SelectionTree::setExpanded(Entry e, bool expanded) {
   if (updateDepth_ == 0 && listener_) listener_->expansionChanged(e);
 }
 
+bool SelectionTree::isUnreadable(Entry e) const { return has(e) && (flags_[e] & Unreadable); }
+
+void SelectionTree::setUnreadable(Entry e) {
+  if (has(e)) flags_[e] = static_cast<std::uint8_t>(flags_[e] | Unreadable);
+}
+
 // --- Bulk ticks and capture --------------------------------------------------
 
 void SelectionTree::Button4Click(bool tick) {

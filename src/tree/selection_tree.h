@@ -67,6 +67,12 @@ class SelectionTree {
   bool isExpanded(Entry e) const;
   void setExpanded(Entry e, bool expanded);  // an entry without children stays as it is
 
+  // A folder the scan could not list: it shows without entries, and a view
+  // marks it (greyed, an icon) so that it is not taken for an empty folder.
+  // Set by the scan while it builds the tree; no listener call.
+  bool isUnreadable(Entry e) const;
+  void setUnreadable(Entry e);
+
   // Focus: the view mirrors its current index here.
   Entry focused() const { return focused_; }
   void setFocused(Entry e) { focused_ = has(e) ? e : None; }  // None for no focus
@@ -79,7 +85,7 @@ class SelectionTree {
   std::vector<std::string> capture() const;
 
  private:
-  enum Flag : std::uint8_t { CheckBox = 1, Checked = 2, Expanded = 4 };
+  enum Flag : std::uint8_t { CheckBox = 1, Checked = 2, Expanded = 4, Unreadable = 8 };
   static constexpr std::uint32_t NoList = 0xFFFFFFFFu;
 
   const std::vector<Entry>* children(Entry parent) const;

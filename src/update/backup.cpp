@@ -2,11 +2,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <system_error>
+#include <utility>
 
 #include "platform/files.h"
+#include "platform/printable_text.h"
 
 namespace quorvane {
+
+CopyError::CopyError(std::string_view what, std::string file, std::string reason)
+    : std::runtime_error(fileErrorText(what, file, reason)), file_(std::move(file)), reason_(std::move(reason)) {}
 
 std::string backupStamp(const StampTime& t) {
   char buf[64];
@@ -33,15 +39,24 @@ std::string backupFilePath(std::string_view projectPath, std::string_view stamp)
   return path;
 }
 
-BackupResult backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment) {
-  std::error_code ignored;
-  std::filesystem::create_directories(fsPath(backupFolderPath(projectPath)), ignored);
+BackupResult backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment,
+                               const BackupFault& fault) {
+  const std::string folder = backupFolderPath(projectPath);
   const std::string target = backupFilePath(projectPath, backupStamp(moment));
-  // copy_options::none fails when the target exists, so no copy is replaced.
-  std::error_code error;
-  std::filesystem::copy_file(fsPath(projectPath), fsPath(target), std::filesystem::copy_options::none, error);
-  if (error) return BackupResult{{}, error.message()};
-  return BackupResult{target, {}};
+  // A folder that cannot be made shows in the copy's failure, which names
+  // the copy's path.
+  std::error_code ignored;
+  std::filesystem::create_directories(fsPath(folder), ignored);
+  try {
+    copyFileWhole(projectPath, target, fault);
+  } catch (const CopyError& e) {
+    return {std::string(), printableText(e.reason()), e.file()};
+  } catch (const std::bad_alloc&) {
+    return {std::string(), "Out of memory", target};
+  } catch (const std::exception& e) {
+    return {std::string(), printableText(e.what()), target};
+  }
+  return {target, std::string(), std::string()};
 }
 
 BackupResult backupProjectFile(const std::string& projectPath) {

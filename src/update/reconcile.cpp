@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "state/file_checks.h"
 #include "update/simpleTools.h"
 
 namespace quorvane {
@@ -166,14 +167,18 @@ xml::Node deploymentSection(xml::Document& document) {
 DeployReport reconcileProjectFile(const std::string& projectPath, const SelectionList& selection,
                                   const DeployOptions& options, bool write) {
   // The document lives only for this update.
-  xml::Document document;
-  document.load(projectPath);
-  DeployReport report = proceedNode(deploymentSection(document), selection, options);
-  if (write) {
-    document.setLayout(xml::Layout::Readable);
-    document.save(projectPath);
-  }
-  return report;
+  // Every error names the project file.
+  return naming(projectPath, [&] {
+    xml::Document document;
+    refuseSpecialFile(projectPath);
+    document.load(projectPath);
+    DeployReport report = proceedNode(deploymentSection(document), selection, options);
+    if (write) {
+      document.setLayout(xml::Layout::Readable);
+      document.save(projectPath);
+    }
+    return report;
+  });
 }
 
 std::string describeChange(const DeployChange& change) {

@@ -1,6 +1,5 @@
 #include "update_dproj.h"
 
-#include "update/backup.h"
 
 namespace quorvane {
 

@@ -23,7 +23,8 @@ class UpdateError : public std::runtime_error {
 inline constexpr const char* kReloadBeforeUpdate =
     "The tree does not show the data folder of this project. Press Reload before updating";
 
-// What an update did: the deployment changes and the backup made before them.
+// What an update did: the changes to the project file and the backup made
+// before them (or why none could be made; the update went on all the same).
 struct UpdateResult {
   DeployReport report;
   BackupResult backup;
@@ -34,7 +35,8 @@ struct UpdateResult {
 // UpdateError and writes nothing. Then: state.SaveSelection(tickedPaths), the
 // backup of the project file stamped with `moment`, and the reconciliation
 // with the data root of the reload and the default targets. Errors of those
-// steps pass through.
+// steps pass through; a backup that cannot be made is no error
+// (UpdateResult::backup says why).
 UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
                          std::chrono::system_clock::time_point moment = std::chrono::system_clock::now());
 

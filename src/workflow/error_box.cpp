@@ -1,10 +1,19 @@
 #include "error_box.h"
 
+#include "platform/error_subject.h"
+
 namespace quorvane {
 
 std::string errorBoxMessage(std::string_view message) {
   std::string text(message);
   if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
+  return text;
+}
+
+std::string errorBoxText(const std::exception& error) {
+  std::string text = errorBoxMessage(errorMessage(error));
+  const std::string subject = errorSubjectText(error);
+  if (!subject.empty()) text += "\n" + subject;
   return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The texts of the error box, shared by every window.
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,11 @@ namespace quorvane {
 // empty and its last byte is greater than "." (so "File not found" gains one,
 // "Done." and "Failed (5)" do not).
 std::string errorBoxMessage(std::string_view message);
+
+// The box's text for an error: its message as errorBoxMessage gives it, and
+// on a second line the file or folder it concerns, when it names one; both
+// printable ("Out of memory." for a failed allocation).
+std::string errorBoxText(const std::exception& error);
 
 // The application's title, the box's caption, for the executable at
 // `executablePath`: its file name without the folder (after the last "/" or

@@ -8,6 +8,7 @@
 #include "data_folder_box.h"
 #include "error_box.h"
 #include "platform/files.h"
+#include "state/file_checks.h"
 #include "status_line.h"
 #include "tree/reload.h"
 #include "update/backup.h"
@@ -27,11 +28,16 @@ bool namesExistingFile(const std::string& path) {
 }
 
 // A project path that names no existing file fails as loading the project
-// file fails: "Cannot open file "%s". %s". An empty path passes.
+// file fails: "Cannot open file "%s". %s", naming the file. A pipe or a
+// device is refused without being opened (which would wait for good). An
+// empty path passes.
 void requireProjectFile(const std::string& path) {
   if (path.empty() || namesExistingFile(path)) return;
-  xml::Document project;
-  project.load(path);
+  naming(path, [&] {
+    refuseSpecialFile(path);
+    xml::Document project;
+    project.load(path);
+  });
 }
 
 // The busy cursor for as long as it lives.
@@ -70,7 +76,7 @@ bool Workflow::run(const std::function<void()>& step) {
 }
 
 void Workflow::reportError(const std::exception& error) {
-  view_.showError(applicationTitle_, errorBoxMessage(error.what()));
+  view_.showError(applicationTitle_, errorBoxText(error));
 }
 
 Settings Workflow::readBoxes() const {

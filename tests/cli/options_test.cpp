@@ -1,6 +1,10 @@
 // The command line of quorvane-sync, parsed in the test's own process.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
+#include "platform/error_subject.h"
 #include "sync_options.h"
 #include "sync_run.h"
 
@@ -129,6 +133,16 @@ TEST(ApplyOverrides, ReplaceOnlyWhatWasGivenAndTheDataFolderTakesBackslashes) {
   EXPECT_EQ(boxes.data, "assets\\media\\");
   EXPECT_EQ(boxes.ios, "I\\");
   EXPECT_EQ(boxes.android, "x/y");
+}
+
+TEST(ErrorLine, NamesTheSubjectFirstAndShowsNothingRaw) {
+  EXPECT_EQ(errorLine(std::runtime_error("File not found")), "File not found.");
+  EXPECT_EQ(errorLine(SubjectError<std::runtime_error>(std::runtime_error("File not found"), "/work/App/data")),
+            "/work/App/data: File not found.");
+  EXPECT_EQ(errorLine(SubjectError<std::bad_alloc>(std::bad_alloc(), "/work/App/App.dproj")),
+            "/work/App/App.dproj: Out of memory.");
+  EXPECT_EQ(errorLine(SubjectError<std::runtime_error>(std::runtime_error("bad \x1B]0;t\x07"), "/w/\xFF")),
+            "/w/\\xFF: bad \\x1B]0;t\\x07.");
 }
 
 TEST(FinishedMessage, AppendsAFullStopOnlyAfterBytesGreaterThanIt) {

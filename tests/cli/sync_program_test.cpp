@@ -1,9 +1,16 @@
 // quorvane-sync run as a program on small projects in scratch folders.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
+#include <sstream>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "cli_test_support.h"
+#include "support/ordinary_user.h"
 #include "platform/files.h"
 #include "state/working_state.h"
 #include "sync_run.h"
@@ -95,32 +102,29 @@ std::string rootAttribute(const fs::path& zelk, std::string_view name) {
   return document.root().attribute(name);
 }
 
-// The line the program shows for the error that `fails` raises.
+// The message of the error that `fails` raises, as the window shows it.
 template <typename F>
-std::string errorLineOf(F fails) {
+std::string messageOf(F fails) {
   try {
     fails();
   } catch (const std::exception& e) {
-    return "quorvane-sync: " + finishedMessage(e.what()) + "\n";
+    return finishedMessage(e.what());
   }
   return "(no error)";
 }
 
-// The error of loading the project file.
-std::string projectErrorLine(const fs::path& project) {
-  return errorLineOf([&] {
-    xml::Document document;
-    document.load(pathText(project));
-  });
+// The line the program shows for an error about `file`: its full path, then
+// the message.
+std::string errorLineAbout(const fs::path& file, const std::string& message) {
+  return "quorvane-sync: " + pathText(file) + ": " + message + "\n";
 }
 
-// The error of taking up the project's selection file, as Open does.
-std::string selectionErrorLine(const fs::path& project) {
-  return errorLineOf([&] {
-    WorkingState state;
-    Settings boxes{pathText(project), "", "", ""};
-    state.SyncProjectSettings(true, boxes);
-  });
+// The error of loading a file (the project or the selection file).
+std::string loadErrorLine(const fs::path& file) {
+  return errorLineAbout(file, messageOf([&] {
+                          xml::Document document;
+                          document.load(pathText(file));
+                        }));
 }
 
 class SyncProgram : public ::testing::Test {
@@ -353,7 +357,34 @@ TEST_F(SyncProgram, QuietSilencesTheSummaryButNotErrors) {
   const RunResult failed = run({"-q"});
   EXPECT_EQ(failed.status, 3);
   EXPECT_EQ(failed.out, "");
-  EXPECT_EQ(failed.err, "quorvane-sync: File not found.\n");
+  EXPECT_EQ(failed.err, "quorvane-sync: " + pathText(proj / "data") + ": File not found.\n");
+}
+
+// The update goes on without a backup and says why, with the exit status of
+// a run that went well.
+TEST_F(SyncProgram, AnUpdateWithoutABackupWarnsAndSucceeds) {
+  writeBytes(proj / "backup.dproj", "a file where the backup folder should be");
+  const RunResult r = run({"--all"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "2 added, 1 removed, 1 updated, 0 kept\n");
+  const std::string start = "quorvane-sync: " + pathText(proj / "backup.dproj") + "/App.dproj-";
+#ifdef _WIN32
+  const std::string reason = systemErrorMessage(3);  // ERROR_PATH_NOT_FOUND
+#else
+  const std::string reason = systemErrorMessage(ENOTDIR);
+#endif
+  const std::string end =
+      ": warning: no backup could be made (" + reason + "); the project file was updated all the same\n";
+  EXPECT_TRUE(r.err.starts_with(start)) << r.err;
+  EXPECT_TRUE(r.err.ends_with(end)) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_EQ(localNames(dproj).size(), 4u);
+  EXPECT_EQ(readBytes(proj / "backup.dproj"), "a file where the backup folder should be");
+
+  // --quiet keeps the warning: it goes to standard error.
+  const RunResult quiet = run({"--all", "--quiet"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_TRUE(quiet.err.starts_with(start)) << quiet.err;
 }
 
 // A hand-edited selection file may name anything; only files the data folder
@@ -372,22 +403,108 @@ TEST_F(SyncProgram, SelectionEntriesOutsideTheDataFolderNeverReachTheProject) {
 }
 
 #ifndef _WIN32
-// On POSIX a file name may hold backslashes, which would read as folders in a
-// LocalName: such a file is skipped, with a word on standard error.
-TEST_F(SyncProgram, AFileNameThatReadsAsAWayOutIsSkipped) {
+// On POSIX a file name may hold bytes that are not UTF-8, backslashes (which
+// would read as folders in a LocalName, even a way out) and colons: such a
+// file or folder is left out, with one line on standard error for each, and
+// the run goes on.
+TEST_F(SyncProgram, NamesAProjectFileCannotHoldAreLeftOutAndNamed) {
   writeBytes(proj / "data" / "x\\..\\..\\secret.txt", "x");
+  writeBytes(proj / "data" / "images" / "caf\xE9.png", "x");
+  writeBytes(proj / "data" / "c:d" / "e.png", "x");
+  writeSelection(R"(data="data")", {"a.png", "images\\caf\xE9.png"});
   const RunResult r = run({"--all"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err,
-            "quorvane-sync: skipped \"x\\..\\..\\secret.txt\": its name could lead out of the data folder\n");
-  EXPECT_EQ(readBytes(dproj).find("secret"), std::string::npos);
+  const std::string data = pathText(proj / "data");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(r.err.substr(at, end - at));
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "quorvane-sync: " + data + "/: left out \"c:d\": the name holds a colon",
+                       "quorvane-sync: " + data + "/: left out \"x\\..\\..\\secret.txt\": the name holds a backslash",
+                       "quorvane-sync: " + data + "/images/: left out \"caf\\xE9.png\": the name is not valid UTF-8",
+                   }));
+  const std::string written = readBytes(dproj);
+  EXPECT_EQ(written.find("secret"), std::string::npos);
+  EXPECT_EQ(written.find("caf"), std::string::npos);
+  EXPECT_EQ(written.find("e.png"), std::string::npos);
+  EXPECT_EQ(selectedFiles(zelk), (std::vector<std::string>{"a.png", "c.txt", "images\\b.png"}));
+}
+
+// --all ticks files only: a link to nothing (dangling, looping) or to a pipe
+// is no file to deploy, while links to files and folders count as those.
+TEST_F(SyncProgram, AllLeavesOutLinksToNothingAndPipes) {
+  const fs::path data = proj / "data";
+  fs::create_symlink("loop1", data / "loop1");
+  fs::create_symlink("missing.png", data / "broken.png");
+  fs::create_symlink("a.png", data / "alias.png");
+  fs::create_directory_symlink("images", data / "imagesLink");
+  ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0666), 0);
+  const RunResult r = run({"--all", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(selectedFiles(zelk), (std::vector<std::string>{"a.png", "alias.png", "c.txt", "images\\b.png",
+                                                           "imagesLink\\b.png"}));
+}
+#endif
+
+// A sub-folder that cannot be read would drop the entries of its files: the
+// run refuses in every mode, names the folder and writes nothing. It runs in
+// this process, as an ordinary user when the tests run as root.
+TEST_F(SyncProgram, AnUnreadableFolderIsRefusedAndNothingIsWritten) {
+  writeSelection(R"(data="data")", {"a.png", "images\\b.png"});
+  const auto before = snapshot(proj);
+  fs::permissions(proj / "data" / "images", fs::perms::none);
+  const fs::path saved = fs::current_path();
+  for (const char* mode : {"", "--check", "--dry-run"}) {
+    std::vector<std::string> args;
+    if (*mode) args.push_back(mode);
+    args.push_back(pathText(dproj));
+    std::ostringstream out, err;
+    int status = -1;
+    {
+      testing_support::AsOrdinaryUser user;
+      if (!user.ok()) GTEST_SKIP() << "cannot give up root's rights here";
+      status = runCommandLine(args, out, err);
+    }
+    fs::current_path(saved);
+    EXPECT_EQ(status, 3) << mode;
+    EXPECT_EQ(out.str(), "") << mode;
+    EXPECT_EQ(err.str(), "quorvane-sync: " + pathText(proj / "data" / "images") + ": the folder cannot be read (" +
+                             systemErrorMessage(EACCES) +
+                             "); nothing was written, since the entries of its files would have been removed.\n")
+        << mode;
+  }
+  fs::permissions(proj / "data" / "images", fs::perms::owner_all);
+  EXPECT_EQ(snapshot(proj), before);
+  EXPECT_EQ(readBytes(dproj), kProject);
+}
+
+#ifndef _WIN32
+// A pipe as project or selection file is refused at once with exit status 3;
+// nothing is written (over it or elsewhere).
+TEST_F(SyncProgram, PipesAsProjectOrSelectionFileAreRefused) {
+  for (const fs::path& pipe : {dproj, zelk}) {
+    SCOPED_TRACE(pipe.string());
+    fs::remove(pipe);
+    if (pipe == zelk) writeBytes(dproj, kProject);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    const auto before = snapshot(proj);
+    const RunResult r = run({"--all"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, errorLineAbout(pipe, "Cannot open file \"" + pathText(pipe) + "\". It is not a regular file."));
+    EXPECT_EQ(snapshot(proj), before);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    fs::remove(pipe);
+  }
 }
 #endif
 
 // Each broken input: the exit status, the exact error line, and nothing written.
 // The error of saving over a file.
 std::string saveErrorLine(const fs::path& file) {
-  return errorLineOf([&] { xml::Document().save(pathText(file)); });
+  return errorLineAbout(file, messageOf([&] { xml::Document().save(pathText(file)); }));
 }
 
 void makeReadOnly(const fs::path& file) {
@@ -395,14 +512,15 @@ void makeReadOnly(const fs::path& file) {
                   fs::perm_options::remove);
 }
 
-enum class Expect { Exactly, ProjectError, SelectionError, ProjectSaveError, SelectionSaveError };
+enum class Expect { Exactly, LoadError, SaveError };
 
 struct BrokenInput {
   const char* name;
   void (*breakIt)(const fs::path& proj);
   int status;
   Expect expect;
-  std::string err;  // with Expect::Exactly
+  const char* subject;  // the file or folder the error names, below proj; "" for none
+  std::string message;  // with Expect::Exactly
 };
 
 void PrintTo(const BrokenInput& c, std::ostream* os) { *os << c.name; }
@@ -412,17 +530,16 @@ class SyncProgramBrokenInput : public SyncProgram, public ::testing::WithParamIn
 TEST_P(SyncProgramBrokenInput, FailsBeforeWritingAnything) {
   const BrokenInput& c = GetParam();
   c.breakIt(proj);
-  const std::string expected = c.expect == Expect::ProjectError         ? projectErrorLine(dproj)
-                               : c.expect == Expect::SelectionError     ? selectionErrorLine(dproj)
-                               : c.expect == Expect::ProjectSaveError   ? saveErrorLine(dproj)
-                               : c.expect == Expect::SelectionSaveError ? saveErrorLine(zelk)
-                                                                        : c.err;
+  const fs::path subject = proj / c.subject;
+  const std::string expected = c.expect == Expect::LoadError   ? loadErrorLine(subject)
+                               : c.expect == Expect::SaveError ? saveErrorLine(subject)
+                               : *c.subject                    ? errorLineAbout(subject, c.message)
+                                                               : "quorvane-sync: " + c.message + "\n";
   const auto before = snapshot(proj);
   const RunResult r = run({"--all"});
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, expected);
-  EXPECT_TRUE(r.err.starts_with("quorvane-sync: "));
   EXPECT_EQ(snapshot(proj), before);
 }
 
@@ -431,46 +548,53 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenInput{"MalformedProject",
                     [](const fs::path& p) { writeBytes(p / "App.dproj", "<Project><ProjectExtensions></Project>"); },
-                    3, Expect::ProjectError, ""},
-        BrokenInput{"MissingProject", [](const fs::path& p) { fs::remove(p / "App.dproj"); }, 3, Expect::ProjectError, ""},
+                    3, Expect::LoadError, "App.dproj", ""},
+        BrokenInput{"ProjectWithoutRoot", [](const fs::path& p) { writeBytes(p / "App.dproj", "<?xml version=\"1.0\"?>"); },
+                    3, Expect::Exactly, "App.dproj", "No root element found in xml."},
+        BrokenInput{"MissingProject", [](const fs::path& p) { fs::remove(p / "App.dproj"); }, 3, Expect::LoadError,
+                    "App.dproj", ""},
         BrokenInput{"ProjectIsAFolder",
                     [](const fs::path& p) {
                       fs::remove(p / "App.dproj");
                       fs::create_directories(p / "App.dproj");
                     },
-                    3, Expect::ProjectError, ""},
-        BrokenInput{"MissingDataFolder", [](const fs::path& p) { fs::remove_all(p / "data"); }, 3,
-                    Expect::Exactly, "quorvane-sync: File not found.\n"},
+                    3, Expect::LoadError, "App.dproj", ""},
+        BrokenInput{"MissingDataFolder", [](const fs::path& p) { fs::remove_all(p / "data"); }, 3, Expect::Exactly,
+                    "data", "File not found."},
         BrokenInput{"DataFolderIsAFile",
                     [](const fs::path& p) {
                       fs::remove_all(p / "data");
                       writeBytes(p / "data", "a file");
                     },
-                    3, Expect::Exactly,
+                    3, Expect::Exactly, "data",
 #ifdef _WIN32
                     // The system's "not a directory" (267) has no message of its own.
-                    "quorvane-sync: I/O error 267.\n"},
+                    "I/O error 267."},
 #else
-                    "quorvane-sync: Invalid filename.\n"},
+                    "Invalid filename."},
 #endif
         BrokenInput{"MalformedSelectionFile",
                     [](const fs::path& p) { writeBytes(p / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>"); }, 3,
-                    Expect::SelectionError, ""},
+                    Expect::LoadError, "App.ZELK", ""},
         BrokenInput{"UnreadableSelectionFile", [](const fs::path& p) { fs::create_directories(p / "App.ZELK"); }, 3,
-                    Expect::SelectionError, ""},
+                    Expect::LoadError, "App.ZELK", ""},
+        // Bytes of a broken file reach the message escaped, never raw.
+        BrokenInput{"ControlCharactersInTheProject",
+                    [](const fs::path& p) { writeBytes(p / "App.dproj", "<Project><x\x1B]0;owned\x07>"); }, 3,
+                    Expect::Exactly, "App.dproj", "Missing close tag in element x\\x1B]0;owned\\x07 at [22]."},
         BrokenInput{"SelectionFileWithoutDataFolder",
                     [](const fs::path& p) { writeBytes(p / "App.ZELK", selectionFile("iOS=\"I\\\"", {"a.png"})); },
-                    2, Expect::Exactly, "quorvane-sync: the selection file names no data folder; give one with --data.\n"},
+                    2, Expect::Exactly, "", "the selection file names no data folder; give one with --data."},
         // A project file checked out read-only must not get a new selection
         // file and a backup before its own save fails.
-        BrokenInput{"ReadOnlyProject", [](const fs::path& p) { makeReadOnly(p / "App.dproj"); }, 3,
-                    Expect::ProjectSaveError, ""},
+        BrokenInput{"ReadOnlyProject", [](const fs::path& p) { makeReadOnly(p / "App.dproj"); }, 3, Expect::SaveError,
+                    "App.dproj", ""},
         BrokenInput{"ReadOnlySelectionFile",
                     [](const fs::path& p) {
                       writeBytes(p / "App.ZELK", selectionFile("data=\"data\"", {"a.png"}));
                       makeReadOnly(p / "App.ZELK");
                     },
-                    3, Expect::SelectionSaveError, ""}),
+                    3, Expect::SaveError, "App.ZELK", ""}),
     [](const ::testing::TestParamInfo<BrokenInput>& info) { return std::string(info.param.name); });
 
 TEST(SyncProgramCommandLine, HelpVersionAndUsageErrors) {

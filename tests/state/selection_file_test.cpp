@@ -2,10 +2,15 @@
 // SyncProjectSettings with both flag values and SaveSelection.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/error_subject.h"
 #include "platform/files.h"
 #include "state/working_state.h"
 #include "test_support.h"
@@ -376,6 +381,8 @@ TEST_F(SelectionFileTest, AReadOnlySelectionFileCannotBeCreated) {
   } catch (const xml::XmlError& e) {
     EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + fullPathText(selectionFile()) + "\". ", 0), 0u)
         << e.what();
+    ASSERT_NE(subjectOf(e), nullptr);
+    EXPECT_EQ(*subjectOf(e), fullPathText(selectionFile()));
   }
   EXPECT_EQ(readFile(selectionFile()), before);
   EXPECT_EQ(selectionOf(state_), Texts{"a.png"});  // the held state keeps the new content
@@ -383,27 +390,48 @@ TEST_F(SelectionFileTest, AReadOnlySelectionFileCannotBeCreated) {
 
 // ---- a selection file that fails to load -------------------------------------
 
+#ifndef _WIN32
+// A pipe in the selection file's place is refused, at once, by Open and by a
+// reload alike, and nothing is written over it.
+TEST_F(SelectionFileTest, PipeIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(selectionFile().c_str(), 0666), 0);
+  for (const bool reload : {true, false}) {
+    Settings b = boxes();
+    try {
+      state_.SyncProjectSettings(reload, b);
+      ADD_FAILURE() << "no error";
+    } catch (const xml::XmlError& e) {
+      EXPECT_TRUE(std::string(e.what()).starts_with("Cannot open file \"" + fullPathText(selectionFile()) +
+                                                    "\". It is not a regular file"))
+          << e.what();
+    }
+    EXPECT_FALSE(state_.FilesNode);
+    EXPECT_TRUE(fs::is_fifo(selectionFile()));
+  }
+}
+#endif
+
 TEST_F(SelectionFileTest, AFileThatFailsToLoadIsNeverOverwritten) {
   const std::string broken = kDeclaration + "<ZELK><files><file>a.png</file></files>\n";  // no end tag
   writeFile(selectionFile(), broken);
   Settings b = boxes();
   std::string message;
+  std::string subject;
   try {
     state_.SyncProjectSettings(false, b);
   } catch (const xml::XmlError& e) {
     message = e.what();
+    if (const std::string* named = subjectOf(e)) subject = *named;
   }
   ASSERT_FALSE(message.empty()) << "no error";
-  const std::string suffix = " (selection file \"" + fullPathText(selectionFile()) + "\")";
-  ASSERT_GT(message.size(), suffix.size());
-  EXPECT_EQ(message.substr(message.size() - suffix.size()), suffix);
-
-  // The loader's own message stands first, unchanged.
+  // The error names the selection file beside the loader's own message,
+  // which stays as it is.
+  EXPECT_EQ(subject, fullPathText(selectionFile()));
   xml::Document plain;
   try {
     plain.load(selectionFile());
   } catch (const xml::XmlError& e) {
-    EXPECT_EQ(message, std::string(e.what()) + suffix);
+    EXPECT_EQ(message, std::string(e.what()));
   }
 
   EXPECT_FALSE(state_.FilesNode);
@@ -442,6 +470,8 @@ TEST_F(SelectionFileTest, ASelectionFileThatCannotBeOpenedNamesItOnce) {
     const std::string start = "Cannot open file \"" + fullPathText(selectionFile()) + "\". ";
     EXPECT_EQ(std::string(e.what()).rfind(start, 0), 0u) << e.what();
     EXPECT_EQ(std::string(e.what()).find("selection file"), std::string::npos) << e.what();
+    ASSERT_NE(subjectOf(e), nullptr);
+    EXPECT_EQ(*subjectOf(e), fullPathText(selectionFile()));
   }
   EXPECT_FALSE(state_.FilesNode);
 }

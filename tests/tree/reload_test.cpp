@@ -194,6 +194,24 @@ struct ResetCounter : SelectionTree::Listener {
   void treeReset() override { ++reset; }
 };
 
+#ifndef _WIN32
+// The window shows what the last reload left out: each reload starts its
+// report afresh.
+TEST_F(Reload, ReportsWhatTheScanLeftOutAfreshEachTime) {
+  data.file("proj/data/caf\xE9.png");
+  ScanReport report;
+  report.unreadable.push_back({"stale", 13});
+  ASSERT_TRUE(ReloadTree(state, boxes, tree, &report));
+  EXPECT_TRUE(report.unreadable.empty());
+  ASSERT_EQ(report.leftOut.size(), 1u);
+  EXPECT_EQ(describeLeftOut(report.leftOut[0]), "caf\\xE9.png (the name is not valid UTF-8)");
+
+  fs::remove(data / "proj/data/caf\xE9.png");
+  ASSERT_TRUE(ReloadTree(state, boxes, tree, &report));
+  EXPECT_TRUE(report.leftOut.empty());
+}
+#endif
+
 TEST_F(Reload, TreeIsResetOnceAndOnlyWhenRebuilt) {
   ResetCounter counter;
   tree.setListener(&counter);

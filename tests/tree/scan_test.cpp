@@ -1,12 +1,18 @@
 // The scan of a data folder (`list`) on real folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <string>
 #include <vector>
 
 #include "state/selection_list.h"
 #include "tree/scan.h"
+#include "support/ordinary_user.h"
 #include "support/under_wine.h"
 #include "tree_test_support.h"
 
@@ -18,6 +24,8 @@ using testing_support::pathsInDisplayOrder;
 using testing_support::picture;
 using testing_support::TempFolder;
 using Entry = SelectionTree::Entry;
+
+bool makeLink(const fs::path& target, const fs::path& link, bool folder);
 
 class Scan : public ::testing::Test {
  protected:
@@ -110,20 +118,57 @@ TEST_F(Scan, EmptyFolderIsAnEntryWithoutChildrenOrBox) {
   EXPECT_FALSE(tree.hasCheckBox(empty));
 }
 
-TEST_F(Scan, UnreadableFolderIsShownWithoutEntries) {
+// A folder that cannot be listed shows without entries, marked unreadable,
+// and is reported; the others are listed as usual.
+TEST_F(Scan, UnreadableFolderIsShownEmptyMarkedAndReported) {
 #ifdef _WIN32
   GTEST_SKIP() << "permissions on Windows only set the read-only attribute, which leaves a folder readable";
 #endif
   data.file("locked/inside.txt");
+  data.file("sub/locked2/inside.txt");
+  data.file("sub/fine.txt");
   data.file("open.txt");
   fs::permissions(data / "locked", fs::perms::none);
-  std::error_code ec;
-  fs::directory_iterator probe(data / "locked", ec);
-  if (!ec) GTEST_SKIP() << "the folder stays readable for this user (root)";
-  scan();
+  fs::permissions(data / "sub" / "locked2", fs::perms::owner_write);  // can be entered by nobody, listed by nobody
+  fs::current_path(data.root());
+  ScanReport report;
+  {
+    testing_support::AsOrdinaryUser user;
+    if (!user.ok()) GTEST_SKIP() << "cannot give up root's rights here";
+    std::error_code ec;
+    fs::directory_iterator probe(data / "locked", ec);
+    if (!ec) GTEST_SKIP() << "the folder stays readable for this user";
+    list(tree, selection, "", SelectionTree::None, &report);
+  }
   EXPECT_EQ(picture(tree),
             "[ ] open.txt\n"
-            "locked/\n");
+            "locked/\n"
+            "sub/ +\n"
+            "  [ ] fine.txt\n"
+            "  locked2/\n");
+  EXPECT_TRUE(tree.isUnreadable(find("locked")));
+  EXPECT_TRUE(tree.isUnreadable(find("sub\\locked2")));
+  EXPECT_FALSE(tree.isUnreadable(find("sub")));
+  EXPECT_FALSE(tree.isUnreadable(find("open.txt")));
+  ASSERT_EQ(report.unreadable.size(), 2u);
+  std::vector<std::string> paths{report.unreadable[0].path, report.unreadable[1].path};
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"locked", "sub\\locked2"}));
+  EXPECT_EQ(report.unreadable[0].error, EACCES);
+  EXPECT_TRUE(report.leftOut.empty());
+}
+
+// An empty folder and a folder reached again through a link are no failures.
+TEST_F(Scan, EmptyAndRepeatedFoldersAreNotUnreadable) {
+  data.folder("empty");
+  data.file("a/file.txt");
+  if (!makeLink("..", data / "a" / "up", true)) GTEST_SKIP() << "folder links cannot be made here";
+  fs::current_path(data.root());
+  ScanReport report;
+  list(tree, selection, "", SelectionTree::None, &report);
+  EXPECT_TRUE(report.unreadable.empty());
+  for (Entry e = tree.first(); e != SelectionTree::None; e = tree.nextInDisplayOrder(e))
+    EXPECT_FALSE(tree.isUnreadable(e)) << tree.GetSelectionData(e)->RelativePath;
 }
 
 TEST_F(Scan, SelectionTicksFilesByItsOwnComparison) {
@@ -208,16 +253,32 @@ TEST_F(Scan, LinkBackIntoAFolderBeingListedIsShownOnceAndNotEntered) {
   EXPECT_NE(find("b\\toA\\file.txt"), SelectionTree::None);
 }
 
-TEST_F(Scan, LinksToFilesAndBrokenLinksAreFiles) {
+// What a name leads to decides whether it is listed: a link counts as its
+// target, and only regular files and folders are listed. A link to nothing
+// is no file to deploy.
+TEST_F(Scan, LinksCountAsTheirTargetsAndLinksToNothingAreLeftOut) {
   data.file("real.txt");
-  if (!makeLink("real.txt", data / "link.txt", false) || !makeLink("missing", data / "broken", false))
+  data.file("folder/inside.txt");
+  if (!makeLink("real.txt", data / "link.txt", false) || !makeLink("missing", data / "broken", false) ||
+      !makeLink("loop1", data / "loop1", false) || !makeLink("loop3", data / "loop2", false) ||
+      !makeLink("loop2", data / "loop3", false) || !makeLink("folder", data / "folderLink", true))
     GTEST_SKIP() << "links cannot be made here";
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0666), 0);
+  ASSERT_TRUE(makeLink("pipe", data / "pipeLink", false));
+#endif
   selection.Add("link.txt");
+  selection.Add("broken");
+  selection.Add("loop1");
   scan();
   EXPECT_EQ(picture(tree),
-            "[ ] broken\n"
             "[ ] real.txt\n"
-            "[x] link.txt\n");
+            "[x] link.txt\n"
+            "folder/ +\n"
+            "  [ ] inside.txt\n"
+            "folderLink/ +\n"
+            "  [ ] inside.txt\n");
+  EXPECT_EQ(tree.capture(), std::vector<std::string>{"link.txt"});
 }
 
 // A chain of folders longer than a path may be: the scan stops where the
@@ -294,6 +355,7 @@ TEST_F(DeepChain, ScanEndsWhereTheListingFails) {
   EXPECT_FALSE(tree.hasCheckBox(e));
   EXPECT_EQ(tree.size(), static_cast<std::size_t>(depth));
   EXPECT_EQ(tree.GetSelectionData(e)->DisplayName, kName);
+  EXPECT_TRUE(tree.isUnreadable(e));  // its path is too long to list
 }
 
 }  // namespace

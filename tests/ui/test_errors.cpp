@@ -38,7 +38,9 @@ void TestErrors::missingDataFolder() {
   desktop_->errors.clear();
   window->Button3->click();
   QCOMPARE(desktop_->errors.size(), std::size_t{1});
-  QCOMPARE(desktop_->errors.front().text, QStringLiteral("File not found."));
+  // The window's message; the folder it concerns on a line of its own.
+  QCOMPARE(desktop_->errors.front().text,
+           QString::fromStdString("File not found.\n" + (demo.folder / "nothere").string()));
   QCOMPARE(desktop_->errors.front().caption, expectedCaption());
   QCOMPARE(desktop_->errors.front().caption, QStringLiteral("test_ui"));
   // The busy cursor is gone again, the tree keeps what it showed.
@@ -70,7 +72,8 @@ void TestErrors::malformedProjectFile() {
   window.clickCheckBox("a.txt");
   window->Button6->click();
   QCOMPARE(desktop_->errors.size(), std::size_t{1});
-  QCOMPARE(desktop_->errors.front().text, QString::fromStdString(parserMessage) + QLatin1Char('.'));
+  QCOMPARE(desktop_->errors.front().text,
+           QString::fromStdString(parserMessage + ".\n" + demo.dproj.string()));
   QCOMPARE(readFile(demo.dproj), broken);
 }
 
@@ -85,7 +88,7 @@ void TestErrors::readOnlyProjectFile() {
   const QString text = desktop_->errors.front().text;
   QVERIFY2(text.startsWith(QStringLiteral("Cannot create file \"")), qPrintable(text));
   QVERIFY2(text.contains(QString::fromStdString(demo.dproj.filename().string())), qPrintable(text));
-  QVERIFY(text.endsWith(QLatin1Char('.')));
+  QVERIFY2(text.endsWith(QString::fromStdString(".\n" + demo.dproj.string())), qPrintable(text));
   QCOMPARE(readFile(demo.dproj), dprojText("Demo"));
   // The window goes on: the error box was all, and the busy cursor is gone.
   QVERIFY(window->isVisible());

@@ -414,7 +414,7 @@ void TestWorkflow::openOfAProjectWhoseFolderCannotBeShown() {
   desktop_->choose(beta.dproj);
   window->Button1->click();
   QCOMPARE(desktop_->errors.size(), std::size_t{1});
-  QCOMPARE(desktop_->errors.front().text, QStringLiteral("File not found."));
+  QCOMPARE(desktop_->errors.front().text, QString::fromStdString("File not found.\n" + beta.data.string()));
   // Alpha's tree is gone: it must not be taken for Beta's.
   QCOMPARE(window->treeModel()->rowCount(), 0);
   QVERIFY(readFile(alpha.selectionFile()).find("<file>a1.txt</file>") != std::string::npos);

@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
-#include <system_error>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "platform/files.h"
 #include "test_helpers.h"
@@ -12,6 +21,18 @@ namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The system's codes for the failures the tests provoke.
+#ifdef _WIN32
+constexpr int kExists = 183;     // ERROR_ALREADY_EXISTS
+constexpr int kNotFound = 2;     // ERROR_FILE_NOT_FOUND
+constexpr int kNotAFolder = 3;   // ERROR_PATH_NOT_FOUND
+#else
+constexpr int kExists = EEXIST;
+constexpr int kNotFound = ENOENT;
+constexpr int kNotAFolder = ENOTDIR;
+#endif
+
 using test::readFile;
 using test::TempFolder;
 using test::writeFile;
@@ -88,11 +109,14 @@ TEST_F(BackupFileTest, CopiesBytesUnchanged) {
   const BackupResult result = backupProjectFile(dir.text("Demo.dproj"), moment);
   const fs::path copy = expectedCopy(dir.path(), moment);
   ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(readFile(copy), bytes);
+  EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), bytes);
   EXPECT_TRUE(result.made());
   EXPECT_EQ(fsPath(result.path), copy);
   EXPECT_EQ(result.failure, "");
-  EXPECT_EQ(readFile(copy), bytes);
-  EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), bytes);
+  EXPECT_EQ(result.failedFile, "");
+  // Nothing else is left in the folder: no temporary file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(BackupFileTest, UsesAnExistingBackupFolder) {
@@ -130,16 +154,19 @@ TEST_F(BackupFileTest, ExistingCopyIsNeverReplaced) {
   EXPECT_NO_THROW(result = backupProjectFile(dir.text("Demo.dproj"), moment));
   EXPECT_EQ(readFile(expectedCopy(dir.path(), moment)), "older copy");
   EXPECT_FALSE(result.made());
-  EXPECT_EQ(result.failure, std::make_error_code(std::errc::file_exists).message());
+  EXPECT_EQ(result.failure, systemErrorMessage(kExists));
+  EXPECT_EQ(fsPath(result.failedFile), expectedCopy(dir.path(), moment));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "backup.dproj"), fs::directory_iterator()), 1);
 }
 
 TEST_F(BackupFileTest, MissingProjectMakesNoCopyAndNoError) {
   BackupResult result;
   EXPECT_NO_THROW(result = backupProjectFile(dir.text("Missing.dproj"), moment));
-  EXPECT_FALSE(result.made());
-  EXPECT_FALSE(result.failure.empty());
   ASSERT_TRUE(fs::is_directory(dir.path() / "backup.dproj"));
   EXPECT_TRUE(fs::is_empty(dir.path() / "backup.dproj"));
+  EXPECT_FALSE(result.made());
+  EXPECT_EQ(result.failure, systemErrorMessage(kNotFound));
+  EXPECT_EQ(result.failedFile, dir.text("Missing.dproj"));
 }
 
 TEST_F(BackupFileTest, MissingFoldersAreCreated) {
@@ -150,16 +177,102 @@ TEST_F(BackupFileTest, MissingFoldersAreCreated) {
   EXPECT_TRUE(fs::is_directory(deep / "backup.dproj"));
 }
 
-TEST_F(BackupFileTest, FolderThatCannotBeMadeIsSilent) {
+TEST_F(BackupFileTest, FolderThatCannotBeMadeThrowsNothingAndSaysWhy) {
   // A file stands where the backup folder should be.
   writeFile(dir.path() / "Demo.dproj", bytes);
   writeFile(dir.path() / "backup.dproj", "a file");
   BackupResult result;
   EXPECT_NO_THROW(result = backupProjectFile(dir.text("Demo.dproj"), moment));
-  EXPECT_FALSE(result.made());
-  EXPECT_FALSE(result.failure.empty());
   EXPECT_EQ(readFile(dir.path() / "backup.dproj"), "a file");
+  EXPECT_FALSE(result.made());
+  EXPECT_EQ(result.failure, systemErrorMessage(kNotAFolder));
+  EXPECT_EQ(fsPath(result.failedFile), expectedCopy(dir.path(), moment));
 }
+
+// Names in the backup folder that read as a copy: the project's name and "-".
+std::vector<std::string> copiesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().starts_with("Demo.dproj-")) names.push_back(e.path().filename().string());
+  return names;
+}
+
+// A write that fails part way (a full disk, a quota) leaves no copy and no
+// temporary file, whichever block it hits.
+#ifdef _WIN32
+constexpr int kDiskFull = 112;   // ERROR_DISK_FULL
+constexpr int kOverQuota = 39;   // ERROR_HANDLE_DISK_FULL
+#else
+constexpr int kDiskFull = ENOSPC;
+constexpr int kOverQuota = EDQUOT;
+#endif
+
+struct WriteFailureCase {
+  const char* name;
+  std::size_t failAt;  // the byte count copied when the write fails
+  int error;
+};
+
+class BackupWriteFailure : public BackupFileTest, public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P(BackupWriteFailure, LeavesNoCopyAndNamesTheReason) {
+  // Larger than one block of the copy, with a different byte at each place.
+  std::string big(700 * 1024, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 23);
+  writeFile(dir.path() / "Demo.dproj", big);
+  const WriteFailureCase& c = GetParam();
+  const BackupResult result = backupProjectFile(
+      dir.text("Demo.dproj"), moment, [&](std::size_t copied, std::size_t) { return copied >= c.failAt ? c.error : 0; });
+  EXPECT_FALSE(result.made());
+  EXPECT_EQ(result.path, "");
+  EXPECT_EQ(result.failure, systemErrorMessage(c.error));
+  EXPECT_EQ(fsPath(result.failedFile), expectedCopy(dir.path(), moment));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "backup.dproj"));
+  EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), big);
+
+  // The next update's backup is made as usual.
+  const BackupResult next = backupProjectFile(dir.text("Demo.dproj"), moment);
+  ASSERT_TRUE(next.made()) << next.failure;
+  EXPECT_EQ(readFile(expectedCopy(dir.path(), moment)), big);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BackupWriteFailure,
+                         ::testing::Values(WriteFailureCase{"FirstBlock", 0, kDiskFull},
+                                           WriteFailureCase{"LaterBlock", 1, kDiskFull},
+                                           WriteFailureCase{"Quota", 1, kOverQuota}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A process killed while it writes the copy leaves nothing that reads as a
+// copy: only a hidden temporary file where the system has no unnamed files.
+TEST_F(BackupFileTest, KillDuringTheCopyLeavesNoCopy) {
+  writeFile(dir.path() / "Demo.dproj", std::string(600 * 1024, 'k'));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    backupProjectFile(dir.text("Demo.dproj"), moment, [](std::size_t copied, std::size_t) {
+      if (copied > 0) ::raise(SIGKILL);
+      return 0;
+    });
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(copiesIn(dir.path() / "backup.dproj"), std::vector<std::string>{});
+  for (const auto& e : fs::directory_iterator(dir.path() / "backup.dproj"))
+    EXPECT_TRUE(e.path().filename().string().starts_with(".")) << e.path();
+}
+
+TEST_F(BackupFileTest, PipeAsProjectIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir.path() / "Demo.dproj").c_str(), 0666), 0);
+  const BackupResult result = backupProjectFile(dir.text("Demo.dproj"), moment);
+  EXPECT_FALSE(result.made());
+  EXPECT_EQ(result.failure, kNotRegularFile);
+  EXPECT_EQ(result.failedFile, dir.text("Demo.dproj"));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "backup.dproj"));
+}
+#endif
 
 TEST_F(BackupFileTest, PresentMomentMakesOneCopy) {
   writeFile(dir.path() / "Demo.dproj", bytes);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <tuple>
 
 #include <filesystem>
@@ -798,6 +802,20 @@ TEST_F(ProjectFileTest, MissingFileFailsWithItsMessage) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "Missing.dproj"));
 }
+
+#ifndef _WIN32
+// A pipe in the project file's place would hold the load up for good.
+TEST_F(ProjectFileTest, PipeIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo((dir.path() / "P.dproj").c_str(), 0666), 0);
+  try {
+    reconcileProjectFile(path(), selectionOf({"a.png"}), exampleOptions());
+    FAIL() << "no error";
+  } catch (const xml::XmlError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + (dir.path() / "P.dproj").string() +
+                                         "\". It is not a regular file");
+  }
+}
+#endif
 
 TEST_F(ProjectFileTest, MalformedFileIsLeftAsItWas) {
   const std::string bytes = "<Project><ProjectExtensions></Project>";

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "test_helpers.h"
 
 namespace quorvane {
@@ -50,7 +52,8 @@ class UpdateDprojTest : public ::testing::Test {
 
 TEST_F(UpdateDprojTest, SavesTicksBacksUpAndReconciles) {
   const std::string original = readFile(projectFile());
-  const DeployReport report = updateDproj(state, boxes, {"images\\b.png", "a.png"}).report;
+  const UpdateResult result = updateDproj(state, boxes, {"images\\b.png", "a.png"});
+  const DeployReport& report = result.report;
 
   EXPECT_EQ(report.added, 1u);
   EXPECT_EQ(report.removed, 1u);
@@ -64,6 +67,8 @@ TEST_F(UpdateDprojTest, SavesTicksBacksUpAndReconciles) {
   const std::vector<fs::path> copies{fs::directory_iterator(backupFolder()), fs::directory_iterator()};
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_EQ(readFile(copies[0]), original);
+  ASSERT_TRUE(result.backup.made()) << result.backup.failure;
+  EXPECT_EQ(fsPath(result.backup.path), copies[0]);
 
   EXPECT_NE(readFile(selectionFile()).find("<files><file>a.png</file><file>images\\b.png</file></files>"),
             std::string::npos);
@@ -106,6 +111,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdateGuardTest,
                                            GuardCase{"AnotherProjectTyped", "Demo.dproj", "Other.dproj"},
                                            GuardCase{"SamePathOtherLetterCase", "demo.dproj", "Demo.dproj"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateDprojTest, UpdateGoesOnWithoutABackupAndSaysWhy) {
+  writeFile(backupFolder(), "a file where the folder should be");
+  const UpdateResult result = updateDproj(state, boxes, {"a.png"});
+  EXPECT_FALSE(result.backup.made());
+#ifndef _WIN32
+  EXPECT_EQ(result.backup.failure, systemErrorMessage(ENOTDIR));
+#endif
+  EXPECT_NE(result.backup.failure, "");
+  EXPECT_TRUE(fsPath(result.backup.failedFile).string().starts_with((backupFolder() / "Demo.dproj-").string()))
+      << result.backup.failedFile;
+  EXPECT_NE(readFile(projectFile()).find("data\\a.png"), std::string::npos);
+}
 
 TEST_F(UpdateDprojTest, MissingProjectFileFailsAfterSavingTheTicks) {
   fs::remove(projectFile());

@@ -3,6 +3,10 @@
 // through a fake window on real folders.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 
 #include "update/backup.h"
@@ -223,7 +227,8 @@ TEST_F(WorkflowTest, OpenOfAProjectWhoseDataFolderCannotBeEnteredForgetsTheOldTr
 
   view->choose(beta.dproj);
   workflow->Button1Click();
-  EXPECT_EQ(view->errorTexts(), Paths{"File not found."});
+  // The window's message, and the folder it concerns on a line of its own.
+  EXPECT_EQ(view->errorTexts(), Paths{"File not found.\n" + beta.data.string()});
   // Alpha's tree is gone: it must not be taken for Beta's.
   EXPECT_TRUE(tree().empty());
   EXPECT_TRUE(contains(readFile(alpha.selectionFile()), "<file>a1.txt</file>"));
@@ -298,7 +303,7 @@ TEST_F(WorkflowTest, FailedReloadKeepsTheTreeAndItsSelectionFile) {
   view->boxes[Box::Data] = "nothere";
   workflow->Button3Click();
   ASSERT_EQ(view->errors.size(), 1u);
-  EXPECT_EQ(view->errors[0].text, "File not found.");
+  EXPECT_EQ(view->errors[0].text, "File not found.\n" + (demo.folder / "nothere").string());
   EXPECT_EQ(view->errors[0].caption, "quorvane");
   EXPECT_EQ(view->busyDepth, 0);
   EXPECT_EQ(shownPaths(), shown);
@@ -315,7 +320,7 @@ TEST_F(WorkflowTest, MalformedSelectionFileIsReportedAndNeverWrittenOver) {
   config_.remember(demo.dproj);
   start();
   ASSERT_EQ(view->errors.size(), 1u);
-  EXPECT_TRUE(contains(view->errors[0].text, "Demo.ZELK")) << view->errors[0].text;
+  EXPECT_TRUE(view->errors[0].text.ends_with(".\n" + demo.selectionFile().string())) << view->errors[0].text;
   EXPECT_TRUE(tree().empty());
 
   workflow->Button3Click();  // the reload meets the same file
@@ -418,7 +423,7 @@ TEST_F(WorkflowTest, UpdateErrorsAreShownAndLeaveTheProjectFile) {
   workflow->Button6Click();
   ASSERT_EQ(view->errors.size(), 1u);
   EXPECT_TRUE(view->errors[0].text.starts_with("Cannot create file \"")) << view->errors[0].text;
-  EXPECT_TRUE(view->errors[0].text.ends_with("."));
+  EXPECT_TRUE(view->errors[0].text.ends_with(".\n" + demo.dproj.string())) << view->errors[0].text;
   EXPECT_EQ(readFile(demo.dproj), dprojText("Demo"));
   EXPECT_EQ(view->busyDepth, 0);
 }
@@ -488,12 +493,13 @@ TEST_F(WorkflowTest, SlashesInTheDataFolderBoxNeverReachTheProjectFile) {
 // --- A project file that is not there -------------------------------------------------
 
 // The message loading the project file gives.
+// The load's message, and the file on a line of its own.
 std::string loadError(const fs::path& project) {
   try {
     xml::Document document;
     document.load(project.string());
   } catch (const std::exception& error) {
-    return errorBoxMessage(error.what());
+    return errorBoxMessage(error.what()) + "\n" + project.string();
   }
   return "loaded";
 }
@@ -555,6 +561,24 @@ INSTANTIATE_TEST_SUITE_P(
                              EXPECT_NE(view.boxes[Box::Project], missing.string());
                            }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A pipe named as the project is refused at once, whichever way it comes.
+TEST_F(WorkflowTest, PipeAsProjectIsRefusedWithoutWaiting) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  const fs::path pipe = root() / "Pipe.dproj";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  const std::string expected = "Cannot open file \"" + pipe.string() + "\". It is not a regular file.\n" + pipe.string();
+  view->boxes[Box::Project] = pipe.string();
+  workflow->Button3Click();
+  view->choose(pipe);
+  workflow->Button1Click();
+  EXPECT_EQ(view->errorTexts(), (Paths{expected, expected}));
+  EXPECT_FALSE(fs::exists(root() / "Pipe.ZELK"));
+}
+#endif
 
 TEST_F(WorkflowTest, EmptyProjectBoxStaysSilent) {
   start();

@@ -1,0 +1,32 @@
+#include "file_checks.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "platform/error_subject.h"
+#include "platform/files.h"
+#include "xml/xml_document.h"
+
+namespace quorvane {
+
+void refuseSpecialFile(const std::string& path) {
+  if (namesSpecialFile(path)) throw xml::XmlError(fileErrorText("Cannot open", path, kNotRegularFile));
+}
+
+void rethrowNaming(const std::string& path) {
+  try {
+    throw;
+  } catch (const ErrorSubject&) {
+    throw;
+  } catch (const xml::XmlError& e) {
+    throw SubjectError<xml::XmlError>(e, fullPathText(path));
+  } catch (const std::bad_alloc& e) {
+    throw SubjectError<std::bad_alloc>(e, fullPathText(path));
+  } catch (const std::runtime_error& e) {
+    throw SubjectError<std::runtime_error>(e, fullPathText(path));
+  } catch (const std::exception& e) {
+    throw SubjectError<std::runtime_error>(std::runtime_error(e.what()), fullPathText(path));
+  }
+}
+
+}  // namespace quorvane

@@ -1,0 +1,44 @@
+#include "scan_report.h"
+
+#include "platform/files.h"
+#include "platform/printable_text.h"
+
+namespace quorvane {
+
+std::optional<NameFault> nameFault(std::string_view name) {
+  if (!isValidUtf8(name)) return NameFault::NotUtf8;
+  for (const char c : name) {
+    if (c == '\\') return NameFault::Backslash;
+    if (c == ':') return NameFault::Colon;
+    if (static_cast<unsigned char>(c) < 0x20) return NameFault::ControlCharacter;
+  }
+  return std::nullopt;
+}
+
+std::string faultText(NameFault fault) {
+  switch (fault) {
+    case NameFault::NotUtf8: return "the name is not valid UTF-8";
+    case NameFault::Backslash: return "the name holds a backslash";
+    case NameFault::Colon: return "the name holds a colon";
+    case NameFault::ControlCharacter: return "the name holds a control character";
+  }
+  return {};
+}
+
+std::string describeLeftOut(const LeftOutName& name) {
+  return printableText(name.folder + name.name) + " (" + faultText(name.fault) + ")";
+}
+
+std::string unreadableText(const UnreadableFolder& folder) {
+  return "the folder cannot be read (" + systemErrorMessage(folder.error) +
+         "); nothing was written, since the entries of its files would have been removed";
+}
+
+std::string leftOutMessage(const ScanReport& report) {
+  if (report.leftOut.empty()) return {};
+  std::string text = "These files and folders were left out, as a project file cannot hold their names:";
+  for (const LeftOutName& name : report.leftOut) text += "\n" + describeLeftOut(name);
+  return text;
+}
+
+}  // namespace quorvane
