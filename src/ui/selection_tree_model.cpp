@@ -1,5 +1,7 @@
 #include "selection_tree_model.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <utility>
 
 namespace quorvane {
@@ -56,6 +58,13 @@ QVariant SelectionTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::CheckStateRole:
       if (!tree_.hasCheckBox(entry)) return {};
       return tree_.isChecked(entry) ? Qt::Checked : Qt::Unchecked;
+    case Qt::ForegroundRole:
+      // A folder that could not be listed shows empty, in grey.
+      if (!tree_.isUnreadable(entry)) return {};
+      return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+    case Qt::ToolTipRole:
+      if (!tree_.isUnreadable(entry)) return {};
+      return QStringLiteral("This folder could not be read.");
     default:
       return {};
   }

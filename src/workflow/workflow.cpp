@@ -11,6 +11,7 @@
 #include "state/file_checks.h"
 #include "status_line.h"
 #include "tree/reload.h"
+#include "tree/scan_report.h"
 #include "update/backup.h"
 #include "update/update_dproj.h"
 #include "xml/xml_document.h"
@@ -123,8 +124,9 @@ bool Workflow::ReloadTree(MissingProject missing, bool fromTop) {
   BusyCursor busy(view_);
   boxes.data = dataFolderFromBox(boxes.data);
   bool done = false;
+  ScanReport report;
   try {
-    done = quorvane::ReloadTree(state_, boxes, tree_);
+    done = quorvane::ReloadTree(state_, boxes, tree_, &report);
   } catch (...) {
     writeBoxes(boxes);       // a relative project path has become the full one
     view_.showTree(fromTop);  // whatever the rebuild got to
@@ -135,6 +137,10 @@ bool Workflow::ReloadTree(MissingProject missing, bool fromTop) {
   treeSelectionFile_ = state_.SelectionFileName;
   view_.showTree(fromTop);
   showReloadStatus();
+  // Files whose names a project file cannot hold are not in the tree: say
+  // which, so that nobody wonders why they cannot be ticked.
+  if (const std::string leftOut = leftOutMessage(report); !leftOut.empty())
+    view_.showError(applicationTitle_, leftOut);
   return true;
 }
 

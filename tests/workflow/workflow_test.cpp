@@ -293,6 +293,33 @@ TEST_F(WorkflowTest, ReloadSavesTheTicksAndListsTheFolderAgain) {
   EXPECT_TRUE(view->busyAtEveryReset);
 }
 
+// Files whose names a project file cannot hold are left out of the tree, and
+// one message after the reload lists them.
+TEST_F(WorkflowTest, ReloadNamesTheFilesItLeftOut) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names cannot hold a backslash, a colon or bytes that are not UTF-16";
+#else
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  writeFile(demo.data / "back\\slash.txt", "x");
+  writeFile(demo.data / "images" / "caf\xE9.png", "x");
+  config_.remember(demo.dproj);
+  start();
+  EXPECT_EQ(entry("back\\slash.txt"), SelectionTree::None);
+  ASSERT_EQ(view->errors.size(), 1u);
+  const std::string& text = view->errors[0].text;
+  EXPECT_TRUE(contains(text, "left out")) << text;
+  EXPECT_TRUE(contains(text, "back\\slash.txt (the name holds a backslash)")) << text;
+  EXPECT_TRUE(contains(text, "images\\caf\\xE9.png (the name is not valid UTF-8)")) << text;
+  EXPECT_FALSE(contains(text, "\xE9")) << "raw bytes reach the message";
+
+  view->errors.clear();
+  fs::remove(demo.data / "back\\slash.txt");
+  fs::remove(demo.data / "images" / "caf\xE9.png");
+  workflow->Button3Click();
+  EXPECT_TRUE(view->errors.empty()) << "a reload that leaves nothing out says nothing";
+#endif
+}
+
 TEST_F(WorkflowTest, FailedReloadKeepsTheTreeAndItsSelectionFile) {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
   config_.remember(demo.dproj);
@@ -626,6 +653,9 @@ TEST_F(WorkflowTest, AfterTheProjectCouldNotBeRememberedTheUserMayCloseAllTheSam
   config_.remember(demo.dproj);
   start();
   tick("a.txt");
+#ifdef _WIN32
+  GTEST_SKIP() << "the registry key of the current user cannot be made unwritable from the test";
+#endif
   fs::remove(config_.registryFile());
   fs::create_directories(config_.registryFile() / "in the way");
 

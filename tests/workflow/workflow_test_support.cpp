@@ -6,6 +6,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "state/registry_memory.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace quorvane::workflow_test {
 namespace {
 
@@ -62,6 +68,40 @@ TempFolder::~TempFolder() {
   fs::remove_all(path_, ignored);
 }
 
+#ifdef _WIN32
+// On Windows the memory is the registry: each test gets a key of its own
+// under HKEY_CURRENT_USER\Software (test programs may run side by side),
+// removed at the end.
+namespace {
+std::string uniqueRegistryKey() {
+  static std::atomic<unsigned> counter{0};
+  return "QuorvaneWorkflowTest-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
+}
+}  // namespace
+
+ScopedConfig::ScopedConfig(const fs::path& folder) : folder_(folder), key_(uniqueRegistryKey()) {
+  if (const char* old = std::getenv("QUORVANE_REGISTRY_KEY")) previous_ = old;
+  fs::create_directories(folder_);
+  setEnvironment("QUORVANE_REGISTRY_KEY", key_);
+}
+
+ScopedConfig::~ScopedConfig() {
+  const std::wstring key = L"Software\\" + std::wstring(key_.begin(), key_.end());
+  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+  RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+  setEnvironment("QUORVANE_REGISTRY_KEY", previous_);
+}
+
+void ScopedConfig::remember(const fs::path& project) const {
+  RegistryMemory().WriteString("file", "dproj", project.string());
+}
+
+// The registry's value in the form of the other systems' file, so that the
+// tests read it alike.
+std::string ScopedConfig::remembered() const {
+  return "[file]\ndproj=" + RegistryMemory().ReadString("file", "dproj", "") + "\n";
+}
+#else
 ScopedConfig::ScopedConfig(const fs::path& folder) : folder_(folder) {
   if (const char* old = std::getenv("QUORVANE_CONFIG_DIR")) previous_ = old;
   fs::create_directories(folder_);
@@ -75,6 +115,7 @@ void ScopedConfig::remember(const fs::path& project) const {
 }
 
 std::string ScopedConfig::remembered() const { return readFile(registryFile()); }
+#endif
 
 fs::path Project::selectionFile() const { return dproj.parent_path() / (dproj.stem().string() + ".ZELK"); }
 

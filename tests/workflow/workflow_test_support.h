@@ -41,7 +41,9 @@ class TempFolder {
   fs::path path_;
 };
 
-// Points QUORVANE_CONFIG_DIR at a folder of its own for as long as it lives.
+// Gives the memory of the last project a place of its own for as long as it
+// lives: QUORVANE_CONFIG_DIR names a folder of its own, and on Windows
+// QUORVANE_REGISTRY_KEY a registry key of its own.
 class ScopedConfig {
  public:
   explicit ScopedConfig(const fs::path& folder);
@@ -55,6 +57,9 @@ class ScopedConfig {
 
  private:
   fs::path folder_;
+#ifdef _WIN32
+  std::string key_;
+#endif
   std::optional<std::string> previous_;
 };
 
