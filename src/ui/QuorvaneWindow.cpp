@@ -6,20 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
-#include <exception>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
-#include "platform/files.h"
-#include "tree/reload.h"
-#include "update/update_dproj.h"
-
-#ifndef QUORVANE_HOMEPAGE
-#define QUORVANE_HOMEPAGE "https://github.com/quorvane/quorvane"
-#endif
+#include "workflow/error_box.h"
 
 namespace quorvane {
 namespace {
@@ -42,22 +32,19 @@ struct DesignedControl {
 QString fromText(const std::string& text) { return QString::fromStdString(text); }
 std::string toText(const QString& text) { return text.toStdString(); }
 
-bool namesExistingFile(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(fsPath(path), error);
-}
-
-void setTextIfChanged(QLineEdit* box, const std::string& text) {
-  const QString value = fromText(text);
-  if (box->text() != value) box->setText(value);
+// A dialog's type choice as Qt writes it: "DProjFile (*.dproj)"; "*.*" shows
+// every file, also those without an extension.
+QString qtFilter(const FileFilter& filter) {
+  const QString pattern = filter.pattern == "*.*" ? QStringLiteral("*") : fromText(filter.pattern);
+  return fromText(filter.name) + QStringLiteral(" (") + pattern + QLatin1Char(')');
 }
 
 }  // namespace
 
-TForm1::TForm1(WindowSeams seams, QWidget* parent) : QWidget(parent), seams_(std::move(seams)) {
-  OpenDialog1.filters = {QStringLiteral("DProjFile (*.dproj)"), QStringLiteral("All Files (*)")};
-  OpenDialog1.defaultSuffix = QStringLiteral("dproj");
-  OpenDialog2.filters = {QStringLiteral("All Files (*)")};
+TForm1::TForm1(WindowSeams seams, QWidget* parent)
+    : QWidget(parent),
+      seams_(std::move(seams)),
+      workflow_(*this, applicationTitle(toText(QCoreApplication::applicationFilePath()))) {
   setWindowTitle(QStringLiteral("Quorvane v 1.0"));
   QFont windowFont(QStringLiteral("Tahoma"), 8);
   windowFont.setStyleHint(QFont::SansSerif);
@@ -68,7 +55,7 @@ TForm1::TForm1(WindowSeams seams, QWidget* parent) : QWidget(parent), seams_(std
   resize(kDesignWidth, kDesignHeight);
   placeControls();
   VirtualStringTree1->setFocus();
-  runHandler([this] { FormCreate(); });
+  workflow_.FormCreate();
 }
 
 TForm1::~TForm1() {
@@ -122,12 +109,12 @@ void TForm1::createControls() {
   VirtualStringTree1 = new CheckTreeView(this);
   VirtualStringTree1->setObjectName(QStringLiteral("VirtualStringTree1"));
   model_ = new SelectionTreeModel(
-      tree_, [this](SelectionTree::Entry entry, QString& text) { VirtualStringTree1GetText(entry, text); });
+      workflow_.tree(), [this](SelectionTree::Entry entry, QString& text) { VirtualStringTree1GetText(entry, text); });
   VirtualStringTree1->setTreeModel(model_);
 
   Label5 = new TLinkLabel(this);
   Label5->setObjectName(QStringLiteral("Label5"));
-  Label5->setText(QStringLiteral(" ") + QStringLiteral(QUORVANE_HOMEPAGE));
+  Label5->setText(fromText(Workflow::linkCaption()));
 }
 
 void TForm1::setTabOrders() {
@@ -174,186 +161,88 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   placeControls();
 }
 
-// --- Event wiring and error report ---------------------------------------------
+// --- Event wiring -----------------------------------------------------------------
 
 void TForm1::wireEvents() {
-  auto wire = [this](QPushButton* button, void (TForm1::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { runHandler([this, handler] { (this->*handler)(); }); });
+  auto wire = [this](QPushButton* button, void (Workflow::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { (workflow_.*handler)(); });
   };
-  wire(Button1, &TForm1::Button1Click);
-  wire(Button2, &TForm1::Button2Click);
-  wire(Button3, &TForm1::Button3Click);
-  wire(Button6, &TForm1::Button6Click);
+  wire(Button1, &Workflow::Button1Click);
+  wire(Button2, &Workflow::Button2Click);
+  wire(Button3, &Workflow::Button3Click);
+  wire(Button6, &Workflow::Button6Click);
   for (QPushButton* bulk : {Button4, Button5})
-    connect(bulk, &QPushButton::clicked, this, [this, bulk] { runHandler([this, bulk] { Button4Click(bulk); }); });
-  connect(Label5, &TLinkLabel::clicked, this, [this] { runHandler([this] { Label5Click(); }); });
-}
-
-bool TForm1::runHandler(const std::function<void()>& handler) {
-  try {
-    handler();
-    return true;
-  } catch (const std::exception& error) {
-    reportError(error);
-    return false;
-  }
-}
-
-void TForm1::reportError(const std::exception& error) {
-  if (!seams_.showError) return;
-  seams_.showError(this, errorBoxCaption(QCoreApplication::applicationFilePath()), errorBoxText(error.what()));
+    connect(bulk, &QPushButton::clicked, this, [this, bulk] { Button4Click(bulk); });
+  connect(Label5, &TLinkLabel::clicked, this, [this] { workflow_.Label5Click(); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  runHandler([this] { FormShow(); });
+  workflow_.FormShow();  // the first show alone reloads
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // An error keeps the window open.
-  if (runHandler([this] { FormClose(); }))
-    event->accept();
-  else
-    event->ignore();
+  event->setAccepted(workflow_.FormClose());
 }
 
-// --- Helpers -------------------------------------------------------------------
-
-std::optional<QString> TForm1::executeDialog(TOpenDialog& dialog) {
-  if (!seams_.openFile) return std::nullopt;
-  if (dialog.selectedFilter.isEmpty() && !dialog.filters.isEmpty()) dialog.selectedFilter = dialog.filters.first();
-  const std::optional<FileChoice> choice = seams_.openFile(this, dialog);
-  if (!choice) return std::nullopt;
-  dialog.fileName = choice->fileName;
-  if (!choice->selectedFilter.isEmpty()) dialog.selectedFilter = choice->selectedFilter;
-  return choice->fileName;
-}
-
-Settings TForm1::readBoxes() const {
-  return Settings{toText(Edit1->text()), toText(Edit2->text()), toText(Edit3->text()), toText(Edit4->text())};
-}
-
-void TForm1::writeBoxes(const Settings& boxes) {
-  setTextIfChanged(Edit1, boxes.project);
-  setTextIfChanged(Edit2, boxes.data);
-  setTextIfChanged(Edit3, boxes.ios);
-  setTextIfChanged(Edit4, boxes.android);
-}
-
-// The reload under the busy cursor. True when it reached the project; the
-// tree then shows the project's data folder, fully opened.
-bool TForm1::ReloadTree() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-  Settings boxes = readBoxes();
-  bool done = false;
-  try {
-    done = quorvane::ReloadTree(state_, boxes, tree_);
-  } catch (...) {
-    writeBoxes(boxes);  // a relative project path has become the full one
-    VirtualStringTree1->expandAsModel();  // whatever the rebuild got to
-    throw;
-  }
-  writeBoxes(boxes);
-  if (!done) return false;
-  treeSelectionFile_ = state_.SelectionFileName;
-  VirtualStringTree1->expandAsModel();
-  return true;
-}
-
-// Saves the ticks, but only into the selection file of the project the tree
-// was built for: a tree that still shows another project's data folder (a
-// reload that did not get through) never writes into this one's file.
-void TForm1::SaveSelection() {
-  if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
-  state_.SaveSelection(tree_.capture());
-}
-
-// Takes up the project just put into Edit1: its own selection file fills the
-// boxes, and the tree is rebuilt from its data folder. When that does not get
-// through, the tree is emptied rather than left showing the previous project.
-void TForm1::takeUpOpenedProject() {
-  try {
-    Settings boxes = readBoxes();
-    state_.SyncProjectSettings(true, boxes);
-    writeBoxes(boxes);
-    if (!ReloadTree()) forgetTree();
-  } catch (...) {
-    forgetTree();
-    throw;
-  }
-}
-
-void TForm1::forgetTree() {
-  tree_.clear();
-  treeSelectionFile_.clear();
-  state_.ReloadedProject.clear();
-}
-
-// --- Handlers ------------------------------------------------------------------
-
-void TForm1::FormCreate() { Edit1->setText(fromText(state_.FormCreate())); }
-
-// The first reload. The remembered project is taken up as Open takes one up,
-// so its data folder and prefixes come back from its own selection file
-// instead of the designed texts being recorded over them.
-void TForm1::FormShow() {
-  if (namesExistingFile(toText(Edit1->text())))
-    takeUpOpenedProject();
-  else
-    ReloadTree();
-}
-
-void TForm1::FormClose() {
-  SaveSelection();
-  state_.FormCloseRemember(toText(Edit1->text()));
-}
-
-// Open, next to the project file box.
-void TForm1::Button1Click() {
-  const std::optional<QString> chosen = executeDialog(OpenDialog1);
-  if (!chosen) return;
-  // The ticks shown belong to the project held until now: they go to its file
-  // before another project is taken up.
-  SaveSelection();
-  Edit1->setText(*chosen);
-  takeUpOpenedProject();
-}
-
-// Open, next to the data folder box: the chosen file only points at its folder.
-void TForm1::Button2Click() {
-  const std::optional<QString> chosen = executeDialog(OpenDialog2);
-  if (!chosen) return;
-  Edit2->setText(fromText(std::string(folderPart(toText(*chosen)))));
-  ReloadTree();
-}
-
-// Reload.
-void TForm1::Button3Click() {
-  SaveSelection();
-  ReloadTree();
-}
-
-// "Check all sub Items" (Button4) and "Uncheck all sub Items" (any other sender).
-void TForm1::Button4Click(QObject* Sender) { tree_.Button4Click(Sender == Button4); }
-
-// Update DPROJ: saves the ticks, backs the project file up and rewrites its
-// deployment list; nothing is shown on success. A large project takes a
-// moment, so the busy cursor shows meanwhile.
-void TForm1::Button6Click() {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-  updateDproj(state_, readBoxes(), tree_.capture());
-}
-
-void TForm1::Label5Click() {
-  if (seams_.openUrl) seams_.openUrl(QUrl(Label5->text().trimmed()));
-}
+void TForm1::Button4Click(QObject* Sender) { workflow_.Button4Click(Sender == Button4); }
 
 void TForm1::VirtualStringTree1GetText(SelectionTree::Entry Node, QString& CellText) const {
-  if (const TSelectionData* data = tree_.GetSelectionData(Node)) CellText = fromText(data->DisplayName);
+  if (const TSelectionData* data = workflow_.tree().GetSelectionData(Node)) CellText = fromText(data->DisplayName);
+}
+
+// --- What the workflow asks of the window -----------------------------------------
+
+QLineEdit* TForm1::box(Box which) const {
+  switch (which) {
+    case Box::Project: return Edit1;
+    case Box::Data: return Edit2;
+    case Box::IosPrefix: return Edit3;
+    case Box::AndroidPrefix: return Edit4;
+  }
+  return Edit1;
+}
+
+std::string TForm1::boxText(Box which) const { return toText(box(which)->text()); }
+
+void TForm1::setBoxText(Box which, const std::string& text) {
+  QLineEdit* edit = box(which);
+  const QString value = fromText(text);
+  if (edit->text() != value) edit->setText(value);
+}
+
+void TForm1::showTree() { VirtualStringTree1->expandAsModel(); }
+
+std::optional<FileDialogChoice> TForm1::runOpenDialog(const FileDialog& dialog) {
+  if (!seams_.openFile) return std::nullopt;
+  TOpenDialog shown;
+  for (const FileFilter& filter : dialog.filters) shown.filters.append(qtFilter(filter));
+  if (dialog.filterIndex < static_cast<std::size_t>(shown.filters.size()))
+    shown.selectedFilter = shown.filters[static_cast<qsizetype>(dialog.filterIndex)];
+  shown.title = fromText(dialog.title);
+  shown.initialFolder = fromText(dialog.initialFolder);
+  shown.defaultSuffix = fromText(dialog.defaultSuffix);
+  shown.fileName = fromText(dialog.fileName);
+  const std::optional<FileChoice> choice = seams_.openFile(this, shown);
+  if (!choice) return std::nullopt;
+  const qsizetype filter = shown.filters.indexOf(choice->selectedFilter);
+  return FileDialogChoice{toText(choice->fileName), filter >= 0 ? static_cast<std::size_t>(filter) : dialog.filterIndex};
+}
+
+void TForm1::showError(const std::string& caption, const std::string& text) {
+  if (seams_.showError) seams_.showError(this, fromText(caption), fromText(text));
+}
+
+void TForm1::setBusy(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
+void TForm1::openAddress(const std::string& address) {
+  if (seams_.openUrl) seams_.openUrl(QUrl(fromText(address)));
 }
 
 }  // namespace quorvane

@@ -1,10 +1,10 @@
 #pragma once
 // The main window: the settings boxes, the data folder tree and the buttons
 // that reload it, tick it in bulk and write the project's deployment list.
-// All the tool's state lives here, in the working state and the tree.
+// A thin Qt view of the workflow, which holds the tool's state and decides
+// what each event does; the window shows the boxes and the tree, and lends the
+// workflow its dialogs, error box, busy cursor and browser.
 #include <QWidget>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "check_tree_view.h"
@@ -13,6 +13,8 @@
 #include "state/working_state.h"
 #include "tree/selection_tree.h"
 #include "window_seams.h"
+#include "workflow/window_view.h"
+#include "workflow/workflow.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,7 +22,7 @@ class QPushButton;
 
 namespace quorvane {
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private WindowView {
   Q_OBJECT
 
  public:
@@ -46,24 +48,15 @@ class TForm1 : public QWidget {
   CheckTreeView* VirtualStringTree1;
   TLinkLabel* Label5;
 
-  TOpenDialog OpenDialog1;  // project file
-  TOpenDialog OpenDialog2;  // data folder
-
-  // The event handlers. Their errors escape; the window's event wiring shows
-  // them in the error box.
-  void FormCreate();
-  void FormShow();
-  void FormClose();
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
+  // "Check all sub Items" (Button4) and "Uncheck all sub Items" (any other sender).
   void Button4Click(QObject* Sender);
-  void Button6Click();
-  void Label5Click();
+  // The tree's text callback: the entry's display name; an entry without a
+  // record leaves the text as it was.
   void VirtualStringTree1GetText(SelectionTree::Entry Node, QString& CellText) const;
 
-  WorkingState& state() { return state_; }
-  SelectionTree& tree() { return tree_; }
+  Workflow& workflow() { return workflow_; }
+  WorkingState& state() { return workflow_.state(); }
+  SelectionTree& tree() { return workflow_.tree(); }
   SelectionTreeModel* treeModel() { return model_; }
 
  protected:
@@ -76,28 +69,20 @@ class TForm1 : public QWidget {
   void setTabOrders();
   void wireEvents();
   void placeControls();
+  QLineEdit* box(Box which) const;
 
-  // Runs a handler; an error is shown in the error box. False after an error.
-  bool runHandler(const std::function<void()>& handler);
-  void reportError(const std::exception& error);
-
-  std::optional<QString> executeDialog(TOpenDialog& dialog);
-  Settings readBoxes() const;
-  void writeBoxes(const Settings& boxes);
-
-  bool ReloadTree();
-  void SaveSelection();
-  void takeUpOpenedProject();
-  void forgetTree();
+  // WindowView
+  std::string boxText(Box which) const override;
+  void setBoxText(Box which, const std::string& text) override;
+  void showTree() override;
+  std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) override;
+  void showError(const std::string& caption, const std::string& text) override;
+  void setBusy(bool busy) override;
+  void openAddress(const std::string& address) override;
 
   WindowSeams seams_;
-  WorkingState state_;
-  SelectionTree tree_;
+  Workflow workflow_;
   SelectionTreeModel* model_ = nullptr;
-  bool shown_ = false;
-  // The selection file of the project whose data folder the tree shows; the
-  // ticks are saved only into that file.
-  std::string treeSelectionFile_;
 };
 
 }  // namespace quorvane

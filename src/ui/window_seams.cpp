@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <algorithm>
+
+#include "workflow/error_box.h"
 
 namespace quorvane {
 namespace {
@@ -14,6 +15,8 @@ std::optional<FileChoice> showOpenDialog(QWidget* owner, const TOpenDialog& sett
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // A typed name that names nothing is returned as well.
   dialog.setFileMode(QFileDialog::AnyFile);
+  if (!settings.title.isEmpty()) dialog.setWindowTitle(settings.title);
+  if (!settings.initialFolder.isEmpty()) dialog.setDirectory(settings.initialFolder);
   dialog.setNameFilters(settings.filters);
   if (!settings.selectedFilter.isEmpty()) dialog.selectNameFilter(settings.selectedFilter);
   if (!settings.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(settings.defaultSuffix);
@@ -35,21 +38,10 @@ WindowSeams desktopSeams() {
   return WindowSeams{showOpenDialog, showErrorBox, [](const QUrl& url) { QDesktopServices::openUrl(url); }};
 }
 
-QString errorBoxText(std::string_view message) {
-  QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
-    text += QLatin1Char('.');
-  return text;
-}
+QString errorBoxText(std::string_view message) { return QString::fromStdString(errorBoxMessage(message)); }
 
 QString errorBoxCaption(const QString& executablePath) {
-  const qsizetype folderEnd =
-      std::max(executablePath.lastIndexOf(QLatin1Char('/')), executablePath.lastIndexOf(QLatin1Char('\\')));
-  QString name = executablePath.mid(folderEnd + 1);
-  const qsizetype dot = name.indexOf(QLatin1Char('.'));
-  if (dot >= 0) name.truncate(dot);
-  if (name.isEmpty()) return name;
-  return name.left(1) + name.mid(1).toLower();
+  return QString::fromStdString(applicationTitle(executablePath.toStdString()));
 }
 
 }  // namespace quorvane

@@ -15,10 +15,12 @@ namespace quorvane {
 
 // One file-open dialog as the window keeps it between uses.
 struct TOpenDialog {
+  QString title;           // empty: the system's own
   QStringList filters;     // Qt name filters, e.g. "DProjFile (*.dproj)"
   QString defaultSuffix;   // appended to a typed name without one; empty for none
   QString fileName;        // the full path chosen last; empty at the first use
   QString selectedFilter;  // the filter chosen last; the first one at the first use
+  QString initialFolder;   // where the dialog starts; empty: the system's choice
 };
 
 // The user's choice in a file-open dialog.
@@ -39,12 +41,9 @@ struct WindowSeams {
 // The desktop's own dialog, message box and browser.
 WindowSeams desktopSeams();
 
-// The error box text: the message, with "." appended when the message is not
-// empty and its last byte is greater than ".".
+// The error box's text and caption (errorBoxMessage and applicationTitle) as
+// Qt texts.
 QString errorBoxText(std::string_view message);
-// The error box caption for the executable at `executablePath`: its file name
-// without the folder and without everything from the first "." on, the first
-// character as it is and the rest in lower case.
 QString errorBoxCaption(const QString& executablePath);
 
 }  // namespace quorvane

@@ -1,0 +1,74 @@
+#pragma once
+// What the workflow asks of a window: its four boxes, the tree control that
+// shows the workflow's SelectionTree, the open dialog, the error box, the busy
+// cursor and the shell. A window kit implements it (the Qt window, the Win32
+// window); the tests implement it with a fake. Texts are UTF-8; paths are as
+// the system's dialogs give them.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// The four settings boxes.
+enum class Box {
+  Project,        // Edit1: the project file
+  Data,           // Edit2: the data folder
+  IosPrefix,      // Edit3
+  AndroidPrefix,  // Edit4
+};
+
+// One choice of an open dialog's type list: a caption and the pattern it
+// shows ("DProjFile", "*.dproj"; "All Files", "*.*").
+struct FileFilter {
+  std::string name;
+  std::string pattern;
+};
+
+// A file-open dialog as the workflow keeps it between uses.
+struct FileDialog {
+  std::string title;                // empty: the system's own title
+  std::vector<FileFilter> filters;
+  std::size_t filterIndex = 0;      // the choice shown at the start
+  std::string initialFolder;        // empty: the system's choice
+  std::string defaultSuffix;        // without the dot; empty for none
+  std::string fileName;             // the name box at the start: the full path chosen last, empty at first
+};
+
+// What the user chose in a file-open dialog: the full path (not required to
+// exist) and the filter chosen when the dialog closed.
+struct FileDialogChoice {
+  std::string path;
+  std::size_t filterIndex = 0;
+};
+
+class WindowView {
+ public:
+  virtual ~WindowView() = default;
+
+  // The text of a box, and a new text for it (a box that already shows the
+  // text is best left alone, so that its cursor stays).
+  virtual std::string boxText(Box box) const = 0;
+  virtual void setBoxText(Box box, const std::string& text) = 0;
+
+  // The workflow's SelectionTree has been rebuilt (or partly, when the
+  // rebuild failed): the tree control opens every folder that the tree holds
+  // open. The control follows the tree's structure and ticks through the
+  // tree's Listener, which the view attaches itself.
+  virtual void showTree() = 0;
+
+  // The modal open dialog; nothing when it is cancelled.
+  virtual std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) = 0;
+
+  // The modal error box: error icon, one OK button.
+  virtual void showError(const std::string& caption, const std::string& text) = 0;
+
+  // The busy cursor over the window, on while a long step runs.
+  virtual void setBusy(bool busy) = 0;
+
+  // Hands a web address to the desktop; nothing is reported when nothing opens.
+  virtual void openAddress(const std::string& address) = 0;
+};
+
+}  // namespace quorvane

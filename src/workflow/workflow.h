@@ -1,0 +1,83 @@
+#pragma once
+// What the main window decides, without a window kit: the handlers of the
+// window's events, the order of their steps, the reload and save rules and
+// the error report. A window (TForm1) shows the boxes and the tree and calls
+// the handler of each event; the workflow talks back through WindowView.
+//
+// The workflow holds the working state and the data folder tree. Every public
+// handler runs to its end or to its first error, which it shows in the error
+// box; the window stays usable after an error.
+#include <functional>
+#include <string>
+
+#include "state/working_state.h"
+#include "tree/selection_tree.h"
+#include "window_view.h"
+
+namespace quorvane {
+
+class Workflow {
+ public:
+  // applicationTitle: the error box's caption (see applicationTitle()).
+  Workflow(WindowView& view, std::string applicationTitle);
+  Workflow(const Workflow&) = delete;
+  Workflow& operator=(const Workflow&) = delete;
+
+  WorkingState& state() { return state_; }
+  const WorkingState& state() const { return state_; }
+  SelectionTree& tree() { return tree_; }
+  const SelectionTree& tree() const { return tree_; }
+
+  // The link label's caption: one space, then the project's web address.
+  static std::string linkCaption();
+
+  // The two open dialogs, as they are kept between uses.
+  FileDialog OpenDialog1;  // project file
+  FileDialog OpenDialog2;  // data folder
+
+  // Window creation: the working state is set up and the last project path
+  // goes into the project box.
+  void FormCreate();
+  // The window is shown: the first reload. Later calls do nothing.
+  void FormShow();
+  // A close request: the ticks are saved and the project box remembered.
+  // False when that failed; the window then stays open.
+  bool FormClose();
+  // Open, next to the project box.
+  void Button1Click();
+  // Open, next to the data folder box.
+  void Button2Click();
+  // Reload.
+  void Button3Click();
+  // "Check all sub Items" (tick) and "Uncheck all sub Items" (untick).
+  void Button4Click(bool tick);
+  // Update DPROJ.
+  void Button6Click();
+  // The link label.
+  void Label5Click();
+
+ private:
+  // Runs a step; an error is shown in the error box. False after an error.
+  bool run(const std::function<void()>& step);
+  void reportError(const std::exception& error);
+
+  Settings readBoxes() const;
+  void writeBoxes(const Settings& boxes);
+  std::optional<std::string> executeDialog(FileDialog& dialog);
+
+  bool ReloadTree();
+  void SaveSelection();
+  void takeUpOpenedProject();
+  void forgetTree();
+
+  WindowView& view_;
+  std::string applicationTitle_;
+  WorkingState state_;
+  SelectionTree tree_;
+  bool shown_ = false;
+  // The selection file of the project whose data folder the tree shows; the
+  // ticks are saved only into that file.
+  std::string treeSelectionFile_;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,417 @@
+// The window's workflow without a window: start and close, Open, Reload,
+// Update, the bulk buttons and the rules for where the ticks may go, driven
+// through a fake window on real folders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "update/update_dproj.h"
+#include "workflow_test_support.h"
+
+namespace quorvane::workflow_test {
+namespace {
+
+const Paths kDemoFiles = {"a.txt", "config/settings.json", "images/logo.svg", "images/icons/add.svg",
+                          "images/icons/remove.svg", "empty/", "zz.txt"};
+
+Paths sorted(Paths paths) {
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+const std::string kReloadFirst = std::string(kReloadBeforeUpdate) + ".";
+
+// --- Start and close -----------------------------------------------------------
+
+TEST_F(WorkflowTest, FirstStartWithNothingRemembered) {
+  makeProject(root() / "Demo", "Demo", kDemoFiles);
+  start();
+  EXPECT_EQ(view->boxes[Box::Project], "");
+  EXPECT_EQ(view->boxes[Box::Data], "data");
+  EXPECT_EQ(view->boxes[Box::IosPrefix], "StartUp\\Documents\\");
+  EXPECT_EQ(view->boxes[Box::AndroidPrefix], "assets\\internal\\");
+  EXPECT_TRUE(tree().empty());
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_FALSE(anySelectionFileUnder(root()));
+  // The close remembers the (empty) project box all the same.
+  EXPECT_TRUE(contains(config_.remembered(), "[file]")) << config_.remembered();
+  EXPECT_TRUE(contains(config_.remembered(), "dproj=")) << config_.remembered();
+}
+
+TEST_F(WorkflowTest, StartTakesUpTheRememberedProjectWithItsSettingsAndTicks) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles, "assets");
+  writeSelectionFile(demo, "assets", "Own\\iOS\\", "Own\\Android\\", {"zz.txt", "images\\icons\\add.svg"});
+  config_.remember(demo.dproj);
+  start();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->boxes[Box::Project], demo.text());
+  EXPECT_EQ(view->boxes[Box::Data], "assets");
+  EXPECT_EQ(view->boxes[Box::IosPrefix], "Own\\iOS\\");
+  EXPECT_EQ(view->boxes[Box::AndroidPrefix], "Own\\Android\\");
+  EXPECT_EQ(sorted(tickedPaths()), sorted({"images\\icons\\add.svg", "zz.txt"}));
+  EXPECT_EQ(workflow->state().DataRoot, "assets\\");
+  EXPECT_EQ(view->treeShown, 1);
+  EXPECT_EQ(view->busyDepth, 0);
+  EXPECT_TRUE(view->busyAtEveryReset);
+
+  // Showing the window again does not reload.
+  writeFile(demo.data / "new.txt", "new");
+  workflow->FormShow();
+  EXPECT_EQ(entry("new.txt"), SelectionTree::None);
+}
+
+TEST_F(WorkflowTest, CloseAndStartAgainKeepsTicksAndSettings) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  start();
+  view->choose(demo.dproj);
+  workflow->Button1Click();
+  view->boxes[Box::IosPrefix] = "Custom\\iOS\\";
+  workflow->Button3Click();  // records the boxes in the selection file
+  tick("config\\settings.json");
+  tick("zz.txt");
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_TRUE(contains(config_.remembered(), "dproj=" + demo.text()));
+
+  restart();
+  start();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->boxes[Box::Project], demo.text());
+  EXPECT_EQ(view->boxes[Box::IosPrefix], "Custom\\iOS\\");
+  EXPECT_EQ(sorted(tickedPaths()), sorted({"config\\settings.json", "zz.txt"}));
+}
+
+TEST_F(WorkflowTest, CloseWithAnErrorKeepsTheWindowOpenUntilAClosePasses) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  view->boxes[Box::Project] = "typed but never loaded";
+  makeReadOnly(demo.selectionFile());
+
+  EXPECT_FALSE(workflow->FormClose());
+  ASSERT_EQ(view->errors.size(), 1u);
+  EXPECT_EQ(view->errors[0].caption, "quorvane");
+  EXPECT_TRUE(view->errors[0].text.starts_with("Cannot create file \"")) << view->errors[0].text;
+  // The project box is not remembered when the ticks could not be saved.
+  EXPECT_FALSE(contains(config_.remembered(), "typed but never loaded"));
+
+  fs::permissions(demo.selectionFile(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_EQ(view->errors.size(), 1u);
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), "<file>a.txt</file>"));
+  EXPECT_TRUE(contains(config_.remembered(), "dproj=typed but never loaded"));
+}
+
+// --- Open ----------------------------------------------------------------------
+
+TEST_F(WorkflowTest, OpenShowsTheProjectsDataFolder) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  start();
+  view->choose(demo.dproj);
+  workflow->Button1Click();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->boxes[Box::Project], demo.text());
+  EXPECT_EQ(sorted(shownPaths()),
+            sorted({"a.txt", "config", "config\\settings.json", "images", "images\\logo.svg", "images\\icons",
+                    "images\\icons\\add.svg", "images\\icons\\remove.svg", "empty", "zz.txt"}));
+  EXPECT_TRUE(tickedPaths().empty());
+  EXPECT_TRUE(view->busyAtEveryReset);
+  EXPECT_EQ(view->busyDepth, 0);
+  EXPECT_EQ(view->treeShown, 1);
+  EXPECT_TRUE(fs::exists(demo.selectionFile()));
+}
+
+TEST_F(WorkflowTest, DialogsKeepTheirLastChoice) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  start();
+  view->choose(demo.dproj, 1);
+  workflow->Button1Click();
+  view->cancel();
+  workflow->Button1Click();
+  view->choose(demo.data / "a.txt");
+  workflow->Button2Click();
+  view->cancel();
+  workflow->Button2Click();
+  EXPECT_TRUE(view->errors.empty());
+  ASSERT_EQ(view->fileDialogs.size(), 4u);
+
+  const FileDialog& firstProject = view->fileDialogs[0];
+  ASSERT_EQ(firstProject.filters.size(), 2u);
+  EXPECT_EQ(firstProject.filters[0].name, "DProjFile");
+  EXPECT_EQ(firstProject.filters[0].pattern, "*.dproj");
+  EXPECT_EQ(firstProject.filters[1].name, "All Files");
+  EXPECT_EQ(firstProject.filters[1].pattern, "*.*");
+  EXPECT_EQ(firstProject.filterIndex, 0u);
+  EXPECT_EQ(firstProject.defaultSuffix, "dproj");
+  EXPECT_EQ(firstProject.fileName, "");
+  EXPECT_EQ(view->fileDialogs[1].fileName, demo.text());
+  EXPECT_EQ(view->fileDialogs[1].filterIndex, 1u);
+
+  // The data folder dialog keeps its own memory.
+  const FileDialog& firstData = view->fileDialogs[2];
+  ASSERT_EQ(firstData.filters.size(), 1u);
+  EXPECT_EQ(firstData.filters[0].pattern, "*.*");
+  EXPECT_EQ(firstData.fileName, "");
+  EXPECT_EQ(view->fileDialogs[3].fileName, (demo.data / "a.txt").string());
+}
+
+TEST_F(WorkflowTest, CancelledDialogsChangeNothing) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  const std::string selectionBefore = readFile(demo.selectionFile());
+  const auto boxesBefore = view->boxes;
+  const Paths shownBefore = shownPaths();
+  const int resetsBefore = view->resets;
+
+  view->cancel();
+  workflow->Button1Click();
+  view->cancel();
+  workflow->Button2Click();
+
+  EXPECT_EQ(view->boxes, boxesBefore);
+  EXPECT_EQ(shownPaths(), shownBefore);
+  EXPECT_EQ(view->resets, resetsBefore);
+  EXPECT_EQ(tickedPaths(), Paths{"a.txt"});
+  EXPECT_EQ(readFile(demo.selectionFile()), selectionBefore);
+  EXPECT_TRUE(view->errors.empty());
+}
+
+TEST_F(WorkflowTest, OpenSavesTheOldTicksThenTakesUpTheNewProject) {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt", "a2.txt", "shared.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt", "b2.txt", "shared.txt"}, "assets");
+  writeSelectionFile(beta, "assets", "Beta\\iOS\\", "Beta\\Android\\", {"b2.txt"});
+  start();
+  view->choose(alpha.dproj);
+  workflow->Button1Click();
+  tick("a1.txt");
+  tick("shared.txt");
+
+  view->choose(beta.dproj);
+  workflow->Button1Click();
+  EXPECT_TRUE(view->errors.empty());
+  const std::string alphaSelection = readFile(alpha.selectionFile());
+  EXPECT_TRUE(contains(alphaSelection, "<file>a1.txt</file><file>shared.txt</file>")) << alphaSelection;
+  EXPECT_EQ(view->boxes[Box::Project], beta.text());
+  EXPECT_EQ(view->boxes[Box::Data], "assets");
+  EXPECT_EQ(view->boxes[Box::IosPrefix], "Beta\\iOS\\");
+  EXPECT_EQ(view->boxes[Box::AndroidPrefix], "Beta\\Android\\");
+  EXPECT_EQ(sorted(shownPaths()), sorted({"b1.txt", "b2.txt", "shared.txt"}));
+  EXPECT_EQ(tickedPaths(), Paths{"b2.txt"});
+
+  EXPECT_TRUE(workflow->FormClose());
+  const std::string betaSelection = readFile(beta.selectionFile());
+  EXPECT_TRUE(contains(betaSelection, "<files><file>b2.txt</file></files>")) << betaSelection;
+}
+
+TEST_F(WorkflowTest, OpenOfAProjectWhoseDataFolderCannotBeEnteredForgetsTheOldTree) {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt", "a2.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt"});
+  fs::remove_all(beta.data);
+  config_.remember(alpha.dproj);
+  start();
+  tick("a1.txt");
+
+  view->choose(beta.dproj);
+  workflow->Button1Click();
+  EXPECT_EQ(view->errorTexts(), Paths{"File not found."});
+  // Alpha's tree is gone: it must not be taken for Beta's.
+  EXPECT_TRUE(tree().empty());
+  EXPECT_TRUE(contains(readFile(alpha.selectionFile()), "<file>a1.txt</file>"));
+
+  // Nothing of Alpha reaches Beta: no update, no selection file at close.
+  workflow->Button6Click();
+  EXPECT_EQ(view->errors.size(), 2u);
+  EXPECT_EQ(readFile(beta.dproj), dprojText("Beta"));
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_FALSE(fs::exists(beta.selectionFile()));
+  EXPECT_FALSE(fs::exists(beta.backupFolder()));
+}
+
+TEST_F(WorkflowTest, OpenDataFolderPutsTheChosenFilesFolderInTheBoxAndRebuilds) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  makeProject(root() / "Demo", "Demo", {"other/one.txt", "other/deep/two.txt"}, "assets");
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");  // not saved before the rebuild
+  // A typed name that names nothing still points at its folder.
+  view->choose(root() / "Demo" / "assets" / "no such file.png");
+  workflow->Button2Click();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->boxes[Box::Data], (root() / "Demo" / "assets").string() + "/");
+  EXPECT_EQ(sorted(shownPaths()), sorted({"other", "other\\one.txt", "other\\deep", "other\\deep\\two.txt"}));
+  EXPECT_FALSE(contains(readFile(demo.selectionFile()), "a.txt"));
+}
+
+// --- Reload ----------------------------------------------------------------------
+
+TEST_F(WorkflowTest, ReloadSavesTheTicksAndListsTheFolderAgain) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  tick("images\\icons\\remove.svg");
+  focus("images");
+  writeFile(demo.data / "b.txt", "new");
+  workflow->Button3Click();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_NE(entry("b.txt"), SelectionTree::None);
+  EXPECT_EQ(sorted(tickedPaths()), sorted({"a.txt", "images\\icons\\remove.svg"}));
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), "<file>a.txt</file><file>images\\icons\\remove.svg</file>"));
+  EXPECT_EQ(tree().focused(), SelectionTree::None);
+  EXPECT_EQ(view->treeShown, 2);
+  EXPECT_TRUE(view->busyAtEveryReset);
+}
+
+TEST_F(WorkflowTest, FailedReloadKeepsTheTreeAndItsSelectionFile) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  const Paths shown = shownPaths();
+
+  view->boxes[Box::Data] = "nothere";
+  workflow->Button3Click();
+  ASSERT_EQ(view->errors.size(), 1u);
+  EXPECT_EQ(view->errors[0].text, "File not found.");
+  EXPECT_EQ(view->errors[0].caption, "quorvane");
+  EXPECT_EQ(view->busyDepth, 0);
+  EXPECT_EQ(shownPaths(), shown);
+  EXPECT_EQ(workflow->state().DataRoot, "nothere");
+  // The tree still belongs to the project's selection file: closing saves it.
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), "<file>a.txt</file>"));
+}
+
+TEST_F(WorkflowTest, MalformedSelectionFileIsReportedAndNeverWrittenOver) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  const std::string broken = "<?xml version=\"1.0\"?>\n<ZELK data=\"data\"><files><file>a.txt</file>\n";
+  writeFile(demo.selectionFile(), broken);
+  config_.remember(demo.dproj);
+  start();
+  ASSERT_EQ(view->errors.size(), 1u);
+  EXPECT_TRUE(contains(view->errors[0].text, "Demo.ZELK")) << view->errors[0].text;
+  EXPECT_TRUE(tree().empty());
+
+  workflow->Button3Click();  // the reload meets the same file
+  EXPECT_EQ(view->errors.size(), 2u);
+  workflow->Button6Click();  // no reload got through
+  ASSERT_EQ(view->errors.size(), 3u);
+  EXPECT_EQ(view->errors[2].text, kReloadFirst);
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_EQ(readFile(demo.selectionFile()), broken);
+  EXPECT_EQ(readFile(demo.dproj), dprojText("Demo"));
+}
+
+// --- Bulk buttons ------------------------------------------------------------------
+
+TEST_F(WorkflowTest, BulkButtonsChangeTheFocusedSubTree) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  workflow->Button4Click(true);  // nothing focused after the reload
+  EXPECT_TRUE(tickedPaths().empty());
+
+  focus("images");
+  workflow->Button4Click(true);
+  EXPECT_EQ(sorted(tickedPaths()), sorted({"images\\logo.svg", "images\\icons\\add.svg", "images\\icons\\remove.svg"}));
+  focus("images\\icons");
+  workflow->Button4Click(false);
+  EXPECT_EQ(tickedPaths(), Paths{"images\\logo.svg"});
+}
+
+// --- Update ------------------------------------------------------------------------
+
+TEST_F(WorkflowTest, UpdateSavesTheTicksBacksUpAndRewritesTheProjectFile) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  tick("images\\icons\\add.svg");
+  const int resets = view->resets;
+  workflow->Button6Click();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->busyDepth, 0);
+
+  const std::string project = readFile(demo.dproj);
+  EXPECT_TRUE(contains(project, "LocalName=\"data\\a.txt\"")) << project;
+  EXPECT_TRUE(contains(project, "LocalName=\"data\\images\\icons\\add.svg\""));
+  EXPECT_TRUE(contains(project, "<RemoteDir>assets\\internal\\images\\icons\\</RemoteDir>"));
+  EXPECT_FALSE(contains(project, "data\\old.txt"));
+  EXPECT_TRUE(contains(project, "Win32\\Debug\\Demo.exe"));
+
+  std::vector<fs::path> backups;
+  for (const auto& item : fs::directory_iterator(demo.backupFolder())) backups.push_back(item.path());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(backups[0].filename().string().starts_with("Demo.dproj-"));
+  EXPECT_EQ(readFile(backups[0]), dprojText("Demo"));
+  // The ticks went to the selection file first; the tree is not rebuilt.
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), "<file>a.txt</file>"));
+  EXPECT_EQ(view->resets, resets);
+}
+
+// An update runs only on the project whose data folder the tree shows.
+struct RefusedUpdate {
+  const char* name;
+  bool remembered;      // the project was taken up at start
+  bool typeOther;       // another project's path typed afterwards
+};
+
+class UpdateRefused : public WorkflowTest, public ::testing::WithParamInterface<RefusedUpdate> {};
+
+TEST_P(UpdateRefused, WritesNothing) {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"a.txt"});
+  if (GetParam().remembered) config_.remember(alpha.dproj);
+  start();
+  if (GetParam().remembered) tick("a.txt");
+  const std::string alphaSelection = GetParam().remembered ? readFile(alpha.selectionFile()) : "";
+  view->boxes[Box::Project] = GetParam().typeOther ? beta.text() : alpha.text();
+  workflow->Button6Click();
+  EXPECT_EQ(view->errorTexts(), Paths{kReloadFirst});
+  for (const Project* project : {&alpha, &beta}) {
+    EXPECT_EQ(readFile(project->dproj), dprojText(project->dproj.stem().string()));
+    EXPECT_FALSE(fs::exists(project->backupFolder()));
+  }
+  EXPECT_FALSE(fs::exists(beta.selectionFile()));
+  if (GetParam().remembered) {
+    EXPECT_EQ(readFile(alpha.selectionFile()), alphaSelection);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workflow, UpdateRefused,
+                         ::testing::Values(RefusedUpdate{"BeforeAnyReload", false, false},
+                                           RefusedUpdate{"AfterTypingAnotherProject", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkflowTest, UpdateErrorsAreShownAndLeaveTheProjectFile) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  makeReadOnly(demo.dproj);
+  workflow->Button6Click();
+  ASSERT_EQ(view->errors.size(), 1u);
+  EXPECT_TRUE(view->errors[0].text.starts_with("Cannot create file \"")) << view->errors[0].text;
+  EXPECT_TRUE(view->errors[0].text.ends_with("."));
+  EXPECT_EQ(readFile(demo.dproj), dprojText("Demo"));
+  EXPECT_EQ(view->busyDepth, 0);
+}
+
+// --- Link --------------------------------------------------------------------------
+
+TEST_F(WorkflowTest, LinkOpensTheAddressWithoutTheLeadingSpace) {
+  start();
+  const std::string caption = Workflow::linkCaption();
+  ASSERT_TRUE(caption.starts_with(" http"));
+  workflow->Label5Click();
+  EXPECT_EQ(view->addresses, Paths{caption.substr(1)});
+}
+
+}  // namespace
+}  // namespace quorvane::workflow_test

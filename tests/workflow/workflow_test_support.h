@@ -1,0 +1,144 @@
+#pragma once
+// What the workflow tests share: throw-away folders, a configuration folder
+// of their own, small Delphi projects on disk and a fake window that records
+// what the workflow shows and answers its dialogs from a queue.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "workflow/window_view.h"
+#include "workflow/workflow.h"
+
+namespace quorvane::workflow_test {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<std::string>;
+
+std::string readFile(const fs::path& path);
+void writeFile(const fs::path& path, const std::string& bytes);
+void makeReadOnly(const fs::path& path);
+bool anySelectionFileUnder(const fs::path& folder);
+
+// A unique folder under the system's temporary folder, removed with
+// everything in it at the end (the current directory is moved out of it
+// first, since a reload leaves it in the data folder).
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Points QUORVANE_CONFIG_DIR at a folder of its own for as long as it lives.
+class ScopedConfig {
+ public:
+  explicit ScopedConfig(const fs::path& folder);
+  ~ScopedConfig();
+  ScopedConfig(const ScopedConfig&) = delete;
+  ScopedConfig& operator=(const ScopedConfig&) = delete;
+  fs::path registryFile() const { return folder_ / "registry.ini"; }
+  // Remembers a project as a previous run would have.
+  void remember(const fs::path& project) const;
+  std::string remembered() const;  // the registry file's text
+
+ private:
+  fs::path folder_;
+  std::optional<std::string> previous_;
+};
+
+// A small Delphi project on disk: <folder>/<name>.dproj, its data folder and
+// the given files (relative paths with "/"; a trailing "/" makes a folder).
+struct Project {
+  fs::path folder;
+  fs::path dproj;
+  fs::path data;
+  fs::path selectionFile() const;
+  fs::path backupFolder() const { return folder / "backup.dproj"; }
+  std::string text() const { return dproj.string(); }
+};
+Project makeProject(const fs::path& folder, const std::string& name, const Paths& files,
+                    const std::string& dataFolder = "data");
+std::string dprojText(const std::string& name);
+// A selection file for the project with these settings and ticks.
+void writeSelectionFile(const Project& project, const std::string& data, const std::string& ios,
+                        const std::string& android, const Paths& ticked);
+
+// The window as the workflow sees it: four boxes with their designed texts,
+// the tree through its listener, and a record of everything shown.
+class FakeView : public WindowView, public SelectionTree::Listener {
+ public:
+  struct ErrorBox {
+    std::string caption;
+    std::string text;
+  };
+
+  std::map<Box, std::string> boxes = {{Box::Project, "C:\\Work\\Demo\\Demo.dproj"},
+                                      {Box::Data, "data"},
+                                      {Box::IosPrefix, "StartUp\\Documents\\"},
+                                      {Box::AndroidPrefix, "assets\\internal\\"}};
+  std::deque<std::optional<FileDialogChoice>> fileAnswers;  // nothing queued: cancelled
+  std::vector<FileDialog> fileDialogs;                      // as shown, at each use
+  std::vector<ErrorBox> errors;
+  std::vector<std::string> addresses;
+  int busyDepth = 0;
+  int resets = 0;               // tree rebuilds seen through the listener
+  bool busyAtEveryReset = true;
+  int treeShown = 0;            // showTree calls
+
+  void choose(const fs::path& file, std::size_t filterIndex = 0);
+  void cancel() { fileAnswers.emplace_back(std::nullopt); }
+  std::vector<std::string> errorTexts() const;
+
+  std::string boxText(Box box) const override { return boxes.at(box); }
+  void setBoxText(Box box, const std::string& text) override { boxes[box] = text; }
+  void showTree() override { ++treeShown; }
+  std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) override;
+  void showError(const std::string& caption, const std::string& text) override { errors.push_back({caption, text}); }
+  void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
+  void openAddress(const std::string& address) override { addresses.push_back(address); }
+
+  void treeAboutToReset() override {
+    ++resets;
+    if (busyDepth <= 0) busyAtEveryReset = false;
+  }
+};
+
+// Each test: a temporary folder, a configuration folder of its own, the fake
+// window and the workflow behind it.
+class WorkflowTest : public ::testing::Test {
+ protected:
+  WorkflowTest();
+  ~WorkflowTest() override;
+
+  const fs::path& root() const { return temp_.path(); }
+  // The window's start: creation, then the first show.
+  void start();
+  // A fresh workflow and window, as at the next start of the program.
+  void restart();
+
+  SelectionTree& tree() { return workflow->tree(); }
+  SelectionTree::Entry entry(const std::string& relativePath);  // None when not shown
+  Paths shownPaths();  // every entry, in display order
+  Paths tickedPaths();
+  void tick(const std::string& relativePath, bool ticked = true);
+  void focus(const std::string& relativePath);
+
+  TempFolder temp_;
+  ScopedConfig config_;
+  std::unique_ptr<FakeView> view;
+  std::unique_ptr<Workflow> workflow;
+};
+
+}  // namespace quorvane::workflow_test
