@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "folder_listing.h"
+#include "name_order.h"
 
 namespace quorvane {
 namespace {
@@ -31,6 +32,7 @@ class Scan {
   bool enter(std::string prefix, SelectionTree::Entry entry) {
     Level level;
     if (!listFolder(prefix, ancestors_, level.listing)) return false;
+    sortInNtfsOrder(level.listing);
     level.prefix = std::move(prefix);
     level.entry = entry;
     ancestors_.push_back(level.listing.id);

@@ -10,14 +10,15 @@ namespace quorvane {
 // Lists the folder `prefix` (relative to the current directory: empty for the
 // current directory itself, otherwise ending in one backslash) into `tree`
 // under `parent` (None: the top level), and every folder below it, depth first.
-// The listing's own order is kept. Names beginning with "." are left out (such
-// a folder is not entered); hidden and system entries are shown. A folder entry
-// is scanned first and then expanded and has no check box; a file entry gets
-// the two-state box and is ticked when `selection` holds its relative path.
-// A folder that cannot be listed simply has no entries. A folder reached again
-// through a link while it is still being listed is shown but not entered
-// again, so the scan always ends; only one listing is open at a time, and the
-// depth costs no call stack.
+// Each folder's entries come in the order NTFS lists them (name_order.h) on
+// every file system, files and folders mixed. Names beginning with "." are
+// left out (such a folder is not entered); hidden and system entries are
+// shown. A folder entry is scanned first and then expanded and has no check
+// box; a file entry gets the two-state box and is ticked when `selection`
+// holds its relative path. A folder that cannot be listed simply has no
+// entries. A folder reached again through a link while it is still being
+// listed is shown but not entered again, so the scan always ends; only one
+// listing is open at a time, and the depth costs no call stack.
 void list(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
           SelectionTree::Entry parent);
 

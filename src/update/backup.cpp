@@ -33,16 +33,19 @@ std::string backupFilePath(std::string_view projectPath, std::string_view stamp)
   return path;
 }
 
-void backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment) {
+BackupResult backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment) {
   std::error_code ignored;
   std::filesystem::create_directories(fsPath(backupFolderPath(projectPath)), ignored);
   const std::string target = backupFilePath(projectPath, backupStamp(moment));
   // copy_options::none fails when the target exists, so no copy is replaced.
-  std::filesystem::copy_file(fsPath(projectPath), fsPath(target), std::filesystem::copy_options::none, ignored);
+  std::error_code error;
+  std::filesystem::copy_file(fsPath(projectPath), fsPath(target), std::filesystem::copy_options::none, error);
+  if (error) return BackupResult{{}, error.message()};
+  return BackupResult{target, {}};
 }
 
-void backupProjectFile(const std::string& projectPath) {
-  backupProjectFile(projectPath, std::chrono::system_clock::now());
+BackupResult backupProjectFile(const std::string& projectPath) {
+  return backupProjectFile(projectPath, std::chrono::system_clock::now());
 }
 
 }  // namespace quorvane

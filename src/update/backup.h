@@ -31,12 +31,19 @@ std::string backupFolderPath(std::string_view projectPath);
 // Backup folder, project file name, "-" and the stamp.
 std::string backupFilePath(std::string_view projectPath, std::string_view stamp);
 
+// What a backup made: the copy's path, or why there is none.
+struct BackupResult {
+  std::string path;     // the copy made; empty when none could be made
+  std::string failure;  // the system's reason when no copy was made
+  bool made() const { return !path.empty(); }
+};
+
 // Creates the backup folder with every missing folder above it and copies the
 // project file there under its name and the stamp of the moment. An existing
-// copy is never replaced. Failures pass silently: a missing project file is
-// reported by the update that follows.
-void backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment);
+// copy is never replaced. Failures are not raised: a missing project file is
+// reported by the update that follows; the result tells what happened.
+BackupResult backupProjectFile(const std::string& projectPath, std::chrono::system_clock::time_point moment);
 // The same at the present moment.
-void backupProjectFile(const std::string& projectPath);
+BackupResult backupProjectFile(const std::string& projectPath);
 
 }  // namespace quorvane

@@ -1,11 +1,13 @@
 #pragma once
 // The window's "Update DPROJ", without the window: save the ticks, back the
 // project file up, reconcile its deployment list.
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "state/working_state.h"
+#include "update/backup.h"
 #include "update/reconcile.h"
 
 namespace quorvane {
@@ -21,11 +23,19 @@ class UpdateError : public std::runtime_error {
 inline constexpr const char* kReloadBeforeUpdate =
     "The tree does not show the data folder of this project. Press Reload before updating";
 
+// What an update did: the deployment changes and the backup made before them.
+struct UpdateResult {
+  DeployReport report;
+  BackupResult backup;
+};
+
 // Runs only when the last completed reload was of the project in the box
 // (state.ReloadedProject equal to boxes.project, not empty); otherwise throws
 // UpdateError and writes nothing. Then: state.SaveSelection(tickedPaths), the
-// backup of the project file, and the reconciliation with the data root of
-// the reload and the default targets. Errors of those steps pass through.
-DeployReport updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths);
+// backup of the project file stamped with `moment`, and the reconciliation
+// with the data root of the reload and the default targets. Errors of those
+// steps pass through.
+UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
+                         std::chrono::system_clock::time_point moment = std::chrono::system_clock::now());
 
 }  // namespace quorvane

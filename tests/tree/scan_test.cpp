@@ -60,18 +60,19 @@ TEST_F(Scan, NestsEntriesAsOnDiskWithBackslashedRelativePaths) {
   EXPECT_EQ(tree.parent(tree.parent(icons)), SelectionTree::None);
 }
 
-TEST_F(Scan, KeepsTheListingsOwnOrder) {
-  for (const char* name : {"zeta.txt", "Alpha", "mid.png", "b", "Zulu.txt", "alpha.txt", "0.txt", "_x"})
+TEST_F(Scan, ListsEachFolderInNtfsOrderFilesAndFoldersMixed) {
+  for (const char* name : {"zeta.txt", "Alpha", "mid.png", "b", "Zulu.txt", "alpha.txt", "0.txt", "_x",
+                           "\xc3\xa9t\xc3\xa9.txt", "Eu.txt", "sub/Beta.txt", "sub/alpha.txt", "sub/_a.txt"})
     data.file(name);
   data.folder("Middle");
   data.folder("aaa");
-  std::vector<std::string> listed;
-  for (const auto& item : fs::directory_iterator(data.root())) listed.push_back(item.path().filename().string());
   scan();
-  std::vector<std::string> shown;
-  for (std::size_t row = 0; row < tree.childCount(SelectionTree::None); ++row)
-    shown.push_back(tree.GetSelectionData(tree.childAt(SelectionTree::None, row))->DisplayName);
-  EXPECT_EQ(shown, listed);
+  // Upper-cased, by UTF-16 units: digits, letters, "_" (after "Z"), then
+  // letters beyond ASCII; "Alpha" and "alpha.txt" are A-L-P-H-A and A-L-P-H-A-.
+  EXPECT_EQ(pathsInDisplayOrder(tree),
+            (std::vector<std::string>{"0.txt", "aaa", "Alpha", "alpha.txt", "b", "Eu.txt", "mid.png", "Middle",
+                                      "sub", "sub\\alpha.txt", "sub\\Beta.txt", "sub\\_a.txt", "zeta.txt",
+                                      "Zulu.txt", "_x", "\xc3\xa9t\xc3\xa9.txt"}));
 }
 
 TEST_F(Scan, LeavesOutNamesBeginningWithAFullStopAndWhatIsInside) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <system_error>
 
+#include "platform/files.h"
 #include "test_helpers.h"
 
 namespace quorvane {
@@ -83,9 +85,12 @@ class BackupFileTest : public ::testing::Test {
 
 TEST_F(BackupFileTest, CopiesBytesUnchanged) {
   writeFile(dir.path() / "Demo.dproj", bytes);
-  backupProjectFile(dir.text("Demo.dproj"), moment);
+  const BackupResult result = backupProjectFile(dir.text("Demo.dproj"), moment);
   const fs::path copy = expectedCopy(dir.path(), moment);
   ASSERT_TRUE(fs::exists(copy));
+  EXPECT_TRUE(result.made());
+  EXPECT_EQ(fsPath(result.path), copy);
+  EXPECT_EQ(result.failure, "");
   EXPECT_EQ(readFile(copy), bytes);
   EXPECT_EQ(readFile(dir.path() / "Demo.dproj"), bytes);
 }
@@ -121,12 +126,18 @@ TEST_F(BackupFileTest, ExistingCopyIsNeverReplaced) {
   writeFile(dir.path() / "Demo.dproj", bytes);
   fs::create_directories(dir.path() / "backup.dproj");
   writeFile(expectedCopy(dir.path(), moment), "older copy");
-  EXPECT_NO_THROW(backupProjectFile(dir.text("Demo.dproj"), moment));
+  BackupResult result;
+  EXPECT_NO_THROW(result = backupProjectFile(dir.text("Demo.dproj"), moment));
   EXPECT_EQ(readFile(expectedCopy(dir.path(), moment)), "older copy");
+  EXPECT_FALSE(result.made());
+  EXPECT_EQ(result.failure, std::make_error_code(std::errc::file_exists).message());
 }
 
 TEST_F(BackupFileTest, MissingProjectMakesNoCopyAndNoError) {
-  EXPECT_NO_THROW(backupProjectFile(dir.text("Missing.dproj"), moment));
+  BackupResult result;
+  EXPECT_NO_THROW(result = backupProjectFile(dir.text("Missing.dproj"), moment));
+  EXPECT_FALSE(result.made());
+  EXPECT_FALSE(result.failure.empty());
   ASSERT_TRUE(fs::is_directory(dir.path() / "backup.dproj"));
   EXPECT_TRUE(fs::is_empty(dir.path() / "backup.dproj"));
 }
@@ -143,7 +154,10 @@ TEST_F(BackupFileTest, FolderThatCannotBeMadeIsSilent) {
   // A file stands where the backup folder should be.
   writeFile(dir.path() / "Demo.dproj", bytes);
   writeFile(dir.path() / "backup.dproj", "a file");
-  EXPECT_NO_THROW(backupProjectFile(dir.text("Demo.dproj"), moment));
+  BackupResult result;
+  EXPECT_NO_THROW(result = backupProjectFile(dir.text("Demo.dproj"), moment));
+  EXPECT_FALSE(result.made());
+  EXPECT_FALSE(result.failure.empty());
   EXPECT_EQ(readFile(dir.path() / "backup.dproj"), "a file");
 }
 

@@ -50,7 +50,7 @@ class UpdateDprojTest : public ::testing::Test {
 
 TEST_F(UpdateDprojTest, SavesTicksBacksUpAndReconciles) {
   const std::string original = readFile(projectFile());
-  const DeployReport report = updateDproj(state, boxes, {"images\\b.png", "a.png"});
+  const DeployReport report = updateDproj(state, boxes, {"images\\b.png", "a.png"}).report;
 
   EXPECT_EQ(report.added, 1u);
   EXPECT_EQ(report.removed, 1u);

@@ -1,0 +1,145 @@
+#include "name_order.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+// Appends the UTF-16 units of a UTF-8 name, without upper-casing.
+void appendUtf16(std::string_view utf8, std::u16string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* end = p + utf8.size();
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      out.push_back(lead);
+      ++p;
+      continue;
+    }
+    int length = 0;
+    char32_t code = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2, code = lead & 0x1Fu, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3, code = lead & 0x0Fu, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4, code = lead & 0x07u, minimum = 0x10000;
+    }
+    bool valid = length > 0 && end - p >= length;
+    for (int i = 1; valid && i < length; ++i) {
+      if ((p[i] & 0xC0u) != 0x80u)
+        valid = false;
+      else
+        code = (code << 6) | (p[i] & 0x3Fu);
+    }
+    valid = valid && code >= minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+    if (!valid) {
+      out.push_back(static_cast<char16_t>(0xDC00u + lead));  // the lone byte, kept apart
+      ++p;
+      continue;
+    }
+    if (code < 0x10000) {
+      out.push_back(static_cast<char16_t>(code));
+    } else {
+      code -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800u + (code >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00u + (code & 0x3FFu)));
+    }
+    p += length;
+  }
+}
+
+}  // namespace
+
+std::u16string ntfsSortKey(std::string_view utf8Name) {
+  std::u16string key;
+  key.reserve(utf8Name.size());
+  appendUtf16(utf8Name, key);
+  upcaseUnits(key);
+  return key;
+}
+
+int ntfsCompare(std::string_view a, std::string_view b) {
+  return ntfsSortKey(a).compare(ntfsSortKey(b));
+}
+
+namespace {
+
+bool isAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Puts the items in the order of their keys. Each key is the name's sort key,
+// a zero unit (which no name holds) and the name's own units, so names that
+// differ in letter case alone keep a fixed order, and one compare decides.
+template <typename Char>
+void sortByKeys(FolderListing& listing, const std::basic_string<Char>& keys, const std::vector<std::uint32_t>& start) {
+  struct Keyed {
+    std::basic_string_view<Char> key;
+    std::uint32_t item;
+  };
+  const std::size_t count = listing.items.size();
+  std::vector<Keyed> keyed(count);
+  for (std::uint32_t i = 0; i < count; ++i)
+    keyed[i] = {std::basic_string_view<Char>(keys).substr(start[i], start[i + 1] - start[i]), i};
+  auto before = [](const Keyed& x, const Keyed& y) { return x.key < y.key; };
+  if (std::is_sorted(keyed.begin(), keyed.end(), before)) return;  // NTFS lists them so already
+  std::sort(keyed.begin(), keyed.end(), before);
+  std::vector<FolderListing::Item> sorted;
+  sorted.reserve(count);
+  for (const Keyed& k : keyed) sorted.push_back(listing.items[k.item]);
+  listing.items = std::move(sorted);
+}
+
+}  // namespace
+
+void sortInNtfsOrder(FolderListing& listing) {
+  const std::size_t count = listing.items.size();
+  if (count < 2) return;
+  std::vector<std::uint32_t> start(count + 1);
+  if (isAscii(listing.names)) {
+    // ASCII names: UTF-16 units compare as their bytes do.
+    std::string keys;
+    keys.reserve(2 * listing.names.size() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+      start[i] = static_cast<std::uint32_t>(keys.size());
+      const std::string_view name = listing.name(listing.items[i]);
+      for (const char c : name) keys.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+      keys.push_back('\0');
+      keys.append(name);
+    }
+    start[count] = static_cast<std::uint32_t>(keys.size());
+    sortByKeys(listing, keys, start);
+    return;
+  }
+  // Every name's units back to back, upper-cased in one go, then the keys.
+  std::u16string units;
+  units.reserve(listing.names.size());
+  std::vector<std::uint32_t> unitStart(count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    unitStart[i] = static_cast<std::uint32_t>(units.size());
+    appendUtf16(listing.name(listing.items[i]), units);
+  }
+  unitStart[count] = static_cast<std::uint32_t>(units.size());
+  std::u16string upper = units;
+  upcaseUnits(upper);
+  std::u16string keys;
+  keys.reserve(2 * units.size() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    start[i] = static_cast<std::uint32_t>(keys.size());
+    const std::size_t from = unitStart[i], length = unitStart[i + 1] - unitStart[i];
+    keys.append(upper, from, length);
+    keys.push_back(u'\0');
+    keys.append(units, from, length);
+  }
+  start[count] = static_cast<std::uint32_t>(keys.size());
+  sortByKeys(listing, keys, start);
+}
+
+}  // namespace quorvane
