@@ -7,6 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QStyle>
+#include <array>
 #include <utility>
 
 #include "workflow/error_box.h"
@@ -14,20 +20,33 @@
 namespace quorvane {
 namespace {
 
-// The window as designed, in pixels at 96 dpi.
+// The window as designed, in pixels at 96 dpi. Controls are as wide as their
+// texts where the fonts at hand are wider than the designed ones; the
+// designed sizes are the smallest.
 constexpr int kDesignWidth = 832;
 constexpr int kDesignHeight = 609;
 constexpr int kPanelHeight = 149;
 constexpr int kLinkHeight = 13;
+constexpr int kBoxLeft = 112;     // the edit boxes' left edge
+constexpr int kLabelGap = 11;     // from the widest label to the boxes
+constexpr int kGap = 6;           // between neighbouring controls
+constexpr int kMargin = 6;        // from the right-hand controls to the window's edge
+constexpr int kSmallestTree = 80;  // the tree's height in the smallest window
+constexpr int kSmallestBox = 60;   // an edit box's width in the smallest window
 
-// left+top; left+top+right; top+right; left+top and as wide as its text
-enum class Anchor { Fixed, Stretch, Right, AutoSize };
+constexpr int kButtonPadding = 8;  // each side of a button's text
 
-struct DesignedControl {
-  QWidget* widget;
-  QRect rect;
-  Anchor anchor;
-};
+// The width a control needs for its text, at least the designed one. A label
+// needs its text; a button its text and some room on both sides (the style's
+// own smallest button, wider than several designed ones, does not count).
+int textWidth(const QWidget* control, int designed) {
+  if (const auto* button = qobject_cast<const QPushButton*>(control))
+    return std::max(designed, button->fontMetrics().horizontalAdvance(button->text()) + 2 * kButtonPadding);
+  return std::max(designed, control->sizeHint().width());
+}
+
+// One line of text in the window's font, at least the designed 13 pixels.
+int lineHeight(const QWidget* control) { return std::max(kLinkHeight, control->fontMetrics().height()); }
 
 QString fromText(const std::string& text) { return QString::fromStdString(text); }
 std::string toText(const QString& text) { return text.toStdString(); }
@@ -52,6 +71,8 @@ TForm1::TForm1(WindowSeams seams, QWidget* parent)
   createControls();
   setTabOrders();
   wireEvents();
+  setAcceptDrops(true);
+  setMinimumSize(smallestSize());
   resize(kDesignWidth, kDesignHeight);
   placeControls();
   VirtualStringTree1->setFocus();
@@ -102,7 +123,7 @@ void TForm1::createControls() {
   Button4 = button("Button4", "Check all sub Items");
   Button5 = button("Button5", "Uncheck all sub Items");
   Button6 = button("Button6", "Update DPROJ");
-  QFont bold = Button6->font();
+  QFont bold;  // only the weight: the rest follows the window's font
   bold.setBold(true);
   Button6->setFont(bold);
 
@@ -110,7 +131,16 @@ void TForm1::createControls() {
   VirtualStringTree1->setObjectName(QStringLiteral("VirtualStringTree1"));
   model_ = new SelectionTreeModel(
       workflow_.tree(), [this](SelectionTree::Entry entry, QString& text) { VirtualStringTree1GetText(entry, text); });
+  model_->setFolderIcon(style()->standardIcon(QStyle::SP_DirIcon));
   VirtualStringTree1->setTreeModel(model_);
+  // A project file dropped on the tree goes to the window.
+  VirtualStringTree1->setAcceptDrops(false);
+  VirtualStringTree1->viewport()->setAcceptDrops(false);
+
+  StatusBar1 = new QLabel(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setTextFormat(Qt::PlainText);
+  StatusBar1->setIndent(kGap);
 
   Label5 = new TLinkLabel(this);
   Label5->setObjectName(QStringLiteral("Label5"));
@@ -123,42 +153,99 @@ void TForm1::setTabOrders() {
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
+namespace {
+
+// Reload, Check all sub Items and Uncheck all sub Items, left to right: each
+// at its designed place, or further right when the one before has grown.
+std::array<QRect, 3> bottomRow(const QWidget* reload, const QWidget* check, const QWidget* uncheck) {
+  const struct {
+    const QWidget* button;
+    QRect designed;
+  } row[] = {{reload, {8, 124, 75, 25}}, {check, {89, 124, 120, 25}}, {uncheck, {215, 124, 120, 25}}};
+  std::array<QRect, 3> rects;
+  int right = 0;
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    QRect rect = row[i].designed;
+    rect.moveLeft(std::max(rect.left(), right + kGap));
+    rect.setWidth(textWidth(row[i].button, rect.width()));
+    right = rect.left() + rect.width();
+    rects[i] = rect;
+  }
+  return rects;
+}
+
+}  // namespace
+
 void TForm1::placeControls() {
   const int width = this->width();
   const int height = this->height();
-  const int grow = width - kDesignWidth;
   Panel1->setGeometry(0, 0, width, kPanelHeight);
-  const DesignedControl controls[] = {
-      {Label1, {15, 13, 46, 13}, Anchor::AutoSize},
-      {Edit1, {112, 8, 667, 21}, Anchor::Stretch},
-      {Button1, {785, 8, 41, 21}, Anchor::Right},
-      {Label2, {15, 40, 86, 13}, Anchor::AutoSize},
-      {Edit2, {112, 35, 667, 21}, Anchor::Stretch},
-      {Button2, {785, 35, 41, 21}, Anchor::Right},
-      {Label3, {15, 68, 51, 13}, Anchor::AutoSize},
-      {Edit3, {112, 63, 667, 21}, Anchor::Stretch},
-      {Label4, {15, 92, 72, 13}, Anchor::AutoSize},
-      {Edit4, {112, 90, 667, 21}, Anchor::Stretch},
-      {Button3, {8, 124, 75, 25}, Anchor::Fixed},
-      {Button4, {89, 124, 120, 25}, Anchor::Fixed},
-      {Button5, {215, 124, 120, 25}, Anchor::Fixed},
-      {Button6, {707, 117, 119, 32}, Anchor::Right},
-  };
-  for (const DesignedControl& control : controls) {
-    QRect rect = control.rect;
-    if (control.anchor == Anchor::Stretch) rect.setWidth(std::max(0, rect.width() + grow));
-    if (control.anchor == Anchor::Right) rect.moveLeft(rect.left() + grow);
-    // A label grows to its text where the font at hand is wider than the designed one.
-    if (control.anchor == Anchor::AutoSize) rect.setWidth(std::max(rect.width(), control.widget->sizeHint().width()));
-    control.widget->setGeometry(rect);
+
+  int labelsRight = 0;
+  for (const auto& [label, designed] : {std::pair{Label1, QRect(15, 13, 46, 13)}, std::pair{Label2, QRect(15, 40, 86, 13)},
+                                        std::pair{Label3, QRect(15, 68, 51, 13)}, std::pair{Label4, QRect(15, 92, 72, 13)}}) {
+    QRect rect = designed;
+    rect.setWidth(textWidth(label, rect.width()));
+    label->setGeometry(rect);
+    labelsRight = std::max(labelsRight, rect.left() + rect.width());
   }
-  VirtualStringTree1->setGeometry(0, kPanelHeight, width, std::max(0, height - kPanelHeight - kLinkHeight));
-  Label5->setGeometry(0, height - kLinkHeight, width, kLinkHeight);
+  // The boxes stretch with the window between the labels and the Open buttons.
+  const int boxLeft = std::max(kBoxLeft, labelsRight + kLabelGap);
+  const int openWidth = std::max(textWidth(Button1, 41), textWidth(Button2, 41));
+  const int openLeft = width - kMargin - openWidth;
+  const int boxWidth = std::max(0, openLeft - kGap - boxLeft);
+  Edit1->setGeometry(boxLeft, 8, boxWidth, 21);
+  Button1->setGeometry(openLeft, 8, openWidth, 21);
+  Edit2->setGeometry(boxLeft, 35, boxWidth, 21);
+  Button2->setGeometry(openLeft, 35, openWidth, 21);
+  Edit3->setGeometry(boxLeft, 63, boxWidth, 21);
+  Edit4->setGeometry(boxLeft, 90, boxWidth, 21);
+
+  const std::array<QRect, 3> row = bottomRow(Button3, Button4, Button5);
+  Button3->setGeometry(row[0]);
+  Button4->setGeometry(row[1]);
+  Button5->setGeometry(row[2]);
+  const int updateWidth = textWidth(Button6, 119);
+  Button6->setGeometry(width - kMargin - updateWidth, 117, updateWidth, 32);
+
+  // The tree takes the rest, down to the status line and the link at the bottom.
+  const int linkHeight = lineHeight(Label5);
+  const int statusHeight = lineHeight(StatusBar1);
+  Label5->setGeometry(0, height - linkHeight, width, linkHeight);
+  StatusBar1->setGeometry(0, height - linkHeight - statusHeight, width, statusHeight);
+  VirtualStringTree1->setGeometry(0, kPanelHeight, width, std::max(0, height - kPanelHeight - statusHeight - linkHeight));
+}
+
+// The smallest window in which no control covers another: Update DPROJ right
+// of the bottom row, each box some room beside the widest label and the Open
+// buttons, and a few rows of the tree.
+QSize TForm1::smallestSize() const {
+  const std::array<QRect, 3> row = bottomRow(Button3, Button4, Button5);
+  const int rowRight = row[2].left() + row[2].width();
+  const int byButtons = rowRight + kGap + textWidth(Button6, 119) + kMargin;
+  int labelsRight = 0;
+  for (const auto& [label, designedRight] : {std::pair{Label1, 61}, std::pair{Label2, 101}, std::pair{Label3, 66},
+                                              std::pair{Label4, 87}})
+    labelsRight = std::max(labelsRight, std::max(designedRight, 15 + label->sizeHint().width()));
+  const int boxLeft = std::max(kBoxLeft, labelsRight + kLabelGap);
+  const int openWidth = std::max(textWidth(Button1, 41), textWidth(Button2, 41));
+  const int byBoxes = boxLeft + kSmallestBox + kGap + openWidth + kMargin;
+  const int height = kPanelHeight + kSmallestTree + lineHeight(StatusBar1) + lineHeight(Label5);
+  return {std::max(byButtons, byBoxes), height};
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeControls();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // Another font (or screen) gives the texts other widths.
+  if (event->type() == QEvent::FontChange && StatusBar1) {
+    setMinimumSize(smallestSize());
+    placeControls();
+  }
 }
 
 // --- Event wiring -----------------------------------------------------------------
@@ -184,6 +271,30 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::closeEvent(QCloseEvent* event) {
   // An error keeps the window open.
   event->setAccepted(workflow_.FormClose());
+}
+
+namespace {
+
+// The project file a drag carries: its first local file, when that ends in
+// ".dproj" (any case); empty otherwise.
+QString droppedProject(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().isEmpty()) return {};
+  const QString file = data->urls().first().toLocalFile();
+  if (!file.endsWith(QStringLiteral(".dproj"), Qt::CaseInsensitive)) return {};
+  return QDir::toNativeSeparators(file);
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!droppedProject(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  const QString project = droppedProject(event->mimeData());
+  if (project.isEmpty()) return;
+  event->acceptProposedAction();
+  workflow_.OpenProject(toText(project));
 }
 
 void TForm1::Button4Click(QObject* Sender) { workflow_.Button4Click(Sender == Button4); }
@@ -212,7 +323,10 @@ void TForm1::setBoxText(Box which, const std::string& text) {
   if (edit->text() != value) edit->setText(value);
 }
 
-void TForm1::showTree() { VirtualStringTree1->expandAsModel(); }
+void TForm1::showTree(bool fromTop) {
+  VirtualStringTree1->expandAsModel();
+  if (fromTop) VirtualStringTree1->scrollToTop();
+}
 
 std::optional<FileDialogChoice> TForm1::runOpenDialog(const FileDialog& dialog) {
   if (!seams_.openFile) return std::nullopt;
@@ -230,9 +344,23 @@ std::optional<FileDialogChoice> TForm1::runOpenDialog(const FileDialog& dialog) 
   return FileDialogChoice{toText(choice->fileName), filter >= 0 ? static_cast<std::size_t>(filter) : dialog.filterIndex};
 }
 
+std::optional<std::string> TForm1::runFolderDialog(const FolderDialog& dialog) {
+  if (!seams_.openFolder) return std::nullopt;
+  const std::optional<QString> chosen =
+      seams_.openFolder(this, TFolderDialog{fromText(dialog.title), fromText(dialog.initialFolder)});
+  if (!chosen) return std::nullopt;
+  return toText(*chosen);
+}
+
 void TForm1::showError(const std::string& caption, const std::string& text) {
   if (seams_.showError) seams_.showError(this, fromText(caption), fromText(text));
 }
+
+bool TForm1::askYesNo(const std::string& caption, const std::string& question) {
+  return seams_.askQuestion && seams_.askQuestion(this, fromText(caption), fromText(question));
+}
+
+void TForm1::showStatus(const std::string& text) { StatusBar1->setText(fromText(text)); }
 
 void TForm1::setBusy(bool busy) {
   if (busy)

@@ -2,8 +2,9 @@
 // The main window: the settings boxes, the data folder tree and the buttons
 // that reload it, tick it in bulk and write the project's deployment list.
 // A thin Qt view of the workflow, which holds the tool's state and decides
-// what each event does; the window shows the boxes and the tree, and lends the
-// workflow its dialogs, error box, busy cursor and browser.
+// what each event does; the window shows the boxes, the tree and the status
+// line, and lends the workflow its dialogs, message boxes, busy cursor and
+// browser. A project file dropped on the window is opened as Open would.
 #include <QWidget>
 #include <string>
 
@@ -46,6 +47,7 @@ class TForm1 : public QWidget, private WindowView {
   QPushButton* Button5;
   QPushButton* Button6;
   CheckTreeView* VirtualStringTree1;
+  QLabel* StatusBar1 = nullptr;  // the one-line status above the link
   TLinkLabel* Label5;
 
   // "Check all sub Items" (Button4) and "Uncheck all sub Items" (any other sender).
@@ -63,20 +65,27 @@ class TForm1 : public QWidget, private WindowView {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void createControls();
   void setTabOrders();
   void wireEvents();
   void placeControls();
+  QSize smallestSize() const;
   QLineEdit* box(Box which) const;
 
   // WindowView
   std::string boxText(Box which) const override;
   void setBoxText(Box which, const std::string& text) override;
-  void showTree() override;
+  void showTree(bool fromTop) override;
   std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) override;
+  std::optional<std::string> runFolderDialog(const FolderDialog& dialog) override;
   void showError(const std::string& caption, const std::string& text) override;
+  bool askYesNo(const std::string& caption, const std::string& question) override;
+  void showStatus(const std::string& text) override;
   void setBusy(bool busy) override;
   void openAddress(const std::string& address) override;
 

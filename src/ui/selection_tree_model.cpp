@@ -50,6 +50,9 @@ QVariant SelectionTreeModel::data(const QModelIndex& index, int role) const {
       if (getText_) getText_(entry, text);
       return text;
     }
+    case Qt::DecorationRole:
+      if (tree_.hasCheckBox(entry) || folderIcon_.isNull()) return {};
+      return folderIcon_;
     case Qt::CheckStateRole:
       if (!tree_.hasCheckBox(entry)) return {};
       return tree_.isChecked(entry) ? Qt::Checked : Qt::Unchecked;

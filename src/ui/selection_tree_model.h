@@ -1,7 +1,9 @@
 #pragma once
 // The Qt item model over the data folder tree: one column, the entry's text
-// from the window's text callback, and a check box for every file entry.
+// from the window's text callback, a check box for every file entry and the
+// folder icon for every folder entry.
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <QString>
 #include <functional>
 
@@ -19,6 +21,10 @@ class SelectionTreeModel : public QAbstractItemModel, private SelectionTree::Lis
 
   SelectionTreeModel(SelectionTree& tree, TextCallback getText, QObject* parent = nullptr);
   ~SelectionTreeModel() override;
+
+  // The icon of folder entries, so that an empty folder does not look like a
+  // file without a box.
+  void setFolderIcon(const QIcon& icon) { folderIcon_ = icon; }
 
   SelectionTree& tree() { return tree_; }
   const SelectionTree& tree() const { return tree_; }
@@ -48,6 +54,7 @@ class SelectionTreeModel : public QAbstractItemModel, private SelectionTree::Lis
 
   SelectionTree& tree_;
   TextCallback getText_;
+  QIcon folderIcon_;
   bool resetting_ = false;
 };
 

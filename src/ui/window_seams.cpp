@@ -27,15 +27,37 @@ std::optional<FileChoice> showOpenDialog(QWidget* owner, const TOpenDialog& sett
   return FileChoice{QDir::toNativeSeparators(files.first()), dialog.selectedNameFilter()};
 }
 
+std::optional<QString> showFolderDialog(QWidget* owner, const TFolderDialog& settings) {
+  QFileDialog dialog(owner, settings.title, settings.initialFolder);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList folders = dialog.selectedFiles();
+  if (folders.isEmpty()) return std::nullopt;
+  return QDir::toNativeSeparators(folders.first());
+}
+
 void showErrorBox(QWidget* owner, const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
   box.exec();
 }
 
+bool askYesNo(QWidget* owner, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace
 
 WindowSeams desktopSeams() {
-  return WindowSeams{showOpenDialog, showErrorBox, [](const QUrl& url) { QDesktopServices::openUrl(url); }};
+  WindowSeams seams;
+  seams.openFile = showOpenDialog;
+  seams.openFolder = showFolderDialog;
+  seams.showError = showErrorBox;
+  seams.askQuestion = askYesNo;
+  seams.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  return seams;
 }
 
 QString errorBoxText(std::string_view message) { return QString::fromStdString(errorBoxMessage(message)); }

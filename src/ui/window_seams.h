@@ -1,6 +1,6 @@
 #pragma once
-// What the window asks of the desktop: a file-open dialog, the error box and
-// the shell for the link. Each is a replaceable function so that the window
+// What the window asks of the desktop: a file-open dialog, a folder chooser,
+// the error box, a question and the shell for the link. Each is a replaceable function so that the window
 // can be driven without a person in front of it.
 #include <QString>
 #include <QStringList>
@@ -23,6 +23,12 @@ struct TOpenDialog {
   QString initialFolder;   // where the dialog starts; empty: the system's choice
 };
 
+// The folder chooser.
+struct TFolderDialog {
+  QString title;
+  QString initialFolder;  // where it starts; empty: the system's choice
+};
+
 // The user's choice in a file-open dialog.
 struct FileChoice {
   QString fileName;        // full path, with the system's separators
@@ -32,13 +38,17 @@ struct FileChoice {
 struct WindowSeams {
   // Shows the dialog; nothing when it is cancelled.
   std::function<std::optional<FileChoice>(QWidget* owner, const TOpenDialog& dialog)> openFile;
+  // Shows the folder chooser: the chosen folder, nothing when it is cancelled.
+  std::function<std::optional<QString>(QWidget* owner, const TFolderDialog& dialog)> openFolder;
   // The modal error box.
   std::function<void(QWidget* owner, const QString& caption, const QString& text)> showError;
+  // A modal question with Yes and No; true for Yes.
+  std::function<bool(QWidget* owner, const QString& caption, const QString& text)> askQuestion;
   // Hands an address to the desktop's browser.
   std::function<void(const QUrl& url)> openUrl;
 };
 
-// The desktop's own dialog, message box and browser.
+// The desktop's own dialogs, message boxes and browser.
 WindowSeams desktopSeams();
 
 // The error box's text and caption (errorBoxMessage and applicationTitle) as

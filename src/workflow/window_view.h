@@ -1,7 +1,8 @@
 #pragma once
 // What the workflow asks of a window: its four boxes, the tree control that
-// shows the workflow's SelectionTree, the open dialog, the error box, the busy
-// cursor and the shell. A window kit implements it (the Qt window, the Win32
+// shows the workflow's SelectionTree, the open dialog and the folder chooser,
+// the error box and a yes/no question, the status line, the busy cursor and
+// the shell. A window kit implements it (the Qt window, the Win32
 // window); the tests implement it with a fake. Texts are UTF-8; paths are as
 // the system's dialogs give them.
 #include <cstddef>
@@ -43,6 +44,12 @@ struct FileDialogChoice {
   std::size_t filterIndex = 0;
 };
 
+// The folder chooser.
+struct FolderDialog {
+  std::string title;
+  std::string initialFolder;  // empty: the system's choice
+};
+
 class WindowView {
  public:
   virtual ~WindowView() = default;
@@ -54,15 +61,26 @@ class WindowView {
 
   // The workflow's SelectionTree has been rebuilt (or partly, when the
   // rebuild failed): the tree control opens every folder that the tree holds
-  // open. The control follows the tree's structure and ticks through the
-  // tree's Listener, which the view attaches itself.
-  virtual void showTree() = 0;
+  // open and, with fromTop, scrolls to its first entry. The control follows
+  // the tree's structure and ticks through the tree's Listener, which the
+  // view attaches itself.
+  virtual void showTree(bool fromTop) = 0;
 
   // The modal open dialog; nothing when it is cancelled.
   virtual std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) = 0;
 
+  // The system's modal folder chooser: the chosen folder's full path, or
+  // nothing when it is cancelled.
+  virtual std::optional<std::string> runFolderDialog(const FolderDialog& dialog) = 0;
+
   // The modal error box: error icon, one OK button.
   virtual void showError(const std::string& caption, const std::string& text) = 0;
+
+  // A modal question with the buttons Yes and No; true for Yes.
+  virtual bool askYesNo(const std::string& caption, const std::string& question) = 0;
+
+  // The one-line status at the bottom of the window; empty clears it.
+  virtual void showStatus(const std::string& text) = 0;
 
   // The busy cursor over the window, on while a long step runs.
   virtual void setBusy(bool busy) = 0;

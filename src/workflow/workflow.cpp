@@ -5,10 +5,14 @@
 #include <system_error>
 #include <utility>
 
+#include "data_folder_box.h"
 #include "error_box.h"
 #include "platform/files.h"
+#include "status_line.h"
 #include "tree/reload.h"
+#include "update/backup.h"
 #include "update/update_dproj.h"
+#include "xml/xml_document.h"
 
 #ifndef QUORVANE_HOMEPAGE
 #define QUORVANE_HOMEPAGE "https://github.com/quorvane/quorvane"
@@ -20,6 +24,14 @@ namespace {
 bool namesExistingFile(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(fsPath(path), error);
+}
+
+// A project path that names no existing file fails as loading the project
+// file fails: "Cannot open file "%s". %s". An empty path passes.
+void requireProjectFile(const std::string& path) {
+  if (path.empty() || namesExistingFile(path)) return;
+  xml::Document project;
+  project.load(path);
 }
 
 // The busy cursor for as long as it lives.
@@ -40,7 +52,7 @@ Workflow::Workflow(WindowView& view, std::string applicationTitle)
     : view_(view), applicationTitle_(std::move(applicationTitle)) {
   OpenDialog1.filters = {{"DProjFile", "*.dproj"}, {"All Files", "*.*"}};
   OpenDialog1.defaultSuffix = "dproj";
-  OpenDialog2.filters = {{"All Files", "*.*"}};
+  OpenDialog2.title = "Data Folder Root";
 }
 
 std::string Workflow::linkCaption() { return std::string(" ") + QUORVANE_HOMEPAGE; }
@@ -83,26 +95,51 @@ std::optional<std::string> Workflow::executeDialog(FileDialog& dialog) {
   return choice->path;
 }
 
+// The full path of the folder of the project box, where the dialogs start;
+// empty when the box names no existing folder.
+std::string Workflow::projectFolder() const {
+  const std::string project = view_.boxText(Box::Project);
+  if (folderPart(project).empty()) return {};
+  const std::string folder(folderPart(fullPathText(project)));
+  std::error_code error;
+  return std::filesystem::is_directory(fsPath(folder), error) ? folder : std::string();
+}
+
 // --- Reload and save rules -------------------------------------------------------
 
 // The reload under the busy cursor. True when it reached the project; the
-// tree then shows the project's data folder, fully opened.
-bool Workflow::ReloadTree() {
-  BusyCursor busy(view_);
+// tree then shows the project's data folder, fully opened. A project box
+// naming no file is passed over silently or reported, as the caller asks.
+bool Workflow::ReloadTree(MissingProject missing, bool fromTop) {
+  view_.showStatus("");
   Settings boxes = readBoxes();
+  if (missing == MissingProject::Report) requireProjectFile(boxes.project);
+  BusyCursor busy(view_);
+  boxes.data = dataFolderFromBox(boxes.data);
   bool done = false;
   try {
     done = quorvane::ReloadTree(state_, boxes, tree_);
   } catch (...) {
-    writeBoxes(boxes);  // a relative project path has become the full one
-    view_.showTree();   // whatever the rebuild got to
+    writeBoxes(boxes);       // a relative project path has become the full one
+    view_.showTree(fromTop);  // whatever the rebuild got to
     throw;
   }
   writeBoxes(boxes);
   if (!done) return false;
   treeSelectionFile_ = state_.SelectionFileName;
-  view_.showTree();
+  view_.showTree(fromTop);
+  showReloadStatus();
   return true;
+}
+
+void Workflow::showReloadStatus() {
+  std::size_t files = 0, ticked = 0;
+  for (SelectionTree::Entry e = 0; e < tree_.size(); ++e) {
+    if (!tree_.hasCheckBox(e)) continue;
+    ++files;
+    if (tree_.isChecked(e)) ++ticked;
+  }
+  view_.showStatus(reloadStatus(state_.ReloadedProject, state_.DataRoot, files, ticked, localStampTime(clock())));
 }
 
 // Saves the ticks, but only into the selection file of the project the tree
@@ -111,6 +148,17 @@ bool Workflow::ReloadTree() {
 void Workflow::SaveSelection() {
   if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
   state_.SaveSelection(tree_.capture());
+}
+
+// A project file chosen in the dialog or dropped on the window. One that does
+// not exist is reported and changes nothing.
+void Workflow::openProject(const std::string& path) {
+  requireProjectFile(path);
+  // The ticks shown belong to the project held until now: they go to its
+  // file before another project is taken up.
+  SaveSelection();
+  view_.setBoxText(Box::Project, path);
+  takeUpOpenedProject();
 }
 
 // Takes up the project just put into the project box: its own selection file
@@ -122,7 +170,7 @@ void Workflow::takeUpOpenedProject() {
     Settings boxes = readBoxes();
     state_.SyncProjectSettings(true, boxes);
     writeBoxes(boxes);
-    if (!ReloadTree()) forgetTree();
+    if (!ReloadTree(MissingProject::Silent, true)) forgetTree();
   } catch (...) {
     forgetTree();
     throw;
@@ -133,6 +181,7 @@ void Workflow::forgetTree() {
   tree_.clear();
   treeSelectionFile_.clear();
   state_.ReloadedProject.clear();
+  view_.showStatus("");
 }
 
 // --- Handlers ----------------------------------------------------------------------
@@ -143,7 +192,8 @@ void Workflow::FormCreate() {
 
 // The first reload. The remembered project is taken up as Open takes one up,
 // so its data folder and prefixes come back from its own selection file
-// instead of the designed texts being recorded over them.
+// instead of the designed texts being recorded over them. A remembered
+// project that has gone is passed over silently.
 void Workflow::FormShow() {
   if (shown_) return;
   shown_ = true;
@@ -151,43 +201,63 @@ void Workflow::FormShow() {
     if (namesExistingFile(view_.boxText(Box::Project)))
       takeUpOpenedProject();
     else
-      ReloadTree();
+      ReloadTree(MissingProject::Silent, true);
   });
 }
 
+// After a failed close the user may leave all the same: without the ticks
+// (the project is still remembered when that works), or without the project
+// remembered.
 bool Workflow::FormClose() {
-  return run([this] {
+  bool ticksSaved = false;
+  const bool closed = run([this, &ticksSaved] {
     SaveSelection();
+    ticksSaved = true;
     state_.FormCloseRemember(view_.boxText(Box::Project));
   });
+  if (closed) return true;
+  if (!view_.askYesNo(applicationTitle_, ticksSaved ? kCloseWithoutRemembering : kCloseWithoutSaving)) return false;
+  if (!ticksSaved) {
+    try {
+      state_.FormCloseRemember(view_.boxText(Box::Project));
+    } catch (const std::exception&) {
+      // The user has chosen to leave; the project is not remembered this time.
+    }
+  }
+  return true;
 }
 
 void Workflow::Button1Click() {
   run([this] {
+    OpenDialog1.initialFolder = projectFolder();
     const std::optional<std::string> chosen = executeDialog(OpenDialog1);
-    if (!chosen) return;
-    // The ticks shown belong to the project held until now: they go to its
-    // file before another project is taken up.
-    SaveSelection();
-    view_.setBoxText(Box::Project, *chosen);
-    takeUpOpenedProject();
+    if (chosen) openProject(*chosen);
   });
 }
 
-// The chosen file only points at its folder.
+void Workflow::OpenProject(const std::string& path) {
+  run([this, &path] { openProject(path); });
+}
+
+// The chosen folder goes into the box as the platform writes data folders.
 void Workflow::Button2Click() {
   run([this] {
-    const std::optional<std::string> chosen = executeDialog(OpenDialog2);
+    OpenDialog2.initialFolder = projectFolder();
+    const std::optional<std::string> chosen = view_.runFolderDialog(OpenDialog2);
     if (!chosen) return;
-    view_.setBoxText(Box::Data, std::string(folderPart(*chosen)));
-    ReloadTree();
+    const std::string project = view_.boxText(Box::Project);
+    requireProjectFile(project);  // before the box changes
+    view_.setBoxText(Box::Data, dataFolderForBox(project, *chosen));
+    ReloadTree(MissingProject::Report, true);
   });
 }
 
+// A project box naming no file is reported before anything is saved.
 void Workflow::Button3Click() {
   run([this] {
+    requireProjectFile(view_.boxText(Box::Project));
     SaveSelection();
-    ReloadTree();
+    ReloadTree(MissingProject::Report, false);
   });
 }
 
@@ -196,11 +266,17 @@ void Workflow::Button4Click(bool tick) {
 }
 
 // Saves the ticks, backs the project file up and rewrites its deployment
-// list. A large project takes a moment, so the busy cursor shows meanwhile.
+// list; the status line tells what was written. A large project takes a
+// moment, so the busy cursor shows meanwhile.
 void Workflow::Button6Click() {
   run([this] {
+    view_.showStatus("");
+    const Settings boxes = readBoxes();
+    requireProjectFile(boxes.project);
     BusyCursor busy(view_);
-    updateDproj(state_, readBoxes(), tree_.capture());
+    const std::chrono::system_clock::time_point moment = clock();
+    const UpdateResult result = updateDproj(state_, boxes, tree_.capture(), moment);
+    view_.showStatus(updateStatus(boxes.project, result, localStampTime(moment)));
   });
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // What the main window decides, without a window kit: the handlers of the
-// window's events, the order of their steps, the reload and save rules and
-// the error report. A window (TForm1) shows the boxes and the tree and calls
-// the handler of each event; the workflow talks back through WindowView.
+// window's events, the order of their steps, the reload and save rules, the
+// status line and the error report. A window (TForm1) shows the boxes and the
+// tree and calls the handler of each event; the workflow talks back through
+// WindowView.
 //
 // The workflow holds the working state and the data folder tree. Every public
 // handler runs to its end or to its first error, which it shows in the error
 // box; the window stays usable after an error.
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "state/working_state.h"
@@ -18,7 +21,9 @@ namespace quorvane {
 
 class Workflow {
  public:
-  // applicationTitle: the error box's caption (see applicationTitle()).
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+  // applicationTitle: the caption of the error box and of questions.
   Workflow(WindowView& view, std::string applicationTitle);
   Workflow(const Workflow&) = delete;
   Workflow& operator=(const Workflow&) = delete;
@@ -31,9 +36,12 @@ class Workflow {
   // The link label's caption: one space, then the project's web address.
   static std::string linkCaption();
 
-  // The two open dialogs, as they are kept between uses.
-  FileDialog OpenDialog1;  // project file
-  FileDialog OpenDialog2;  // data folder
+  // The dialogs. The project's open dialog keeps its last choice between uses;
+  // both start in the project's folder.
+  FileDialog OpenDialog1;    // project file
+  FolderDialog OpenDialog2;  // data folder
+  // The time of the backup stamp and of the status line.
+  Clock clock = [] { return std::chrono::system_clock::now(); };
 
   // Window creation: the working state is set up and the last project path
   // goes into the project box.
@@ -41,11 +49,12 @@ class Workflow {
   // The window is shown: the first reload. Later calls do nothing.
   void FormShow();
   // A close request: the ticks are saved and the project box remembered.
-  // False when that failed; the window then stays open.
+  // When that fails the error is shown and the user is asked whether to close
+  // all the same. False when the window stays open.
   bool FormClose();
-  // Open, next to the project box.
+  // Open, next to the project box: the open dialog, then OpenProject.
   void Button1Click();
-  // Open, next to the data folder box.
+  // Open, next to the data folder box: the folder chooser, then a reload.
   void Button2Click();
   // Reload.
   void Button3Click();
@@ -55,6 +64,14 @@ class Workflow {
   void Button6Click();
   // The link label.
   void Label5Click();
+  // Takes up a project file as Open does once its dialog has chosen it (also
+  // for a project file dropped on the window).
+  void OpenProject(const std::string& path);
+
+  // The question after a close that failed.
+  static constexpr const char* kCloseWithoutSaving = "The ticks could not be saved. Close without saving them?";
+  static constexpr const char* kCloseWithoutRemembering =
+      "The project could not be remembered for the next start. Close all the same?";
 
  private:
   // Runs a step; an error is shown in the error box. False after an error.
@@ -64,11 +81,15 @@ class Workflow {
   Settings readBoxes() const;
   void writeBoxes(const Settings& boxes);
   std::optional<std::string> executeDialog(FileDialog& dialog);
+  std::string projectFolder() const;
 
-  bool ReloadTree();
+  enum class MissingProject { Silent, Report };
+  bool ReloadTree(MissingProject missing, bool fromTop);
   void SaveSelection();
+  void openProject(const std::string& path);
   void takeUpOpenedProject();
   void forgetTree();
+  void showReloadStatus();
 
   WindowView& view_;
   std::string applicationTitle_;

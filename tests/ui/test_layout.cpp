@@ -75,6 +75,23 @@ void TestLayout::windowAsDesigned() {
   QCOMPARE(window->Label5->cursor().shape(), Qt::PointingHandCursor);
 }
 
+namespace {
+
+// A font small enough for every text to fit the designed sizes.
+void useSmallFont(TForm1& window) {
+  QFont small = window.font();
+  small.setPixelSize(8);
+  window.setFont(small);
+}
+
+QList<QWidget*> panelControls(TForm1& window) {
+  return {window.Label1, window.Edit1,   window.Button1, window.Label2,  window.Edit2,
+          window.Button2, window.Label3, window.Edit3,   window.Label4,  window.Edit4,
+          window.Button3, window.Button4, window.Button5, window.Button6};
+}
+
+}  // namespace
+
 void TestLayout::geometryFollowsTheWindowSize_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QRect>("designed");  // at 832 x 609
@@ -94,7 +111,9 @@ void TestLayout::geometryFollowsTheWindowSize_data() {
   QTest::newRow("Button4") << "Button4" << QRect(89, 124, 120, 25) << QRect(89, 124, 120, 25);
   QTest::newRow("Button5") << "Button5" << QRect(215, 124, 120, 25) << QRect(215, 124, 120, 25);
   QTest::newRow("Button6") << "Button6" << QRect(707, 117, 119, 32) << QRect(907, 117, 119, 32);
-  QTest::newRow("VirtualStringTree1") << "VirtualStringTree1" << QRect(0, 149, 832, 447) << QRect(0, 149, 1032, 547);
+  // The status line takes its line from the bottom of the tree.
+  QTest::newRow("VirtualStringTree1") << "VirtualStringTree1" << QRect(0, 149, 832, 434) << QRect(0, 149, 1032, 534);
+  QTest::newRow("StatusBar1") << "StatusBar1" << QRect(0, 583, 832, 13) << QRect(0, 683, 1032, 13);
   QTest::newRow("Label5") << "Label5" << QRect(0, 596, 832, 13) << QRect(0, 696, 1032, 13);
 }
 
@@ -103,20 +122,51 @@ void TestLayout::geometryFollowsTheWindowSize() {
   QFETCH(QRect, designed);
   QFETCH(QRect, grown);
   Window window(*desktop_);
+  useSmallFont(*window);
   QWidget* control = window->findChild<QWidget*>(name);
   QVERIFY(control);
-  // A label is as wide as its text when the font at hand is wider than the
-  // designed one; it keeps its place.
-  auto expected = [control](QRect rect) {
-    if (qobject_cast<QLabel*>(control) && control->objectName() != QStringLiteral("Label5"))
-      rect.setWidth(std::max(rect.width(), control->sizeHint().width()));
-    return rect;
-  };
-  QCOMPARE(control->geometry(), expected(designed));
+  QCOMPARE(control->geometry(), designed);
   window->resize(1032, 709);
-  QTRY_COMPARE(control->geometry(), expected(grown));
+  QTRY_COMPARE(control->geometry(), grown);
   window->resize(832, 609);
-  QTRY_COMPARE(control->geometry(), expected(designed));
+  QTRY_COMPARE(control->geometry(), designed);
+}
+
+void TestLayout::controlsGrowToTheirTextsAndNeverOverlap() {
+  Window window(*desktop_);
+  QFont large = window->font();
+  large.setPixelSize(18);
+  window->setFont(large);
+  const QList<QWidget*> controls = panelControls(*window);
+  // The smallest window still shows every control whole, side by side.
+  window->resize(100, 100);
+  QTRY_COMPARE(window->size(), window->minimumSize());
+  for (const QSize size : {window->minimumSize(), QSize(832, 609), QSize(1400, 900)}) {
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size);
+    for (QWidget* control : controls) {
+      const QString name = control->objectName();
+      QVERIFY2(QRect(QPoint(0, 0), window->Panel1->size()).contains(control->geometry()), qPrintable(name));
+      if (auto* button = qobject_cast<QPushButton*>(control))
+        QVERIFY2(button->width() > button->fontMetrics().horizontalAdvance(button->text()), qPrintable(name));
+      if (auto* label = qobject_cast<QLabel*>(control)) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(name));
+        QVERIFY2(label->geometry().right() < window->Edit1->x(), qPrintable(name));
+      }
+      for (QWidget* other : controls)
+        if (other != control)
+          QVERIFY2(!control->geometry().intersects(other->geometry()),
+                   qPrintable(name + QStringLiteral(" / ") + other->objectName()));
+    }
+    QVERIFY(window->VirtualStringTree1->height() > 0);
+    QVERIFY(window->StatusBar1->height() >= window->StatusBar1->fontMetrics().height());
+    QVERIFY(window->Label5->height() >= window->Label5->fontMetrics().height());
+    QCOMPARE(window->Label5->geometry().bottom(), window->height() - 1);
+  }
+  // The designed sizes stay the smallest.
+  QVERIFY(window->Button1->width() >= 41);
+  QVERIFY(window->Button5->width() >= 120);
+  QVERIFY(window->Button6->width() >= 119);
 }
 
 void TestLayout::tabOrderAndInitialFocus() {

@@ -32,6 +32,7 @@ class TestLayout : public WindowTestBase {
   void windowAsDesigned();
   void geometryFollowsTheWindowSize_data();
   void geometryFollowsTheWindowSize();
+  void controlsGrowToTheirTextsAndNeverOverlap();
   void tabOrderAndInitialFocus();
   void errorBoxText_data();
   void errorBoxText();
@@ -63,6 +64,11 @@ class TestWorkflow : public WindowTestBase {
   void largeTreeIsShownFullyOpened();
   void doubleClickOpensAndClosesAFolder();
   void showingAgainDoesNotReload();
+  void statusLineShowsWhatWasDone();
+  void foldersShowTheFolderIcon();
+  void droppedProjectFileIsOpened();
+  void openShowsTheTreeFromItsTop();
+  void failedCloseAsksWhetherToCloseWithoutSaving();
 };
 
 class TestErrors : public WindowTestBase {

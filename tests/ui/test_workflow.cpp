@@ -1,6 +1,12 @@
 // The window's workflow on real folders: opening projects, ticking, reload,
 // update, and what survives closing and starting again.
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -18,10 +24,6 @@ using Paths = std::vector<std::string>;
 
 const Paths kDemoFiles = {"a.txt",           "config/settings.json", "images/logo.svg",
                           "images/icons/add.svg", "images/icons/remove.svg", "empty/", "zz.txt"};
-
-bool contains(const Paths& paths, const std::string& path) {
-  return std::find(paths.begin(), paths.end(), path) != paths.end();
-}
 
 Paths sorted(Paths paths) {
   std::sort(paths.begin(), paths.end());
@@ -115,12 +117,9 @@ void TestWorkflow::dialogsRememberTheirLastChoice() {
   window->Button1->click();
   desktop_->cancel();
   window->Button1->click();
-  desktop_->choose(demo.data / "a.txt");
-  window->Button2->click();
-  desktop_->cancel();
-  window->Button2->click();
+  window->Button2->click();  // the folder chooser, cancelled
   QVERIFY(desktop_->errors.empty());
-  QCOMPARE(desktop_->dialogs.size(), std::size_t{4});
+  QCOMPARE(desktop_->dialogs.size(), std::size_t{2});
 
   const TOpenDialog& firstProject = desktop_->dialogs[0];
   QCOMPARE(firstProject.filters, QStringList({"DProjFile (*.dproj)", "All Files (*)"}));
@@ -130,13 +129,11 @@ void TestWorkflow::dialogsRememberTheirLastChoice() {
   const TOpenDialog& secondProject = desktop_->dialogs[1];
   QCOMPARE(secondProject.fileName, boxText(demo.text()));
   QCOMPARE(secondProject.selectedFilter, QStringLiteral("All Files (*)"));
-
-  // The data folder dialog keeps its own memory.
-  const TOpenDialog& firstData = desktop_->dialogs[2];
-  QCOMPARE(firstData.filters, QStringList({"All Files (*)"}));
-  QCOMPARE(firstData.selectedFilter, QStringLiteral("All Files (*)"));
-  QCOMPARE(firstData.fileName, QString());
-  QCOMPARE(desktop_->dialogs[3].fileName, boxText((demo.data / "a.txt").string()));
+  // Both start in the project's folder.
+  QCOMPARE(secondProject.initialFolder, boxText((demo.folder / "").string()));
+  QCOMPARE(desktop_->folderDialogs.size(), std::size_t{1});
+  QCOMPARE(desktop_->folderDialogs[0].initialFolder, boxText((demo.folder / "").string()));
+  QVERIFY(!desktop_->folderDialogs[0].title.isEmpty());
 }
 
 void TestWorkflow::cancelledDialogsChangeNothing() {
@@ -363,12 +360,12 @@ void TestWorkflow::openDataFolderRebuildsTheTree() {
   makeProject(root() / "Demo", "Demo", {"other/one.txt", "other/deep/two.txt"}, "assets");
   config_->remember(demo.dproj);
   Window window(*desktop_);
-  // A typed name that names nothing still points at its folder.
-  desktop_->choose(root() / "Demo" / "assets" / "no such file.png");
+  desktop_->chooseFolder(root() / "Demo" / "assets");
   window->Button2->click();
   QVERIFY(desktop_->errors.empty());
-  QCOMPARE(window->Edit2->text(), boxText((root() / "Demo" / "assets").string() + "/"));
-  QCOMPARE(sorted(window.shownPaths()), sorted({"other", "other\\one.txt", "other\\deep", "other\\deep\\two.txt"}));
+  // Relative to the project's folder, with backslashes.
+  QCOMPARE(window->Edit2->text(), QStringLiteral("assets\\"));
+  QCOMPARE(window.shownPaths(), Paths({"other", "other\\deep", "other\\deep\\two.txt", "other\\one.txt"}));
   QVERIFY(window->VirtualStringTree1->isExpanded(window.row("other\\deep")));
 }
 
@@ -483,6 +480,100 @@ void TestWorkflow::showingAgainDoesNotReload() {
   QCOMPARE(window.shownPaths(), Paths{"a.txt"});
   window->Button3->click();
   QCOMPARE(sorted(window.shownPaths()), sorted({"a.txt", "b.txt"}));
+}
+
+void TestWorkflow::statusLineShowsWhatWasDone() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  QLabel* status = window->StatusBar1;
+  QVERIFY2(status->text().startsWith(QStringLiteral("Demo.dproj: 6 files in data\\, 0 ticked; ")),
+           qPrintable(status->text()));
+  window.clickCheckBox("a.txt");
+  window->Button6->click();
+  QVERIFY(desktop_->errors.empty());
+  QVERIFY2(status->text().startsWith(QStringLiteral("Demo.dproj: 1 added, 0 removed, 0 updated, 0 kept; backup "
+                                                    "backup.dproj\\Demo.dproj-")),
+           qPrintable(status->text()));
+  QVERIFY(status->isVisible());
+  QCOMPARE(status->focusPolicy(), Qt::NoFocus);
+}
+
+void TestWorkflow::foldersShowTheFolderIcon() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  for (const char* folder : {"empty", "images", "images\\icons"}) {
+    const QVariant icon = window.row(folder).data(Qt::DecorationRole);
+    QVERIFY2(icon.canConvert<QIcon>() && !icon.value<QIcon>().isNull(), folder);
+  }
+  QVERIFY(!window.row("a.txt").data(Qt::DecorationRole).isValid());
+  // The box of a file is still where a click ticks it.
+  window.clickCheckBox("images\\logo.svg");
+  QVERIFY(window.isTicked("images\\logo.svg"));
+}
+
+void TestWorkflow::droppedProjectFileIsOpened() {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt", "b2.txt"});
+  writeFile(beta.folder / "notes.txt", "not a project");
+  config_->remember(alpha.dproj);
+  Window window(*desktop_);
+  window.clickCheckBox("a1.txt");
+
+  auto drag = [&](const fs::path& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    return true;
+  };
+  // Over the tree too: the tree takes no drop of its own.
+  QVERIFY(!window->VirtualStringTree1->viewport()->acceptDrops());
+  QVERIFY(window->acceptDrops());
+  QVERIFY(!drag(beta.folder / "notes.txt"));
+  QCOMPARE(window->Edit1->text(), boxText(alpha.text()));
+  QVERIFY(drag(beta.dproj));
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(window->Edit1->text(), boxText(beta.text()));
+  QCOMPARE(window.shownPaths(), Paths({"b1.txt", "b2.txt"}));
+  // As with Open, the ticks went to the project held before.
+  QVERIFY(readFile(alpha.selectionFile()).find("<file>a1.txt</file>") != std::string::npos);
+}
+
+void TestWorkflow::openShowsTheTreeFromItsTop() {
+  Paths files;
+  for (int file = 0; file < 300; ++file) files.push_back("file" + std::to_string(1000 + file) + ".txt");
+  const Project big = makeProject(root() / "Big", "Big", files);
+  config_->remember(big.dproj);
+  Window window(*desktop_);
+  CheckTreeView* view = window->VirtualStringTree1;
+  view->scrollToBottom();
+  QVERIFY(view->verticalScrollBar()->value() > 0);
+  desktop_->choose(big.dproj);
+  window->Button1->click();
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(view->verticalScrollBar()->value(), 0);
+}
+
+void TestWorkflow::failedCloseAsksWhetherToCloseWithoutSaving() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  window.clickCheckBox("a.txt");
+  fs::permissions(demo.selectionFile(), fs::perms::owner_read, fs::perm_options::replace);
+  desktop_->questionAnswers = {false, true};
+  QVERIFY(!window.close());
+  QVERIFY(window->isVisible());
+  QCOMPARE(desktop_->questions.size(), std::size_t{1});
+  QCOMPARE(desktop_->questions.front().text, QString::fromLatin1(Workflow::kCloseWithoutSaving));
+  QCOMPARE(desktop_->questions.front().caption, desktop_->errors.front().caption);
+  QVERIFY(window.close());
+  QVERIFY(!window->isVisible());
+  QVERIFY(readFile(demo.selectionFile()).find("a.txt") == std::string::npos);
 }
 
 }  // namespace quorvane::testing

@@ -71,8 +71,22 @@ WindowSeams FakeDesktop::seams() {
     answers.pop_front();
     return answer;
   };
+  seams.openFolder = [this](QWidget*, const TFolderDialog& dialog) -> std::optional<QString> {
+    folderDialogs.push_back(dialog);
+    if (folderAnswers.empty()) return std::nullopt;
+    std::optional<QString> answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+  };
   seams.showError = [this](QWidget*, const QString& caption, const QString& text) {
     errors.push_back({caption, text});
+  };
+  seams.askQuestion = [this](QWidget*, const QString& caption, const QString& text) {
+    questions.push_back({caption, text});
+    if (questionAnswers.empty()) return false;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
   };
   seams.openUrl = [this](const QUrl& url) { urls.push_back(url); };
   return seams;

@@ -52,8 +52,9 @@ class ScopedConfig {
   bool hadPrevious_;
 };
 
-// The desktop behind the window's seams: answers the file dialogs from a
-// queue (nothing queued: cancelled) and records what the window showed.
+// The desktop behind the window's seams: answers the file dialogs, the
+// folder chooser and the questions from queues (nothing queued: cancelled,
+// or No) and records what the window showed and asked.
 struct FakeDesktop {
   struct ErrorBox {
     QString caption;
@@ -61,11 +62,16 @@ struct FakeDesktop {
   };
   std::deque<std::optional<FileChoice>> answers;
   std::vector<TOpenDialog> dialogs;  // the dialog settings at each use
+  std::deque<std::optional<QString>> folderAnswers;
+  std::vector<TFolderDialog> folderDialogs;
+  std::deque<bool> questionAnswers;
+  std::vector<ErrorBox> questions;
   std::vector<ErrorBox> errors;
   std::vector<QUrl> urls;
 
   void choose(const fs::path& file, const QString& filter = {});
   void cancel() { answers.emplace_back(std::nullopt); }
+  void chooseFolder(const fs::path& folder) { folderAnswers.emplace_back(QString::fromStdString(folder.string())); }
   WindowSeams seams();
 };
 

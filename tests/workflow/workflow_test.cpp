@@ -5,7 +5,11 @@
 
 #include <algorithm>
 
+#include "update/backup.h"
 #include "update/update_dproj.h"
+#include "workflow/error_box.h"
+#include "workflow/status_line.h"
+#include "xml/xml_document.h"
 #include "workflow_test_support.h"
 
 namespace quorvane::workflow_test {
@@ -115,48 +119,48 @@ TEST_F(WorkflowTest, OpenShowsTheProjectsDataFolder) {
   workflow->Button1Click();
   EXPECT_TRUE(view->errors.empty());
   EXPECT_EQ(view->boxes[Box::Project], demo.text());
-  EXPECT_EQ(sorted(shownPaths()),
-            sorted({"a.txt", "config", "config\\settings.json", "images", "images\\logo.svg", "images\\icons",
-                    "images\\icons\\add.svg", "images\\icons\\remove.svg", "empty", "zz.txt"}));
+  // Every folder in the order NTFS lists it, files and folders mixed.
+  EXPECT_EQ(shownPaths(), (Paths{"a.txt", "config", "config\\settings.json", "empty", "images", "images\\icons",
+                                 "images\\icons\\add.svg", "images\\icons\\remove.svg", "images\\logo.svg",
+                                 "zz.txt"}));
   EXPECT_TRUE(tickedPaths().empty());
+  EXPECT_TRUE(view->shownFromTop);
   EXPECT_TRUE(view->busyAtEveryReset);
   EXPECT_EQ(view->busyDepth, 0);
   EXPECT_EQ(view->treeShown, 1);
   EXPECT_TRUE(fs::exists(demo.selectionFile()));
 }
 
-TEST_F(WorkflowTest, DialogsKeepTheirLastChoice) {
+TEST_F(WorkflowTest, DialogsStartInTheProjectsFolderAndOpenKeepsItsLastChoice) {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
   start();
   view->choose(demo.dproj, 1);
   workflow->Button1Click();
   view->cancel();
   workflow->Button1Click();
-  view->choose(demo.data / "a.txt");
-  workflow->Button2Click();
-  view->cancel();
-  workflow->Button2Click();
+  workflow->Button2Click();  // cancelled
   EXPECT_TRUE(view->errors.empty());
-  ASSERT_EQ(view->fileDialogs.size(), 4u);
+  ASSERT_EQ(view->fileDialogs.size(), 2u);
 
-  const FileDialog& firstProject = view->fileDialogs[0];
-  ASSERT_EQ(firstProject.filters.size(), 2u);
-  EXPECT_EQ(firstProject.filters[0].name, "DProjFile");
-  EXPECT_EQ(firstProject.filters[0].pattern, "*.dproj");
-  EXPECT_EQ(firstProject.filters[1].name, "All Files");
-  EXPECT_EQ(firstProject.filters[1].pattern, "*.*");
-  EXPECT_EQ(firstProject.filterIndex, 0u);
-  EXPECT_EQ(firstProject.defaultSuffix, "dproj");
-  EXPECT_EQ(firstProject.fileName, "");
-  EXPECT_EQ(view->fileDialogs[1].fileName, demo.text());
-  EXPECT_EQ(view->fileDialogs[1].filterIndex, 1u);
+  const FileDialog& first = view->fileDialogs[0];
+  ASSERT_EQ(first.filters.size(), 2u);
+  EXPECT_EQ(first.filters[0].name, "DProjFile");
+  EXPECT_EQ(first.filters[0].pattern, "*.dproj");
+  EXPECT_EQ(first.filters[1].name, "All Files");
+  EXPECT_EQ(first.filters[1].pattern, "*.*");
+  EXPECT_EQ(first.filterIndex, 0u);
+  EXPECT_EQ(first.defaultSuffix, "dproj");
+  EXPECT_EQ(first.fileName, "");
+  EXPECT_EQ(first.initialFolder, "");  // no project yet
+  const FileDialog& second = view->fileDialogs[1];
+  EXPECT_EQ(second.fileName, demo.text());
+  EXPECT_EQ(second.filterIndex, 1u);
+  EXPECT_EQ(fs::path(second.initialFolder), demo.folder / "");
 
-  // The data folder dialog keeps its own memory.
-  const FileDialog& firstData = view->fileDialogs[2];
-  ASSERT_EQ(firstData.filters.size(), 1u);
-  EXPECT_EQ(firstData.filters[0].pattern, "*.*");
-  EXPECT_EQ(firstData.fileName, "");
-  EXPECT_EQ(view->fileDialogs[3].fileName, (demo.data / "a.txt").string());
+  // The data folder is chosen with the folder chooser, from the project's folder.
+  ASSERT_EQ(view->folderDialogs.size(), 1u);
+  EXPECT_EQ(view->folderDialogs[0].title, "Data Folder Root");
+  EXPECT_EQ(fs::path(view->folderDialogs[0].initialFolder), demo.folder / "");
 }
 
 TEST_F(WorkflowTest, CancelledDialogsChangeNothing) {
@@ -233,19 +237,35 @@ TEST_F(WorkflowTest, OpenOfAProjectWhoseDataFolderCannotBeEnteredForgetsTheOldTr
   EXPECT_FALSE(fs::exists(beta.backupFolder()));
 }
 
-TEST_F(WorkflowTest, OpenDataFolderPutsTheChosenFilesFolderInTheBoxAndRebuilds) {
+TEST_F(WorkflowTest, OpenDataFolderPutsTheChosenFolderInTheBoxAndRebuilds) {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
   makeProject(root() / "Demo", "Demo", {"other/one.txt", "other/deep/two.txt"}, "assets");
+  makeProject(root() / "Shared", "Shared", {"empty/"}, "media");
   config_.remember(demo.dproj);
   start();
   tick("a.txt");  // not saved before the rebuild
-  // A typed name that names nothing still points at its folder.
-  view->choose(root() / "Demo" / "assets" / "no such file.png");
+
+  view->chooseFolder(root() / "Demo" / "assets");
   workflow->Button2Click();
   EXPECT_TRUE(view->errors.empty());
-  EXPECT_EQ(view->boxes[Box::Data], (root() / "Demo" / "assets").string() + "/");
-  EXPECT_EQ(sorted(shownPaths()), sorted({"other", "other\\one.txt", "other\\deep", "other\\deep\\two.txt"}));
+#ifdef _WIN32
+  EXPECT_EQ(view->boxes[Box::Data], (root() / "Demo" / "assets").string() + "\\");
+#else
+  EXPECT_EQ(view->boxes[Box::Data], "assets\\");  // relative to the project, backslashes
+#endif
+  EXPECT_EQ(shownPaths(), (Paths{"other", "other\\deep", "other\\deep\\two.txt", "other\\one.txt"}));
+  EXPECT_TRUE(view->shownFromTop);
   EXPECT_FALSE(contains(readFile(demo.selectionFile()), "a.txt"));
+
+  // An empty folder elsewhere can be chosen too; the tree is then empty.
+  view->chooseFolder(root() / "Shared" / "media" / "empty");
+  workflow->Button2Click();
+  EXPECT_TRUE(view->errors.empty());
+#ifndef _WIN32
+  EXPECT_EQ(view->boxes[Box::Data], "..\\Shared\\media\\empty\\");
+  EXPECT_EQ(workflow->state().DataRoot, "..\\Shared\\media\\empty\\");
+#endif
+  EXPECT_TRUE(tree().empty());
 }
 
 // --- Reload ----------------------------------------------------------------------
@@ -401,6 +421,213 @@ TEST_F(WorkflowTest, UpdateErrorsAreShownAndLeaveTheProjectFile) {
   EXPECT_TRUE(view->errors[0].text.ends_with("."));
   EXPECT_EQ(readFile(demo.dproj), dprojText("Demo"));
   EXPECT_EQ(view->busyDepth, 0);
+}
+
+// --- Status line ------------------------------------------------------------------
+
+const std::chrono::system_clock::time_point kMoment =
+    std::chrono::system_clock::time_point{} + std::chrono::seconds(1710000000) + std::chrono::milliseconds(42);
+
+TEST_F(WorkflowTest, StatusLineTellsWhatAnUpdateWroteAndItsBackup) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  workflow->clock = [] { return kMoment; };
+  start();
+  const std::string time = clockTime(localStampTime(kMoment));
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; " + time);
+
+  tick("a.txt");
+  tick("zz.txt");
+  workflow->Button6Click();
+  EXPECT_TRUE(view->errors.empty());
+  const std::string backup = "Demo.dproj-" + backupStamp(kMoment);
+  EXPECT_EQ(view->status(), "Demo.dproj: 2 added, 1 removed, 0 updated, 0 kept; backup backup.dproj\\" + backup +
+                                "; " + time);
+  EXPECT_TRUE(fs::exists(demo.backupFolder() / backup));
+
+  // The same moment again: the copy exists and is not replaced, which the
+  // line tells; the entries are now in step.
+  workflow->Button6Click();
+  EXPECT_EQ(view->status(), "Demo.dproj: 0 added, 0 removed, 0 updated, 2 kept; no backup could be made (" +
+                                std::make_error_code(std::errc::file_exists).message() + "); " + time);
+
+  // A reload tells the files and ticks it found.
+  workflow->Button3Click();
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 2 ticked; " + time);
+
+  // A failed update leaves no line of an earlier success.
+  makeReadOnly(demo.dproj);
+  workflow->Button6Click();
+  EXPECT_EQ(view->errors.size(), 1u);
+  EXPECT_EQ(view->status(), "");
+}
+
+// --- Paths in the data folder box -----------------------------------------------------
+
+TEST_F(WorkflowTest, SlashesInTheDataFolderBoxNeverReachTheProjectFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows takes the box as typed";
+#else
+  const Project demo = makeProject(root() / "Demo", "Demo", {"images/a1.dat", "images/a2.dat"});
+  config_.remember(demo.dproj);
+  start();
+  view->boxes[Box::Data] = "data/images/";
+  workflow->Button3Click();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->boxes[Box::Data], "data\\images\\");
+  EXPECT_EQ(workflow->state().DataRoot, "data\\images\\");
+  tick("a1.dat");
+  workflow->Button6Click();
+  const std::string project = readFile(demo.dproj);
+  EXPECT_TRUE(contains(project, "LocalName=\"data\\images\\a1.dat\"")) << project;
+  EXPECT_FALSE(contains(project, "data/")) << project;
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), "data=\"data\\images\\\"")) << readFile(demo.selectionFile());
+#endif
+}
+
+// --- A project file that is not there -------------------------------------------------
+
+// The message loading the project file gives.
+std::string loadError(const fs::path& project) {
+  try {
+    xml::Document document;
+    document.load(project.string());
+  } catch (const std::exception& error) {
+    return errorBoxMessage(error.what());
+  }
+  return "loaded";
+}
+
+struct MissingProjectCase {
+  const char* name;
+  void (*act)(WorkflowTest&, FakeView&, Workflow&, const fs::path& missing);
+};
+
+class MissingProject : public WorkflowTest, public ::testing::WithParamInterface<MissingProjectCase> {};
+
+TEST_P(MissingProject, IsReportedAsTheProjectLoadWouldAndChangesNothing) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  const fs::path missing = root() / "Gone" / "Gone.dproj";
+  const Paths shown = shownPaths();
+  const std::string selection = readFile(demo.selectionFile());
+
+  GetParam().act(*this, *view, *workflow, missing);
+  ASSERT_EQ(view->errors.size(), 1u);
+  EXPECT_TRUE(view->errors[0].text.starts_with("Cannot open file \"")) << view->errors[0].text;
+  EXPECT_EQ(view->errors[0].text, loadError(missing));
+  EXPECT_EQ(shownPaths(), shown);
+  EXPECT_EQ(tickedPaths(), Paths{"a.txt"});
+  EXPECT_EQ(readFile(demo.selectionFile()), selection);
+  EXPECT_FALSE(fs::exists(root() / "Gone"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workflow, MissingProject,
+    ::testing::Values(
+        MissingProjectCase{"Reload",
+                           [](WorkflowTest&, FakeView& view, Workflow& workflow, const fs::path& missing) {
+                             view.boxes[Box::Project] = missing.string();
+                             workflow.Button3Click();
+                           }},
+        MissingProjectCase{"Update",
+                           [](WorkflowTest&, FakeView& view, Workflow& workflow, const fs::path& missing) {
+                             view.boxes[Box::Project] = missing.string();
+                             workflow.Button6Click();
+                           }},
+        MissingProjectCase{"DataFolderChosen",
+                           [](WorkflowTest&, FakeView& view, Workflow& workflow, const fs::path& missing) {
+                             view.boxes[Box::Project] = missing.string();
+                             view.chooseFolder(missing.parent_path().parent_path());
+                             workflow.Button2Click();
+                           }},
+        MissingProjectCase{"ChosenInTheOpenDialog",
+                           [](WorkflowTest&, FakeView& view, Workflow& workflow, const fs::path& missing) {
+                             view.choose(missing);
+                             workflow.Button1Click();
+                             EXPECT_NE(view.boxes[Box::Project], missing.string());
+                           }},
+        MissingProjectCase{"Dropped",
+                           [](WorkflowTest&, FakeView& view, Workflow& workflow, const fs::path& missing) {
+                             workflow.OpenProject(missing.string());
+                             EXPECT_NE(view.boxes[Box::Project], missing.string());
+                           }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkflowTest, EmptyProjectBoxStaysSilent) {
+  start();
+  workflow->Button3Click();
+  EXPECT_TRUE(view->errors.empty());
+  workflow->Button6Click();
+  EXPECT_EQ(view->errorTexts(), Paths{kReloadFirst});
+}
+
+TEST_F(WorkflowTest, RememberedProjectThatHasGoneStaysSilentAtStart) {
+  config_.remember(root() / "Gone.dproj");
+  start();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->boxes[Box::Project], (root() / "Gone.dproj").string());
+}
+
+// --- Closing after an error --------------------------------------------------------
+
+TEST_F(WorkflowTest, AfterAFailedCloseTheUserMayCloseWithoutSaving) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  const std::string selection = readFile(demo.selectionFile());
+  makeReadOnly(demo.selectionFile());
+
+  view->questionAnswers = {false};
+  EXPECT_FALSE(workflow->FormClose());
+  ASSERT_EQ(view->errors.size(), 1u);
+  ASSERT_EQ(view->questions.size(), 1u);
+  EXPECT_EQ(view->questions[0].caption, "quorvane");
+  EXPECT_EQ(view->questions[0].text, Workflow::kCloseWithoutSaving);
+
+  view->boxes[Box::Project] = "remembered all the same";
+  view->questionAnswers = {true};
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_EQ(view->errors.size(), 2u);
+  EXPECT_EQ(view->questions.size(), 2u);
+  EXPECT_EQ(readFile(demo.selectionFile()), selection);
+  EXPECT_TRUE(contains(config_.remembered(), "dproj=remembered all the same"));
+}
+
+TEST_F(WorkflowTest, AfterTheProjectCouldNotBeRememberedTheUserMayCloseAllTheSame) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  fs::remove(config_.registryFile());
+  fs::create_directories(config_.registryFile() / "in the way");
+
+  EXPECT_FALSE(workflow->FormClose());
+  ASSERT_EQ(view->errors.size(), 1u);
+  EXPECT_EQ(view->errors[0].text, "Failed to set data for 'dproj'");  // "'" sorts before "."
+  ASSERT_EQ(view->questions.size(), 1u);
+  EXPECT_EQ(view->questions[0].text, Workflow::kCloseWithoutRemembering);
+  // The ticks were saved before the registry failed.
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), "<file>a.txt</file>"));
+
+  view->questionAnswers = {true};
+  EXPECT_TRUE(workflow->FormClose());
+}
+
+// --- Where the tree starts --------------------------------------------------------
+
+TEST_F(WorkflowTest, OpenShowsTheTreeFromItsTopAndReloadKeepsItsPlace) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  start();
+  workflow->OpenProject(demo.text());  // as a dropped project file
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->boxes[Box::Project], demo.text());
+  EXPECT_TRUE(view->shownFromTop);
+  workflow->Button3Click();
+  EXPECT_FALSE(view->shownFromTop);
 }
 
 // --- Link --------------------------------------------------------------------------

@@ -138,6 +138,22 @@ std::optional<FileDialogChoice> FakeView::runOpenDialog(const FileDialog& dialog
   return answer;
 }
 
+std::optional<std::string> FakeView::runFolderDialog(const FolderDialog& dialog) {
+  folderDialogs.push_back(dialog);
+  if (folderAnswers.empty()) return std::nullopt;
+  std::optional<std::string> answer = folderAnswers.front();
+  folderAnswers.pop_front();
+  return answer;
+}
+
+bool FakeView::askYesNo(const std::string& caption, const std::string& question) {
+  questions.push_back({caption, question});
+  if (questionAnswers.empty()) return false;
+  const bool answer = questionAnswers.front();
+  questionAnswers.pop_front();
+  return answer;
+}
+
 // --- WorkflowTest ------------------------------------------------------------------
 
 WorkflowTest::WorkflowTest() : config_(temp_.path() / "config") { restart(); }

@@ -90,22 +90,36 @@ class FakeView : public WindowView, public SelectionTree::Listener {
                                       {Box::AndroidPrefix, "assets\\internal\\"}};
   std::deque<std::optional<FileDialogChoice>> fileAnswers;  // nothing queued: cancelled
   std::vector<FileDialog> fileDialogs;                      // as shown, at each use
+  std::deque<std::optional<std::string>> folderAnswers;     // nothing queued: cancelled
+  std::vector<FolderDialog> folderDialogs;
+  std::deque<bool> questionAnswers;                         // nothing queued: No
+  std::vector<ErrorBox> questions;
   std::vector<ErrorBox> errors;
+  std::vector<std::string> statuses;                        // every text the status line showed
   std::vector<std::string> addresses;
   int busyDepth = 0;
   int resets = 0;               // tree rebuilds seen through the listener
   bool busyAtEveryReset = true;
   int treeShown = 0;            // showTree calls
+  bool shownFromTop = false;    // at the last showTree
 
   void choose(const fs::path& file, std::size_t filterIndex = 0);
   void cancel() { fileAnswers.emplace_back(std::nullopt); }
+  void chooseFolder(const fs::path& folder) { folderAnswers.emplace_back(folder.string()); }
   std::vector<std::string> errorTexts() const;
+  std::string status() const { return statuses.empty() ? std::string() : statuses.back(); }
 
   std::string boxText(Box box) const override { return boxes.at(box); }
   void setBoxText(Box box, const std::string& text) override { boxes[box] = text; }
-  void showTree() override { ++treeShown; }
+  void showTree(bool fromTop) override {
+    ++treeShown;
+    shownFromTop = fromTop;
+  }
   std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) override;
+  std::optional<std::string> runFolderDialog(const FolderDialog& dialog) override;
   void showError(const std::string& caption, const std::string& text) override { errors.push_back({caption, text}); }
+  bool askYesNo(const std::string& caption, const std::string& question) override;
+  void showStatus(const std::string& text) override { statuses.push_back(text); }
   void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
   void openAddress(const std::string& address) override { addresses.push_back(address); }
 

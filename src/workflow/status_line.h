@@ -1,0 +1,28 @@
+#pragma once
+// The one-line status at the bottom of the window: what the last reload or
+// update did, and when.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "update/backup.h"
+#include "update/update_dproj.h"
+
+namespace quorvane {
+
+// "2 added, 1 removed, 3 updated, 10 kept"
+std::string deploySummary(const DeployReport& report);
+
+// "14:05:07"
+std::string clockTime(const StampTime& time);
+
+// After an update: "Demo.dproj: 2 added, 1 removed, 3 updated, 10 kept;
+// backup backup.dproj\Demo.dproj-09.03.2024-14.05.07.042; 14:05:07", or with
+// "no backup could be made (<reason>)" in place of the backup's name.
+std::string updateStatus(std::string_view projectPath, const UpdateResult& result, const StampTime& time);
+
+// After a reload: "Demo.dproj: 12 files in data\, 2 ticked; 14:05:07".
+std::string reloadStatus(std::string_view projectPath, std::string_view dataRoot, std::size_t files,
+                         std::size_t ticked, const StampTime& time);
+
+}  // namespace quorvane
