@@ -28,34 +28,17 @@ constexpr int kLinkHeight = 13;
 enum ControlId : int {
   IdPanel1 = 100,
   IdLabel1, IdEdit1, IdButton1, IdLabel2, IdEdit2, IdButton2, IdLabel3, IdEdit3, IdLabel4, IdEdit4,
-  IdButton3, IdButton4, IdButton5, IdButton6, IdTree, IdLabel5,
+  IdButton3, IdButton4, IdButton5, IdButton6, IdTree, IdStatusBar1, IdLabel5,
 };
 
-// left+top; left+top+right; top+right; left+top and as wide as its text
-enum class Anchor { Fixed, Stretch, Right, AutoSize };
+// Room around and between the controls, at 96 dpi.
+constexpr int kGap = 6;            // between neighbouring controls
+constexpr int kMargin = 6;         // from the right-hand controls to the window's edge
+constexpr int kSmallestTree = 80;  // the tree's height in the smallest window
+constexpr int kSmallestBox = 60;   // an edit box's width in the smallest window
 
-struct DesignedControl {
-  HWND TForm1::*control;
+struct Designed {
   int left, top, width, height;
-  Anchor anchor;
-};
-
-// The controls on Panel1, in creation order, which is also the tab order.
-constexpr DesignedControl kPanelControls[] = {
-    {&TForm1::Label1, 15, 13, 46, 13, Anchor::AutoSize},
-    {&TForm1::Edit1, 112, 8, 667, 21, Anchor::Stretch},
-    {&TForm1::Button1, 785, 8, 41, 21, Anchor::Right},
-    {&TForm1::Label2, 15, 40, 86, 13, Anchor::AutoSize},
-    {&TForm1::Edit2, 112, 35, 667, 21, Anchor::Stretch},
-    {&TForm1::Button2, 785, 35, 41, 21, Anchor::Right},
-    {&TForm1::Label3, 15, 68, 51, 13, Anchor::AutoSize},
-    {&TForm1::Edit3, 112, 63, 667, 21, Anchor::Stretch},
-    {&TForm1::Label4, 15, 92, 72, 13, Anchor::AutoSize},
-    {&TForm1::Edit4, 112, 90, 667, 21, Anchor::Stretch},
-    {&TForm1::Button3, 8, 124, 75, 25, Anchor::Fixed},
-    {&TForm1::Button4, 89, 124, 120, 25, Anchor::Fixed},
-    {&TForm1::Button5, 215, 124, 120, 25, Anchor::Fixed},
-    {&TForm1::Button6, 707, 117, 119, 32, Anchor::Right},
 };
 
 std::string executablePath() {
@@ -79,6 +62,29 @@ std::wstring windowText(HWND hwnd) {
 }
 
 // --- Window classes ------------------------------------------------------------------
+
+// The width of a control's text in a font.
+int textWidth(HWND control, HFONT font) {
+  const std::wstring text = windowText(control);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return extent.cx;
+}
+
+// The height of one line of text in a font.
+int lineHeight(HWND control, HFONT font) {
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return metrics.tmHeight;
+}
 
 void registerWindowClasses(WNDPROC windowProc, WNDPROC panelProc) {
   static bool registered = false;
@@ -135,6 +141,7 @@ TForm1::TForm1(Win32Seams seams, bool endsApplication)
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   placeControls();
   lastFocus_ = VirtualStringTree1.handle();
+  DragAcceptFiles(Handle, TRUE);
   workflow_.FormCreate();
 }
 
@@ -181,6 +188,7 @@ void TForm1::createControls() {
   Button5 = button(L"Uncheck all sub Items", IdButton5);
   Button6 = button(L"Update DPROJ", IdButton6);
   VirtualStringTree1.create(Handle, IdTree, dpi_);
+  StatusBar1 = child(Handle, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0, IdStatusBar1);
   Label5 = child(Handle, L"STATIC", wideText(Workflow::linkCaption()).c_str(), SS_LEFT | SS_NOTIFY | SS_NOPREFIX, 0,
                  IdLabel5);
 }
@@ -214,39 +222,78 @@ void TForm1::applyFonts() {
   InvalidateRect(Handle, nullptr, TRUE);
 }
 
+// Where every control goes in a client area of the given size, and the
+// smallest client area in which none covers another.
+struct TForm1::Arrangement {
+  std::vector<std::pair<HWND, RECT>> places;
+  SIZE smallest{};
+};
+
+TForm1::Arrangement TForm1::arrange(int width, int height) const {
+  Arrangement result;
+  auto place = [&result](HWND control, int left, int top, int controlWidth, int controlHeight) {
+    result.places.emplace_back(control, RECT{left, top, left + controlWidth, top + controlHeight});
+  };
+  const int gap = scaled(kGap);
+  const int margin = scaled(kMargin);
+  const int panelHeight = scaled(kPanelHeight);
+  place(Panel1, 0, 0, width, panelHeight);
+
+  // The labels as wide as their texts, at least as designed; the boxes
+  // stretch between them and the Open buttons at the right-hand edge, and
+  // move right only if a label would reach them.
+  int labelsRight = 0;
+  for (const auto& [label, designed] : {std::pair{Label1, Designed{15, 13, 46, 13}}, std::pair{Label2, Designed{15, 40, 86, 13}},
+                                        std::pair{Label3, Designed{15, 68, 51, 13}}, std::pair{Label4, Designed{15, 92, 72, 13}}}) {
+    const int labelWidth = std::max(scaled(designed.width), textWidth(label, font_));
+    place(label, scaled(designed.left), scaled(designed.top), labelWidth, scaled(designed.height));
+    labelsRight = std::max(labelsRight, scaled(designed.left) + labelWidth);
+  }
+  const int boxLeft = std::max(scaled(112), labelsRight + gap);
+  const int openWidth = scaled(41);
+  const int openLeft = width - margin - openWidth;
+  const int boxWidth = std::max(0, openLeft - gap - boxLeft);
+  place(Edit1, boxLeft, scaled(8), boxWidth, scaled(21));
+  place(Button1, openLeft, scaled(8), openWidth, scaled(21));
+  place(Edit2, boxLeft, scaled(35), boxWidth, scaled(21));
+  place(Button2, openLeft, scaled(35), openWidth, scaled(21));
+  place(Edit3, boxLeft, scaled(63), boxWidth, scaled(21));
+  place(Edit4, boxLeft, scaled(90), boxWidth, scaled(21));
+
+  // Reload and the two check buttons at the left, Update DPROJ at the right.
+  place(Button3, scaled(8), scaled(124), scaled(75), scaled(25));
+  place(Button4, scaled(89), scaled(124), scaled(120), scaled(25));
+  place(Button5, scaled(215), scaled(124), scaled(120), scaled(25));
+  const int updateWidth = scaled(119);
+  place(Button6, width - margin - updateWidth, scaled(117), updateWidth, scaled(32));
+
+  // The tree takes the rest, down to the status line and the link at the bottom.
+  const int linkHeight = std::max(scaled(kLinkHeight), lineHeight(Label5, linkFont_));
+  const int statusHeight = std::max(scaled(kLinkHeight), lineHeight(StatusBar1, font_));
+  place(VirtualStringTree1.handle(), 0, panelHeight, width, std::max(0, height - panelHeight - statusHeight - linkHeight));
+  place(StatusBar1, gap, height - linkHeight - statusHeight, std::max(0, width - 2 * gap), statusHeight);
+  place(Label5, 0, height - linkHeight, width, linkHeight);
+
+  // The smallest window: Update DPROJ right of Uncheck all sub Items, each
+  // box some room, and a few rows of the tree.
+  result.smallest.cx = std::max(scaled(215 + 120) + gap + updateWidth + margin,
+                                boxLeft + scaled(kSmallestBox) + gap + openWidth + margin);
+  result.smallest.cy = panelHeight + scaled(kSmallestTree) + statusHeight + linkHeight;
+  return result;
+}
+
 void TForm1::placeControls() {
   if (!Panel1) return;
   RECT client{};
   GetClientRect(Handle, &client);
-  const int width = client.right;
-  const int height = client.bottom;
-  const int grow = width - scaled(kDesignWidth);
-  const int panelHeight = scaled(kPanelHeight);
-  const int linkHeight = scaled(kLinkHeight);
-  constexpr UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-  SetWindowPos(Panel1, nullptr, 0, 0, width, panelHeight, flags);
-  HDC dc = GetDC(Panel1);
-  HGDIOBJ oldFont = SelectObject(dc, font_);
-  for (const DesignedControl& designed : kPanelControls) {
-    HWND control = this->*designed.control;
-    int left = scaled(designed.left);
-    int controlWidth = scaled(designed.width);
-    if (designed.anchor == Anchor::Stretch) controlWidth = std::max(0, controlWidth + grow);
-    if (designed.anchor == Anchor::Right) left += grow;
-    if (designed.anchor == Anchor::AutoSize) {
-      // A label grows to its text where the font at hand is wider than the designed one.
-      const std::wstring text = windowText(control);
-      SIZE extent{};
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-      controlWidth = std::max<int>(controlWidth, extent.cx);
-    }
-    SetWindowPos(control, nullptr, left, scaled(designed.top), controlWidth, scaled(designed.height), flags);
-  }
-  SelectObject(dc, oldFont);
-  ReleaseDC(Panel1, dc);
-  SetWindowPos(VirtualStringTree1.handle(), nullptr, 0, panelHeight, width,
-               std::max(0, height - panelHeight - linkHeight), flags);
-  SetWindowPos(Label5, nullptr, 0, height - linkHeight, width, linkHeight, flags);
+  for (const auto& [control, rect] : arrange(client.right, client.bottom).places)
+    SetWindowPos(control, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE TForm1::smallestClientSize() const {
+  if (!Panel1) return SIZE{};
+  return arrange(scaled(kDesignWidth), scaled(kDesignHeight)).smallest;
 }
 
 // --- Messages --------------------------------------------------------------------------
@@ -340,8 +387,24 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       placeControls();
       return 0;
     }
+    case WM_GETMINMAXINFO: {
+      const SIZE smallest = smallestClientSize();
+      if (smallest.cx > 0) {
+        RECT frame{0, 0, smallest.cx, smallest.cy};
+        AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, kWindowExStyle, dpi_);
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
+      }
+      return 0;
+    }
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HDROP>(wParam);
+      dropFiles(drop);
+      DragFinish(drop);
+      return 0;
+    }
     case WM_CLOSE:
-      // An error keeps the window open.
+      // An error keeps the window open unless the user chooses to leave all the same.
       if (workflow_.FormClose()) DestroyWindow(Handle);
       return 0;
     case WM_DESTROY:
@@ -350,7 +413,7 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
       for (HWND* control : {&Handle, &Panel1, &Label1, &Edit1, &Button1, &Label2, &Edit2, &Button2, &Label3, &Edit3,
-                            &Label4, &Edit4, &Button3, &Button4, &Button5, &Button6, &Label5})
+                            &Label4, &Edit4, &Button3, &Button4, &Button5, &Button6, &StatusBar1, &Label5})
         *control = nullptr;
       return 0;
     default:
@@ -387,6 +450,22 @@ void TForm1::activate(bool active) {
   SetFocus(lastFocus_);
 }
 
+// A project file dropped on the window is opened as Open opens one; other
+// files are passed over.
+void TForm1::dropFiles(HDROP drop) {
+  if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 0) return;
+  const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+  std::wstring file(length + 1, L'\0');
+  file.resize(DragQueryFileW(drop, 0, file.data(), length + 1));
+  constexpr std::wstring_view kSuffix = L".dproj";
+  if (file.size() <= kSuffix.size() ||
+      CompareStringOrdinal(file.c_str() + file.size() - kSuffix.size(), static_cast<int>(kSuffix.size()),
+                           kSuffix.data(), static_cast<int>(kSuffix.size()), TRUE) != CSTR_EQUAL)
+    return;
+  SetForegroundWindow(Handle);
+  workflow_.OpenProject(utf8Text(file));
+}
+
 void TForm1::Button4Click(HWND Sender) {
   VirtualStringTree1.syncFocus();
   workflow_.Button4Click(Sender == Button4);
@@ -416,15 +495,29 @@ void TForm1::setBoxText(Box which, const std::string& text) {
   if (windowText(edit) != value) SetWindowTextW(edit, value.c_str());
 }
 
-void TForm1::showTree() { VirtualStringTree1.showTree(); }
+void TForm1::showTree(bool fromTop) { VirtualStringTree1.showTree(fromTop); }
 
 std::optional<FileDialogChoice> TForm1::runOpenDialog(const FileDialog& dialog) {
   if (!seams_.openFile) return std::nullopt;
   return seams_.openFile(Handle, dialog);
 }
 
+std::optional<std::string> TForm1::runFolderDialog(const FolderDialog& dialog) {
+  if (!seams_.openFolder) return std::nullopt;
+  return seams_.openFolder(Handle, dialog);
+}
+
 void TForm1::showError(const std::string& caption, const std::string& text) {
   if (seams_.showError) seams_.showError(Handle, wideText(caption), wideText(text));
+}
+
+bool TForm1::askYesNo(const std::string& caption, const std::string& question) {
+  return seams_.askQuestion && seams_.askQuestion(Handle, wideText(caption), wideText(question));
+}
+
+void TForm1::showStatus(const std::string& text) {
+  const std::wstring line = wideText(text);
+  if (windowText(StatusBar1) != line) SetWindowTextW(StatusBar1, line.c_str());
 }
 
 void TForm1::setBusy(bool busy) {

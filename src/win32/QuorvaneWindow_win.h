@@ -1,13 +1,16 @@
 #pragma once
 // The main window on Windows, made of the system's own controls: the settings
-// boxes on a panel, the data folder tree (an owner-data list view) and the
-// link at the bottom. A thin Win32 view of the workflow, which holds the
+// boxes on a panel, the data folder tree (an owner-data list view), the status
+// line and the link at the bottom. A thin Win32 view of the workflow, which holds the
 // tool's state and decides what each event does; the window shows the boxes
 // and the tree, and lends the workflow its dialogs, error box, busy cursor and
 // shell.
 //
 // Positions and sizes are designed at 96 dpi and follow the dpi of the
-// monitor the window is on (the program is per-monitor dpi aware).
+// monitor the window is on (the program is per-monitor dpi aware). Labels
+// grow to their texts where the font at hand is wider than the designed one,
+// and the window keeps a smallest size in which no control covers another. A
+// project file dropped on the window is opened.
 #include <windows.h>
 
 #include <string>
@@ -51,6 +54,7 @@ class TForm1 : private WindowView {
   HWND Button5 = nullptr;
   HWND Button6 = nullptr;
   CheckTreeList VirtualStringTree1;
+  HWND StatusBar1 = nullptr;  // the status line
   HWND Label5 = nullptr;
 
   // Shows the window with the start command's show state; the first show
@@ -78,16 +82,23 @@ class TForm1 : private WindowView {
   void createControls();
   void makeFonts();
   void applyFonts();
+  struct Arrangement;
+  Arrangement arrange(int width, int height) const;
   void placeControls();
+  SIZE smallestClientSize() const;
+  void dropFiles(HDROP drop);
   void command(HWND control, WORD code);
   void activate(bool active);
 
   // WindowView
   std::string boxText(Box which) const override;
   void setBoxText(Box which, const std::string& text) override;
-  void showTree() override;
+  void showTree(bool fromTop) override;
   std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) override;
+  std::optional<std::string> runFolderDialog(const FolderDialog& dialog) override;
   void showError(const std::string& caption, const std::string& text) override;
+  bool askYesNo(const std::string& caption, const std::string& question) override;
+  void showStatus(const std::string& text) override;
   void setBusy(bool busy) override;
   void openAddress(const std::string& address) override;
   HWND box(Box which) const;

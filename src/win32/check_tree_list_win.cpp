@@ -1,5 +1,6 @@
 #include "check_tree_list_win.h"
 
+#include <shellapi.h>
 #include <vsstyle.h>
 #include <windowsx.h>
 
@@ -52,6 +53,7 @@ CheckTreeList::~CheckTreeList() {
     DestroyWindow(list_);
   }
   closeThemes();
+  if (folderIcon_) DestroyIcon(folderIcon_);
   if (blankSmall_) ImageList_Destroy(blankSmall_);
   if (blankState_) ImageList_Destroy(blankState_);
 }
@@ -74,6 +76,10 @@ HWND CheckTreeList::create(HWND parent, int id, UINT dpi) {
   SendMessageW(list_, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
   SetWindowSubclass(list_, subclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   openThemes();
+  SHFILEINFOW folder{};
+  if (SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &folder, sizeof(folder),
+                     SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
+    folderIcon_ = folder.hIcon;
   setDpi(dpi);
   rebuildRows(SelectionTree::None);
   return list_;
@@ -112,7 +118,10 @@ void CheckTreeList::closeThemes() {
 
 // --- The tree's structure, ticks and open folders --------------------------------
 
-void CheckTreeList::showTree() { rebuildRows(SelectionTree::None); }
+void CheckTreeList::showTree(bool fromTop) {
+  rebuildRows(SelectionTree::None);
+  if (fromTop && list_ && rows_.size() > 0) SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
+}
 
 void CheckTreeList::treeAboutToReset() {
   resetting_ = true;
@@ -124,7 +133,6 @@ void CheckTreeList::treeReset() {
   resetting_ = false;
   rebuildRows(SelectionTree::None);
   if (!list_) return;
-  if (rows_.size() > 0) SendMessageW(list_, LVM_ENSUREVISIBLE, 0, FALSE);
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
 }
@@ -292,6 +300,8 @@ LRESULT CheckTreeList::customDraw(NMLVCUSTOMDRAW& draw) {
       if (tree_.hasCheckBox(entry))
         drawCheckBox(draw.nmcd.hdc, checkBoxRect(row), tree_.isChecked(entry),
                      entry == pressedBox_ || entry == pressedKey_);
+      else
+        drawFolderIcon(draw.nmcd.hdc, iconRect(row));
       return CDRF_DODEFAULT;
     }
     default:
@@ -345,6 +355,13 @@ void CheckTreeList::drawCheckBox(HDC dc, const RECT& rect, bool ticked, bool pre
   RECT box = centred(rect, side, side);
   DrawFrameControl(dc, &box, DFC_BUTTON,
                    DFCS_BUTTONCHECK | (ticked ? DFCS_CHECKED : 0) | (pressed ? DFCS_PUSHED : 0));
+}
+
+void CheckTreeList::drawFolderIcon(HDC dc, const RECT& rect) const {
+  if (!folderIcon_ || IsRectEmpty(&rect)) return;
+  const int side = std::min<int>(rect.right - rect.left, rect.bottom - rect.top);
+  const RECT icon = centred(rect, side, side);
+  DrawIconEx(dc, icon.left, icon.top, folderIcon_, side, side, 0, nullptr, DI_NORMAL);
 }
 
 // --- The user's mouse and keys ------------------------------------------------------

@@ -3,9 +3,9 @@
 // view with one column, which asks only for the rows on screen, so that a
 // tree of 100,000 files costs no more to show than one of ten. It draws the
 // tree itself: each row indented by its depth, an expand button on folders
-// that hold something and a check box on files, in spaces the list keeps free
-// with two blank image lists (the state image for the button, the small image
-// for the box).
+// that hold something, and a check box on files where folders show the
+// system's folder icon, in spaces the list keeps free with two blank image
+// lists (the state image for the button, the small image for the box).
 //
 // The control is a view of the workflow's SelectionTree: it follows the
 // tree's structure, ticks and open folders through the tree's Listener, and
@@ -47,8 +47,9 @@ class CheckTreeList : private SelectionTree::Listener {
   // The parent's WM_NOTIFY for a notification of this control.
   LRESULT notify(NMHDR* header);
   // Shows the tree as it stands, every folder open that the tree holds open;
-  // no row focused or selected.
-  void showTree();
+  // no row focused or selected. fromTop scrolls to the first row; otherwise
+  // the list stays where it was scrolled to.
+  void showTree(bool fromTop);
 
   // The entry of the focused row (None when no row has the focus), also
   // handed to the tree as its focused entry.
@@ -93,6 +94,7 @@ class CheckTreeList : private SelectionTree::Listener {
   LRESULT customDraw(NMLVCUSTOMDRAW& draw);
   void drawExpandButton(HDC dc, const RECT& rect, bool open) const;
   void drawCheckBox(HDC dc, const RECT& rect, bool ticked, bool pressed) const;
+  void drawFolderIcon(HDC dc, const RECT& rect) const;
   void makeImageLists();
   void openThemes();
   void closeThemes();
@@ -107,6 +109,7 @@ class CheckTreeList : private SelectionTree::Listener {
   HIMAGELIST blankState_ = nullptr;
   HTHEME buttonTheme_ = nullptr;
   HTHEME treeTheme_ = nullptr;
+  HICON folderIcon_ = nullptr;  // the system's folder, drawn where a file has its box
   bool resetting_ = false;
   Entry pressedBox_ = SelectionTree::None;  // the file whose box the mouse holds
   Entry pressedKey_ = SelectionTree::None;  // the file the space bar holds

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shobjidl.h>
 
 #include <vector>
 
@@ -37,8 +38,42 @@ std::optional<FileDialogChoice> showOpenDialog(HWND owner, const FileDialog& dia
   return FileDialogChoice{utf8Text(file.data()), ofn.nFilterIndex > 0 ? ofn.nFilterIndex - 1 : 0};
 }
 
+// The system's folder chooser (the common item dialog picking folders).
+std::optional<std::string> showFolderDialog(HWND owner, const FolderDialog& dialog) {
+  IFileOpenDialog* picker = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&picker))))
+    return std::nullopt;
+  DWORD options = 0;
+  picker->GetOptions(&options);
+  picker->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR);
+  if (!dialog.title.empty()) picker->SetTitle(wideText(dialog.title).c_str());
+  if (!dialog.initialFolder.empty()) {
+    IShellItem* folder = nullptr;
+    if (SUCCEEDED(SHCreateItemFromParsingName(wideText(dialog.initialFolder).c_str(), nullptr, IID_PPV_ARGS(&folder)))) {
+      picker->SetFolder(folder);
+      folder->Release();
+    }
+  }
+  std::optional<std::string> chosen;
+  IShellItem* item = nullptr;
+  if (SUCCEEDED(picker->Show(owner)) && SUCCEEDED(picker->GetResult(&item))) {
+    PWSTR path = nullptr;
+    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+      chosen = utf8Text(path);
+      CoTaskMemFree(path);
+    }
+    item->Release();
+  }
+  picker->Release();
+  return chosen;
+}
+
 void showErrorBox(HWND owner, const std::wstring& caption, const std::wstring& text) {
   MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+bool askYesNo(HWND owner, const std::wstring& caption, const std::wstring& question) {
+  return MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void openInShell(HWND owner, const std::string& address) {
@@ -47,7 +82,15 @@ void openInShell(HWND owner, const std::string& address) {
 
 }  // namespace
 
-Win32Seams desktopSeams() { return Win32Seams{showOpenDialog, showErrorBox, openInShell}; }
+Win32Seams desktopSeams() {
+  Win32Seams seams;
+  seams.openFile = showOpenDialog;
+  seams.openFolder = showFolderDialog;
+  seams.showError = showErrorBox;
+  seams.askQuestion = askYesNo;
+  seams.openAddress = openInShell;
+  return seams;
+}
 
 std::wstring dialogFilter(const FileDialog& dialog) {
   std::wstring filter;

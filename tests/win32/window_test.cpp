@@ -58,8 +58,8 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
       {form->Edit3, 112, 63, 667, 21, false},  {form->Label4, 15, 92, 72, 13, true},
       {form->Edit4, 112, 90, 667, 21, false},  {form->Button3, 8, 124, 75, 25, false},
       {form->Button4, 89, 124, 120, 25, false}, {form->Button5, 215, 124, 120, 25, false},
-      {form->Button6, 707, 117, 119, 32, false}, {list(), 0, 149, 832, 447, false},
-      {form->Label5, 0, 596, 832, 13, false},
+      {form->Button6, 707, 117, 119, 32, false}, {list(), 0, 149, 832, 434, false},
+      {form->StatusBar1, 6, 583, 820, 13, false}, {form->Label5, 0, 596, 832, 13, false},
   };
   for (const Placed& placed : design) {
     const RECT rect = placeOf(placed.control);
@@ -113,6 +113,8 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
     EXPECT_EQ(IsRectEmpty(&button), !folder) << utf8Text(texts[row]);
   }
   EXPECT_EQ(focusedRow(), -1);
+  EXPECT_TRUE(utf8Text(windowText(form->StatusBar1)).starts_with("Demo.dproj: 7 files in data\\, 2 ticked; "))
+      << utf8Text(windowText(form->StatusBar1));
 
   // The link goes to the shell without its leading space.
   SendMessageW(form->Panel1, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form->Label5), STN_CLICKED),
@@ -133,9 +135,21 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
   EXPECT_EQ(placeOf(form->Button6).left, at(707) + 100);
   EXPECT_EQ(placeOf(form->Button3).left, at(8));
   EXPECT_EQ(placeOf(form->Button5).left, at(215));
-  EXPECT_EQ(placeOf(list()).bottom - placeOf(list()).top, at(447) + 50);
+  EXPECT_EQ(placeOf(list()).bottom - placeOf(list()).top, at(434) + 50);
   EXPECT_EQ(placeOf(form->Label5).top, at(596) + 50);
   EXPECT_EQ(width(form->Label5), at(832) + 100);
+
+  // The window keeps a smallest size in which no control covers another.
+  SetWindowPos(form->Handle, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
+  pump();
+  GetClientRect(form->Handle, &client);
+  EXPECT_GT(client.right, 0);
+  EXPECT_LE(placeOf(form->Button5).right + at(6), placeOf(form->Button6).left);
+  EXPECT_LT(placeOf(form->Edit1).left, placeOf(form->Edit1).right);
+  EXPECT_LE(placeOf(form->Edit1).right, placeOf(form->Button1).left);
+  EXPECT_LE(placeOf(form->Button6).right, client.right);
+  EXPECT_GT(placeOf(list()).bottom - placeOf(list()).top, 0);
+  EXPECT_EQ(placeOf(form->Label5).bottom, client.bottom);
   EXPECT_TRUE(errors.empty());
 }
 
@@ -159,6 +173,9 @@ TEST_F(Win32WindowTest, SpaceBarTicksAndUpdateWritesTheProjectAndTheSelectionFil
 
   click(form->Button6);
   EXPECT_TRUE(errors.empty());
+  const std::string status = utf8Text(windowText(form->StatusBar1));
+  EXPECT_TRUE(status.starts_with("Demo.dproj: 2 added, 0 removed, 0 updated, 1 kept; backup backup.dproj\\Demo.dproj-"))
+      << status;
   // The ticks went to the selection file, the old project file to the backup.
   EXPECT_EQ(readFile(fs::path(demo_).replace_extension(".ZELK")),
             selectionFile(pathText(demo_), "data", {"config\\settings.json", "images\\logo.svg", "readme.txt"}));
@@ -307,19 +324,30 @@ TEST_F(Win32WindowTest, OpenTakesUpAProjectAndADataFolderFromTheDialogs) {
   EXPECT_EQ(sorted(shownPaths()), sorted({"icons", "icons\\add.svg", "icons\\remove.svg", "logo.svg"}));
   EXPECT_EQ(tickedPaths(), Paths{"icons\\add.svg"});
 
-  // The data folder's Open: the chosen file points at its folder, which the
-  // tree then shows.
-  const fs::path welcome = other.parent_path() / "data" / "texts" / "welcome.txt";
-  dialogAnswers.push_back(FileDialogChoice{pathText(welcome), 0});
+  // The data folder's Open: the folder chooser, starting in the project's
+  // folder; the chosen folder goes into the box, and the tree shows it.
+  const fs::path texts = other.parent_path() / "data" / "texts";
+  folderAnswers.push_back(pathText(texts));
   click(form->Button2);
   EXPECT_TRUE(errors.empty());
-  ASSERT_EQ(dialogsShown.size(), 3u);
-  EXPECT_EQ(dialogsShown[2].filters.size(), 1u);
-  EXPECT_EQ(utf8Text(windowText(form->Edit2)), pathText(welcome.parent_path()) + "\\");
+  ASSERT_EQ(foldersShown.size(), 1u);
+  EXPECT_EQ(foldersShown[0].initialFolder, pathText(other.parent_path()) + "\\");
+  EXPECT_EQ(utf8Text(windowText(form->Edit2)), pathText(texts) + "\\");
+  EXPECT_EQ(shownPaths(), Paths{"welcome.txt"});
+  click(form->Button2);  // cancelled
   EXPECT_EQ(shownPaths(), Paths{"welcome.txt"});
   // The project dialog keeps the path chosen last.
   click(form->Button1);
   EXPECT_EQ(dialogsShown.back().fileName, pathText(other));
+
+  // A project file dropped on the window is opened; any other file is not.
+  dropOnWindow(demo_.parent_path() / "data" / "readme.txt");
+  EXPECT_EQ(utf8Text(windowText(form->Edit1)), pathText(other));
+  dropOnWindow(demo_);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(utf8Text(windowText(form->Edit1)), pathText(demo_));
+  EXPECT_EQ(windowText(form->Edit2), L"data");
+  EXPECT_EQ(sorted(shownPaths()), kDemoPaths);
 }
 
 // --- Errors: the system's error box, and a close that fails ----------------------------------
@@ -338,21 +366,42 @@ TEST_F(Win32WindowTest, ErrorsShowInTheSystemErrorBoxAndAFailedCloseKeepsTheWind
   typeInto(form->Edit2, L"data");
   const fs::path selection = fs::path(demo_).replace_extension(".ZELK");
   SetFileAttributesW(selection.c_str(), FILE_ATTRIBUTE_READONLY);
+  const std::string ticks = readFile(selection);
   typeInto(form->Edit1, L"typed, never loaded");
+  // The ticks cannot be saved: the error, then the question whether to close
+  // without them. No keeps the window open.
   SendMessageW(form->Handle, WM_CLOSE, 0, 0);
   pump();
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_TRUE(utf8Text(errors[1].text).starts_with("Cannot create file")) << utf8Text(errors[1].text);
+  EXPECT_EQ(questions, std::vector<std::wstring>{wideText(Workflow::kCloseWithoutSaving)});
   ASSERT_NE(form->Handle, nullptr);
   EXPECT_TRUE(IsWindowVisible(form->Handle));
   EXPECT_EQ(rememberedProject(), pathText(demo_));
 
-  SetFileAttributesW(selection.c_str(), FILE_ATTRIBUTE_NORMAL);
+  // Yes closes without the ticks; the project box is remembered all the same.
+  questionAnswers.push_back(true);
   SendMessageW(form->Handle, WM_CLOSE, 0, 0);
   pump();
   EXPECT_EQ(form->Handle, nullptr);
-  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors.size(), 3u);
+  EXPECT_EQ(questions.size(), 2u);
+  EXPECT_EQ(readFile(selection), ticks);
   EXPECT_EQ(rememberedProject(), "typed, never loaded");
+}
+
+TEST_F(Win32WindowTest, CloseSavesTheTicksAndRemembersTheProject) {
+  start();
+  focusRowWithKeys("readme.txt");
+  key(VK_SPACE);
+  SendMessageW(form->Handle, WM_CLOSE, 0, 0);
+  pump();
+  EXPECT_EQ(form->Handle, nullptr);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(readFile(fs::path(demo_).replace_extension(".ZELK")),
+            selectionFile(pathText(demo_), "data", {"config\\settings.json", "images\\logo.svg", "readme.txt"}));
+  EXPECT_EQ(rememberedProject(), pathText(demo_));
 }
 
 }  // namespace

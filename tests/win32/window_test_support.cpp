@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include <shlobj.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -95,7 +97,21 @@ void rememberProject(const std::string& path) { RegistryMemory().WriteString("fi
 
 // --- The fixture --------------------------------------------------------------------
 
+// The window's font as Windows has it: under wine, wine's own Tahoma (from
+// fonts-wine), which the wine prefix does not find by itself.
+void loadWindowFont() {
+#ifdef QUORVANE_TEST_FONTS
+  static const bool loaded = [] {
+    for (const char* font : {"tahoma.ttf", "tahomabd.ttf"})
+      AddFontResourceExW((fs::path(QUORVANE_TEST_FONTS) / font).c_str(), FR_PRIVATE, nullptr);
+    return true;
+  }();
+  (void)loaded;
+#endif
+}
+
 Win32WindowTest::Win32WindowTest() {
+  loadWindowFont();
   static std::atomic<unsigned> counter{0};
   const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
   root_ = fs::temp_directory_path() / ("quorvane-win32-" + std::to_string(counter++) + "-" + std::to_string(stamp));
@@ -134,6 +150,20 @@ Win32Seams Win32WindowTest::seams() {
     dialogAnswers.pop_front();
     return answer;
   };
+  seams.openFolder = [this](HWND, const FolderDialog& dialog) -> std::optional<std::string> {
+    foldersShown.push_back(dialog);
+    if (folderAnswers.empty()) return std::nullopt;
+    std::optional<std::string> answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+  };
+  seams.askQuestion = [this](HWND, const std::wstring&, const std::wstring& question) {
+    questions.push_back(question);
+    if (questionAnswers.empty()) return false;
+    const bool answer = questionAnswers.front();
+    questionAnswers.pop_front();
+    return answer;
+  };
   seams.showError = [this](HWND owner, const std::wstring& caption, const std::wstring& text) {
     if (!systemErrorBox_) {
       errors.push_back({caption, text, true});
@@ -162,6 +192,20 @@ void Win32WindowTest::click(HWND button) {
 void Win32WindowTest::typeInto(HWND edit, const std::wstring& text) {
   SetFocus(edit);
   SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  pump();
+}
+
+// As the shell hands a dropped file to the window: a DROPFILES block.
+void Win32WindowTest::dropOnWindow(const fs::path& file) {
+  const std::wstring name = file.wstring();
+  const std::size_t bytes = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  name.copy(reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(drop) + sizeof(DROPFILES)), name.size());
+  GlobalUnlock(memory);
+  SendMessageW(form->Handle, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);  // the window frees it
   pump();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the Win32 window tests share: a copy of the example project in a
 // folder of their own, remembered as the last project; the window made on it
-// with a scripted open dialog and a recorded error box; and the user's hands:
-// clicks on buttons, keys and clicks on the tree's rows.
+// with scripted dialogs and questions and a recorded error box; and the
+// user's hands: clicks on buttons, keys and clicks on the tree's rows, a file
+// dropped on the window.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -56,6 +57,7 @@ class Win32WindowTest : public ::testing::Test {
   // The user's hands.
   void click(HWND button);
   void typeInto(HWND edit, const std::wstring& text);
+  void dropOnWindow(const fs::path& file);
   void key(WPARAM virtualKey);                 // press and release on the tree
   void keyDown(WPARAM virtualKey);
   void keyUp(WPARAM virtualKey);
@@ -79,6 +81,10 @@ class Win32WindowTest : public ::testing::Test {
   fs::path demo_;  // the project file of the first copy
   std::deque<std::optional<FileDialogChoice>> dialogAnswers;  // nothing queued: cancelled
   std::vector<FileDialog> dialogsShown;
+  std::deque<std::optional<std::string>> folderAnswers;       // nothing queued: cancelled
+  std::vector<FolderDialog> foldersShown;
+  std::deque<bool> questionAnswers;                           // nothing queued: No
+  std::vector<std::wstring> questions;
   std::vector<ErrorBox> errors;
   std::vector<std::string> addresses;
   std::unique_ptr<TForm1> form;
