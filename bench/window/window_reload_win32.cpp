@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     paint();
     pump();
     control.push_back(timed([&] {
-      form.VirtualStringTree1.showTree();
+      form.VirtualStringTree1.showTree(false);
       paint();
     }));
     pump();

@@ -2,7 +2,9 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -61,8 +63,6 @@ std::wstring windowText(HWND hwnd) {
   return text;
 }
 
-// --- Window classes ------------------------------------------------------------------
-
 // The width of a control's text in a font.
 int textWidth(HWND control, HFONT font) {
   const std::wstring text = windowText(control);
@@ -86,6 +86,7 @@ int lineHeight(HWND control, HFONT font) {
   return metrics.tmHeight;
 }
 
+// The classes of the window and of its panel, registered once.
 void registerWindowClasses(WNDPROC windowProc, WNDPROC panelProc) {
   static bool registered = false;
   if (registered) return;
