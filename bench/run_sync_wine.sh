@@ -25,7 +25,7 @@ linux_bin=$bench_build/src/cli/quorvane-sync
 windows_exe=$bench_root/build/windows/src/cli/quorvane-sync.exe
 [ -f "$windows_exe" ] || "$bench_root/scripts/build-windows.sh" quorvane-sync >/dev/null
 export WINEPREFIX=$bench_root/build/windows/wineprefix WINEARCH=win64 WINEDEBUG=-all
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true  # already running: fine
 wineboot -i </dev/null >/dev/null 2>&1
 bench_work_dir
 trap 'rm -rf "$bench_work"; wineserver -k </dev/null >/dev/null 2>&1 || true' EXIT

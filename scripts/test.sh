@@ -33,7 +33,7 @@ done
 part "windows build" "$root/scripts/build-windows.sh"
 export WINEPREFIX="$root/build/windows/wineprefix" WINEARCH=win64 WINEDEBUG=-all
 wine_up() {
-  wineserver -p </dev/null >/dev/null 2>&1
+  wineserver -p </dev/null >/dev/null 2>&1 || true  # one already running for this prefix does as well
   # Started with no pipe of ours open, so that the helper processes wine keeps
   # running never hold a test's output open.
   wineboot -i </dev/null >/dev/null 2>&1
