@@ -2,7 +2,8 @@
 // window is made on PROJECT (its project box set before the first show), then
 // Reload is pressed RUNS times; each run is timed from the press to the end
 // of the repaint. Also timed: the first show (the first reload), and the
-// workflow's Reload without the repaint.
+// workflow's Reload without the repaint, the core's reload alone (no window,
+// no saving of the ticks).
 //
 //   window_reload_qt PROJECT.dproj [RUNS]
 //
@@ -20,6 +21,7 @@
 #include <sys/resource.h>
 
 #include "QuorvaneWindow.h"
+#include "tree/reload.h"
 
 namespace {
 
@@ -89,6 +91,16 @@ int main(int argc, char** argv) {
   std::printf("rows %zu, files ticked %zu\n", form.tree().size(), form.tree().capture().size());
   report("first show (first reload)", {first});
 
+  // The core's reload on a state and tree of its own.
+  quorvane::WorkingState state;
+  quorvane::SelectionTree bare;
+  std::vector<Sample> core;
+  for (int run = 0; run < runs; ++run)
+    core.push_back(timed([&] {
+      quorvane::Settings boxes{argv[1], "data", "StartUp\\Documents\\", "assets\\internal\\"};
+      quorvane::ReloadTree(state, boxes, bare);
+    }));
+
   std::vector<Sample> pressed, workflow;
   for (int run = 0; run < runs; ++run) {
     pressed.push_back(timed([&] {
@@ -100,5 +112,6 @@ int main(int argc, char** argv) {
   }
   report("Reload pressed, to the repaint", pressed);
   report("workflow Reload, no repaint", workflow);
+  report("core reload alone", core);
   return 0;
 }

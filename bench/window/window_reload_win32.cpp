@@ -2,7 +2,8 @@
 // the window is made on PROJECT (its project box set before the first show),
 // then Reload is pressed RUNS times; each run is timed from the press to the
 // end of the repaint. Also timed: the first show (the first reload), the
-// workflow's Reload without the repaint, and the tree control's own part: its
+// workflow's Reload without the repaint, the core's reload alone (no window,
+// no saving of the ticks), and the tree control's own part: its
 // rows rebuilt from the tree (as after every reload) and repainted.
 //
 //   window_reload_win32 PROJECT.dproj [RUNS]
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "QuorvaneWindow_win.h"
+#include "tree/reload.h"
 #include "platform/wide_text_win.h"
 
 namespace {
@@ -100,6 +102,16 @@ int main(int argc, char** argv) {
               form.tree().capture().size());
   report("first show (first reload)", {first});
 
+  // The core's reload on a state and tree of its own.
+  quorvane::WorkingState state;
+  quorvane::SelectionTree bare;
+  std::vector<Sample> core;
+  for (int run = 0; run < runs; ++run)
+    core.push_back(timed([&] {
+      quorvane::Settings boxes{argv[1], "data", "StartUp\\Documents\\", "assets\\internal\\"};
+      quorvane::ReloadTree(state, boxes, bare);
+    }));
+
   std::vector<Sample> pressed, workflow, control;
   for (int run = 0; run < runs; ++run) {
     pressed.push_back(timed([&] {
@@ -118,6 +130,7 @@ int main(int argc, char** argv) {
   }
   report("Reload pressed, to the repaint", pressed);
   report("workflow Reload, no repaint", workflow);
+  report("core reload alone", core);
   report("tree control: rows and repaint", control);
   return 0;
 }
