@@ -3,8 +3,9 @@
 # statically) into build/windows, and puts what ships into dist/windows/ and
 # dist/quorvane-<version>-windows-x86_64.zip (with the README and licence).
 #   scripts/build-windows.sh              everything: programs and test programs
-#   scripts/build-windows.sh TARGET...    those targets only (quorvane-sync is
-#                                         always built, for dist/)
+#   scripts/build-windows.sh TARGET...    those targets only (quorvane-sync and
+#                                         the window quorvane are always built,
+#                                         for dist/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" windows
@@ -17,7 +18,7 @@ cmake -S "$root" -B "$dir" -G Ninja \
   -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_BENCH=OFF \
   -DQUORVANE_GTEST_SOURCE=/usr/src/googletest >/dev/null
 if [ $# -gt 0 ]; then
-  cmake --build "$dir" --target quorvane-sync "$@"
+  cmake --build "$dir" --target quorvane-sync quorvane "$@"
 else
   cmake --build "$dir"
 fi
@@ -28,7 +29,7 @@ system_dlls='^(kernel32|advapi32|shell32|user32|gdi32|comctl32|comdlg32|ole32|ol
 dist="$root/dist/windows"
 rm -rf "$dist"
 mkdir -p "$dist"
-for exe in "$dir/src/cli/quorvane-sync.exe"; do
+for exe in "$dir/src/cli/quorvane-sync.exe" "$dir/src/win32/quorvane.exe"; do
   name=$(basename "$exe")
   "$prefix-strip" -o "$dist/$name" "$exe"
   while read -r dll; do

@@ -15,7 +15,7 @@ packages=(
   xvfb xauth
 )
 if [ "${1:-}" = windows ]; then
-  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest zip)
+  packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 fonts-wine googletest zip)
 fi
 
 missing=()
