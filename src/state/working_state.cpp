@@ -98,6 +98,7 @@ void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
       boxes.data = root.attribute("data");
       boxes.ios = root.attribute("iOS");
       boxes.android = root.attribute("Android");
+      boxes.keepIdeLayout = root.attribute(kLayoutAttribute) == kIdeLayoutValue;
     }
   }
   if (reload) return;
@@ -106,6 +107,7 @@ void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
   root.setAttribute("data", boxes.data);
   root.setAttribute("iOS", boxes.ios);
   root.setAttribute("Android", boxes.android);
+  RecordKeepIdeLayout(boxes.keepIdeLayout);
   if (!fileExists(SelectionFileName)) SelectionDoc->save(SelectionFileName);
 }
 
@@ -117,6 +119,13 @@ void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
   FilesNode.setName("files");
   for (int i = 0; i < Selection.Count(); ++i) FilesNode.addChild("file").setText(Selection.Get(i));
   SelectionDoc->save(SelectionFileName);
+}
+
+// An empty value is not written, so a file that never had the box ticked keeps
+// its bytes.
+void WorkingState::RecordKeepIdeLayout(bool keepIdeLayout) {
+  if (!FilesNode) return;
+  SelectionDoc->root().setAttribute(kLayoutAttribute, keepIdeLayout ? kIdeLayoutValue : "");
 }
 
 }  // namespace quorvane

@@ -167,12 +167,10 @@ DeployReport reconcileProjectFile(const std::string& projectPath, const Selectio
                                   const DeployOptions& options, bool write) {
   // The document lives only for this update.
   xml::Document document;
+  document.setLayout(options.layout);  // before the load: the IDE layout keeps what it reads
   document.load(projectPath);
   DeployReport report = proceedNode(deploymentSection(document), selection, options);
-  if (write) {
-    document.setLayout(xml::Layout::Readable);
-    document.save(projectPath);
-  }
+  if (write) document.save(projectPath);
   return report;
 }
 
