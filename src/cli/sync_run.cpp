@@ -48,7 +48,6 @@ void writeUpdate(WorkingState& state, Settings& boxes, const std::vector<std::st
   state.SyncProjectSettings(false, boxes);
   state.SaveSelection(ticked);
   backupProjectFile(boxes.project);
-  project.setLayout(xml::Layout::Readable);
   project.save(boxes.project);
 }
 
@@ -62,6 +61,7 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<DeployTarget> targets = runTargets(options, boxes);
 
   xml::Document project;
+  project.setLayout(boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable);  // before the load
   project.load(projectPath);
   const std::string dataRoot = enterDataFolder(boxes);
   std::vector<std::string> ticked = scanTicks(state.Selection, options.all);
@@ -106,6 +106,7 @@ void applyOverrides(const SyncOptions& options, Settings& boxes) {
   }
   if (options.iosPrefix) boxes.ios = *options.iosPrefix;
   if (options.androidPrefix) boxes.android = *options.androidPrefix;
+  if (options.ideLayout) boxes.keepIdeLayout = true;
 }
 
 std::vector<DeployTarget> runTargets(const SyncOptions& options, const Settings& boxes) {
