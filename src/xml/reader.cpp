@@ -249,7 +249,7 @@ class Reader {
       }
       return false;
     }
-    gap_ = heldOf(std::string_view(topGapStart_, static_cast<std::size_t>(p_ - topGapStart_)));
+    if (keep_) gap_ = heldOf(std::string_view(topGapStart_, static_cast<std::size_t>(p_ - topGapStart_)));
     NodeData* node = readMarkup(nullptr, false);
     if (frames_.empty()) dropIfEmptyTop(node);
     return true;
@@ -278,7 +278,7 @@ class Reader {
     }
     if (*q != '/') {
       if (hasText) addRun(run);
-      gap_ = hasText ? HeldText{} : heldOf(run);
+      if (keep_) gap_ = hasText ? HeldText{} : heldOf(run);
       p_ = lt;
       readMarkup(element, false);
       return;
@@ -515,11 +515,13 @@ class Reader {
     NodeData* node = doc_.newNode(kind);
     node->parent = parent;
     // The declarations of a document type's subset are laid out by the writer.
-    if (keep_ && (parent == nullptr || parent->kind == NodeKind::Element)) {
-      doc_.spacing.push_back(KeptSpacing{gap_, {}, false});
-      node->spacing = static_cast<std::uint32_t>(doc_.spacing.size());
+    if (keep_) {
+      if (parent == nullptr || parent->kind == NodeKind::Element) {
+        doc_.spacing.push_back(KeptSpacing{gap_, {}, false});
+        node->spacing = static_cast<std::uint32_t>(doc_.spacing.size());
+      }
+      gap_ = {};
     }
-    gap_ = {};
     if (parent == nullptr) {
       doc_.top.push_back(node);
     } else {

@@ -181,25 +181,24 @@ class Writer {
   // The top-level node and everything below it, depth first. In the IDE
   // layout the caller has written the bytes in front of it.
   void tree(const NodeData* top) {
-    Frame topFrame{top, 0, 0, {}, 0};
-    if (format_.keepsSpacing) {
-      const KeptSpacing* kept = doc_.spacingOf(top);
-      if (kept != nullptr) topFrame.indent = *keptIndent(kept->before.view(), true);
-    }
     if (!open(top, 0, nullptr)) return;
-    stack_.push_back(topFrame);
+    stack_.push_back({top, 0, 0});
+    if (format_.keepsSpacing) indents_.push_back(topIndent(top));
     while (!stack_.empty()) {
       Frame& f = stack_.back();
       if (f.next < f.node->childCount) {
         const NodeData* child = f.node->children[f.next++];
-        if (open(child, f.level + 1, &f))
-          stack_.push_back(childFrame(f, child));  // f may dangle from here on
-        else
+        if (open(child, f.level + 1, &f)) {
+          if (format_.keepsSpacing) indents_.push_back(childIndent(indents_.back(), child));
+          stack_.push_back({child, 0, f.level + 1});  // f may dangle from here on
+        } else {
           afterChild(f);
+        }
         continue;
       }
       close(f);
       stack_.pop_back();
+      if (format_.keepsSpacing) indents_.pop_back();
       if (!stack_.empty()) afterChild(stack_.back());
     }
   }
@@ -209,22 +208,26 @@ class Writer {
     const NodeData* node;
     std::uint32_t next;  // index of the next child to write
     std::uint32_t level;
-    // IDE layout: the node's indent, the kept bytes followed by extraUnits
-    // indent units.
-    std::string_view indent;
+  };
+
+  // IDE layout: the indent of an open node, the kept bytes followed by
+  // extraUnits indent units (indents_ runs beside stack_).
+  struct Indent {
+    std::string_view kept;
     std::uint32_t extraUnits;
   };
 
-  Frame childFrame(const Frame& parent, const NodeData* child) const {
-    Frame f{child, 0, parent.level + 1, parent.indent, parent.extraUnits + 1};
-    if (!format_.keepsSpacing) return f;
-    if (const KeptSpacing* kept = doc_.spacingOf(child)) {
-      if (const auto indent = keptIndent(kept->before.view(), false)) {
-        f.indent = *indent;
-        f.extraUnits = 0;
-      }
-    }
-    return f;
+  Indent topIndent(const NodeData* top) const {
+    const KeptSpacing* kept = doc_.spacingOf(top);
+    return {kept != nullptr ? *keptIndent(kept->before.view(), true) : std::string_view(), 0};
+  }
+
+  // The bytes after the last line break of its kept gap; for a node without
+  // (added, or sharing its parent's line) one unit deeper than its parent.
+  Indent childIndent(const Indent& parent, const NodeData* child) const {
+    if (const KeptSpacing* kept = doc_.spacingOf(child))
+      if (const auto indent = keptIndent(kept->before.view(), false)) return {*indent, 0};
+    return {parent.kept, parent.extraUnits + 1};
   }
 
   // Writes the node up to its children; true when children follow (and
@@ -279,7 +282,8 @@ class Writer {
       out_.put(kept->before.view());
       return;
     }
-    newLine(parent->indent, parent->extraUnits + 1);
+    const Indent& parentIndent = indents_.back();
+    newLine(parentIndent.kept, parentIndent.extraUnits + 1);
   }
 
   // "<name attributes>" and the text; "/>" for an empty element below the
@@ -333,7 +337,7 @@ class Writer {
       out_.put(kept->beforeClose.view());
       return;
     }
-    newLine(f.indent, f.extraUnits);
+    newLine(indents_.back().kept, indents_.back().extraUnits);
   }
 
   // After a child of f.node (the one before f.next) has been written: a line
@@ -389,15 +393,16 @@ class Writer {
   // The indent unit once per level, from a run of units grown as deep as needed.
   void indent(std::uint32_t level) {
     const std::size_t size = std::size_t{level} * format_.indentUnit.size();
-    while (indents_.size() < size) indents_ += format_.indentUnit;
-    out_.put(std::string_view(indents_).substr(0, size));
+    while (indentRun_.size() < size) indentRun_ += format_.indentUnit;
+    out_.put(std::string_view(indentRun_).substr(0, size));
   }
 
   const DocumentData& doc_;
   Output& out_;
   const Format& format_;
   std::vector<Frame> stack_;
-  std::string indents_;
+  std::vector<Indent> indents_;  // IDE layout only
+  std::string indentRun_;
 };
 
 }  // namespace
