@@ -63,18 +63,27 @@ std::optional<std::string_view> keptIndent(std::string_view gap, bool topLevel) 
   return std::nullopt;
 }
 
+// The line end a kept gap shows: CR LF or LF at its first line feed; nothing
+// when it has none.
+std::optional<std::string_view> lineEndIn(std::string_view gap) {
+  const std::size_t lf = gap.find('\n');
+  if (lf == std::string_view::npos) return std::nullopt;
+  return lf > 0 && gap[lf - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
+}
+
 // The IDE layout's line end and indent unit, as the kept spacing shows them:
-// the line end of the first gap that holds one (LF, or CR LF); the unit by
-// which the first child element of the root that starts a line is indented
-// deeper than the root. CR LF and four spaces when the file shows none.
+// the line end of the first gap that holds one, in reading order (the bytes
+// after the last top-level node last); the unit by which the first child
+// element of the root that starts a line is indented deeper than the root.
+// CR LF and four spaces when the file shows none.
 Format ideFormat(const DocumentData& doc) {
-  std::string_view lineEnd = kIdeLineEnd;
-  for (const KeptSpacing& kept : doc.spacing) {
-    const std::size_t lf = kept.before.view().find('\n');
-    if (lf == std::string_view::npos) continue;
-    lineEnd = lf > 0 && kept.before.view()[lf - 1] == '\r' ? "\r\n" : "\n";
-    break;
-  }
+  std::optional<std::string_view> found;
+  for (std::size_t i = 0; i < doc.spacing.size() && !found; ++i)
+    found = lineEndIn(doc.spacing[i].before.view());
+  for (std::size_t i = 0; i < doc.spacing.size() && !found; ++i)
+    found = lineEndIn(doc.spacing[i].beforeClose.view());
+  if (!found) found = lineEndIn(doc.tail.view());
+  const std::string_view lineEnd = found.value_or(kIdeLineEnd);
   std::string_view unit = kIdeIndentUnit;
   const NodeData* root = nullptr;
   for (const NodeData* n : doc.top)

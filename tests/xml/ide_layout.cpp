@@ -174,6 +174,13 @@ TEST(IdeLayout, ElementsThatGainChildren) {
   }
 }
 
+// A file whose nodes share one line shows its line end only after the root.
+TEST(IdeLayout, LineEndOfAOneLineFileComesFromItsEnd) {
+  Document doc = loadedIde("<P><A/></P>\n");
+  doc.root().childByName("A").addChild("N");
+  EXPECT_EQ(doc.saveBytes(), "<P><A>\n        <N/>\n    </A></P>\n");
+}
+
 TEST(IdeLayout, ChangedTextStaysOnItsLine) {
   Document doc = loadedIde("<P>\n    <R>old</R>\n    <S></S>\n</P>\n");
   doc.root().childByName("R").setText("new & more");
