@@ -49,6 +49,7 @@ bool setFlag(Command& c, bool& check, bool& dryRun, std::string_view name) {
   else if (name == "--quiet" || name == "-q") c.options.quiet = true;
   else if (name == "--check") check = true;
   else if (name == "--dry-run") dryRun = true;
+  else if (name == "--ide-layout") c.options.ideLayout = true;
   else return false;
   return true;
 }
@@ -145,6 +146,9 @@ Options:
                         "Android" take the Android prefix, those beginning
                         with "iOS" the iOS prefix
   --all                 select every file of the data folder
+  --ide-layout          write the project file in the IDE's own layout, so
+                        that only the changed entries differ; remembered in
+                        the selection file like the window's check box
   --check               write nothing; exit 1 when the project file is out
                         of step, listing the differences
   --dry-run             write nothing; list what an update would change

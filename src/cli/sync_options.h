@@ -39,6 +39,7 @@ struct SyncOptions {
   std::optional<std::vector<TargetName>> targets;  // --targets
   bool all = false;                         // --all
   bool quiet = false;                       // --quiet
+  bool ideLayout = false;                   // --ide-layout
   RunMode mode = RunMode::Update;
 };
 

@@ -55,6 +55,7 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<DeployTarget> targets = runTargets(options, boxes);
 
   xml::Document project;
+  project.setLayout(boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable);  // before the load
   naming(projectPath, [&] {
     refuseSpecialFile(projectPath);
     project.load(projectPath);
@@ -111,6 +112,7 @@ void applyOverrides(const SyncOptions& options, Settings& boxes) {
   }
   if (options.iosPrefix) boxes.ios = *options.iosPrefix;
   if (options.androidPrefix) boxes.android = *options.androidPrefix;
+  if (options.ideLayout) boxes.keepIdeLayout = true;
 }
 
 std::vector<DeployTarget> runTargets(const SyncOptions& options, const Settings& boxes) {
@@ -165,7 +167,6 @@ void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<s
                  xml::Document& project, std::ostream& err) {
   const BackupResult backup = backupProjectFile(boxes.project);
   if (!backup.made()) err << kProgram << backupWarning(backup) << '\n';
-  project.setLayout(xml::Layout::Readable);
   naming(boxes.project, [&] { project.save(boxes.project); });
   // The selection file goes last: when it cannot be written the project file
   // is already in step, and the next run writes the same ticks again.

@@ -32,8 +32,9 @@ std::string absoluteProjectPath(std::string_view given);
 // Errors of the selection file (cannot be opened, not well-formed) pass through.
 Settings projectSettings(WorkingState& state, const std::string& absoluteProject);
 
-// --data, --ios-prefix and --android-prefix replace the boxes' texts. The data
-// folder is a path text of the tool, so its slashes become backslashes.
+// --data, --ios-prefix and --android-prefix replace the boxes' texts, and
+// --ide-layout ticks "Keep IDE layout". The data folder is a path text of the
+// tool, so its slashes become backslashes.
 void applyOverrides(const SyncOptions& options, Settings& boxes);
 
 // The targets of the run: those of --targets with their prefixes, or the

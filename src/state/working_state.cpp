@@ -90,6 +90,7 @@ void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
       boxes.data = root.attribute("data");
       boxes.ios = root.attribute("iOS");
       boxes.android = root.attribute("Android");
+      boxes.keepIdeLayout = root.attribute(kLayoutAttribute) == kIdeLayoutValue;
     }
   }
   if (reload) return;
@@ -103,6 +104,7 @@ void WorkingState::RecordSettings(const Settings& boxes) {
   root.setAttribute("data", boxes.data);
   root.setAttribute("iOS", boxes.ios);
   root.setAttribute("Android", boxes.android);
+  RecordKeepIdeLayout(boxes.keepIdeLayout);
 }
 
 void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
@@ -113,6 +115,13 @@ void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
   FilesNode.setName("files");
   for (int i = 0; i < Selection.Count(); ++i) FilesNode.addChild("file").setText(Selection.Get(i));
   naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
+}
+
+// An empty value is not written, so a file that never had the box ticked keeps
+// its bytes.
+void WorkingState::RecordKeepIdeLayout(bool keepIdeLayout) {
+  if (!FilesNode) return;
+  SelectionDoc->root().setAttribute(kLayoutAttribute, keepIdeLayout ? kIdeLayoutValue : "");
 }
 
 }  // namespace quorvane

@@ -7,7 +7,8 @@
 //
 // The selection file of a project lies beside the project file, with the
 // extension .ZELK: root ZELK with the attributes project, data, iOS and
-// Android, and a `files` element holding one `file` element per ticked file,
+// Android (and layout="ide" when the project file is kept in the IDE's own
+// layout), and a `files` element holding one `file` element per ticked file,
 // always written in the compact layout.
 #include <memory>
 #include <string>
@@ -27,7 +28,15 @@ struct Settings {
   std::string data;
   std::string ios;
   std::string android;
+  // The "Keep IDE layout" check box: the project file is written in the
+  // development environment's own layout instead of the readable one.
+  bool keepIdeLayout = false;
 };
+
+// The selection file's root attribute that remembers the check box: "ide"
+// when it is ticked; absent (or empty) means the readable layout.
+inline constexpr const char* kLayoutAttribute = "layout";
+inline constexpr const char* kIdeLayoutValue = "ide";
 
 class WorkingState {
  public:
@@ -64,9 +73,10 @@ class WorkingState {
   // another one (or none) is held - loading it, or creating it in memory -
   // then records the four boxes as the root's attributes, and writes the file
   // only when none exists on disk.
-  // reload true (Open): always takes the file up afresh, and fills data, ios
-  // and android from the root of the file just loaded; when the project has
-  // no selection file yet, the boxes keep what they show. Writes nothing.
+  // reload true (Open): always takes the file up afresh, and fills data, ios,
+  // android and keepIdeLayout from the root of the file just loaded; when the
+  // project has no selection file yet, the boxes keep what they show. Writes
+  // nothing.
   // A file that fails to load leaves FilesNode unset; the error keeps the
   // loader's message and type and names the selection file as its subject
   // (platform/error_subject.h), as do the errors of saving it.
@@ -80,6 +90,10 @@ class WorkingState {
   // selection and saves the held selection file. Nothing at all happens while
   // FilesNode is unset. An error names the selection file.
   void SaveSelection(const std::vector<std::string>& tickedPaths);
+
+  // Records the "Keep IDE layout" check box in the root of the held selection
+  // file (written with the next SaveSelection); nothing while none is held.
+  void RecordKeepIdeLayout(bool keepIdeLayout);
 
  private:
   bool holdsSelectionFile(const std::string& path) const;

@@ -1,6 +1,7 @@
 #include "QuorvaneWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -123,6 +124,10 @@ void TForm1::createControls() {
   Button4 = button("Button4", "Check all sub Items");
   Button5 = button("Button5", "Uncheck all sub Items");
   Button6 = button("Button6", "Update DPROJ");
+  CheckBoxIdeLayout = new QCheckBox(QStringLiteral("Keep IDE layout"), Panel1);
+  CheckBoxIdeLayout->setObjectName(QStringLiteral("CheckBoxIdeLayout"));
+  CheckBoxIdeLayout->setToolTip(QStringLiteral(
+      "Write the project file as the IDE does, so that only the changed deployment entries differ"));
   QFont bold;  // only the weight: the rest follows the window's font
   bold.setBold(true);
   Button6->setFont(bold);
@@ -148,8 +153,8 @@ void TForm1::createControls() {
 }
 
 void TForm1::setTabOrders() {
-  QWidget* const order[] = {Edit1,   Button1, Edit2,   Button2, Edit3,  Edit4,
-                            Button3, Button4, Button5, Button6, VirtualStringTree1};
+  QWidget* const order[] = {Edit1,   Button1, Edit2,   Button2,           Edit3,   Edit4,
+                            Button3, Button4, Button5, CheckBoxIdeLayout, Button6, VirtualStringTree1};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -207,6 +212,10 @@ void TForm1::placeControls() {
   Button5->setGeometry(row[2]);
   const int updateWidth = textWidth(Button6, 119);
   Button6->setGeometry(width - kMargin - updateWidth, 117, updateWidth, 32);
+  // "Keep IDE layout" left of Update DPROJ, on its middle line.
+  const QSize keepSize = CheckBoxIdeLayout->sizeHint();
+  CheckBoxIdeLayout->setGeometry(Button6->x() - kGap - keepSize.width(), 117 + (32 - keepSize.height()) / 2,
+                                 keepSize.width(), keepSize.height());
 
   // The tree takes the rest, down to the status line and the link at the bottom.
   const int linkHeight = lineHeight(Label5);
@@ -216,13 +225,14 @@ void TForm1::placeControls() {
   VirtualStringTree1->setGeometry(0, kPanelHeight, width, std::max(0, height - kPanelHeight - statusHeight - linkHeight));
 }
 
-// The smallest window in which no control covers another: Update DPROJ right
-// of the bottom row, each box some room beside the widest label and the Open
-// buttons, and a few rows of the tree.
+// The smallest window in which no control covers another: Keep IDE layout and
+// Update DPROJ right of the bottom row, each box some room beside the widest
+// label and the Open buttons, and a few rows of the tree.
 QSize TForm1::smallestSize() const {
   const std::array<QRect, 3> row = bottomRow(Button3, Button4, Button5);
   const int rowRight = row[2].left() + row[2].width();
-  const int byButtons = rowRight + kGap + textWidth(Button6, 119) + kMargin;
+  const int byButtons =
+      rowRight + kGap + CheckBoxIdeLayout->sizeHint().width() + kGap + textWidth(Button6, 119) + kMargin;
   int labelsRight = 0;
   for (const auto& [label, designedRight] : {std::pair{Label1, 61}, std::pair{Label2, 101}, std::pair{Label3, 66},
                                               std::pair{Label4, 87}})
@@ -261,6 +271,8 @@ void TForm1::wireEvents() {
   for (QPushButton* bulk : {Button4, Button5})
     connect(bulk, &QPushButton::clicked, this, [this, bulk] { Button4Click(bulk); });
   connect(Label5, &TLinkLabel::clicked, this, [this] { workflow_.Label5Click(); });
+  // Only the user's click: a state set by the workflow is no news to it.
+  connect(CheckBoxIdeLayout, &QCheckBox::clicked, this, [this] { workflow_.KeepIdeLayoutClick(); });
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -321,6 +333,12 @@ void TForm1::setBoxText(Box which, const std::string& text) {
   QLineEdit* edit = box(which);
   const QString value = fromText(text);
   if (edit->text() != value) edit->setText(value);
+}
+
+bool TForm1::keepIdeLayout() const { return CheckBoxIdeLayout->isChecked(); }
+
+void TForm1::setKeepIdeLayout(bool keep) {
+  if (CheckBoxIdeLayout->isChecked() != keep) CheckBoxIdeLayout->setChecked(keep);
 }
 
 void TForm1::showTree(bool fromTop) {

@@ -17,6 +17,7 @@
 #include "workflow/window_view.h"
 #include "workflow/workflow.h"
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +46,7 @@ class TForm1 : public QWidget, private WindowView {
   QPushButton* Button3;
   QPushButton* Button4;
   QPushButton* Button5;
+  QCheckBox* CheckBoxIdeLayout;  // "Keep IDE layout", beside Update DPROJ
   QPushButton* Button6;
   CheckTreeView* VirtualStringTree1;
   QLabel* StatusBar1 = nullptr;  // the one-line status above the link
@@ -80,6 +82,8 @@ class TForm1 : public QWidget, private WindowView {
   // WindowView
   std::string boxText(Box which) const override;
   void setBoxText(Box which, const std::string& text) override;
+  bool keepIdeLayout() const override;
+  void setKeepIdeLayout(bool keep) override;
   void showTree(bool fromTop) override;
   std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) override;
   std::optional<std::string> runFolderDialog(const FolderDialog& dialog) override;

@@ -170,13 +170,11 @@ DeployReport reconcileProjectFile(const std::string& projectPath, const Selectio
   // Every error names the project file.
   return naming(projectPath, [&] {
     xml::Document document;
+    document.setLayout(options.layout);  // before the load: the IDE layout keeps what it reads
     refuseSpecialFile(projectPath);
     document.load(projectPath);
     DeployReport report = proceedNode(deploymentSection(document), selection, options);
-    if (write) {
-      document.setLayout(xml::Layout::Readable);
-      document.save(projectPath);
-    }
+    if (write) document.save(projectPath);
     return report;
   });
 }

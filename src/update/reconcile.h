@@ -31,6 +31,9 @@ struct DeployOptions {
   // are always given, and the document is edited the same way either way.
   // The window's update needs only the counts.
   bool listChanges = true;
+  // The layout the project file is loaded and saved in: the readable one, or
+  // the IDE's own (the file keeps its bytes but for the entries that change).
+  xml::Layout layout = xml::Layout::Readable;
 };
 
 // What an update did (or, in a dry run, would do) to one target of an entry.
@@ -99,7 +102,7 @@ DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, c
 xml::Node deploymentSection(xml::Document& document);
 
 // Loads the project file, reconciles its Deployment section and, when write is
-// set, saves it over the file in the readable layout. Without write the file
+// set, saves it over the file in the layout of the options. Without write the file
 // is not touched and the report tells what an update would change. Load and
 // save errors are raised as xml::XmlError.
 DeployReport reconcileProjectFile(const std::string& projectPath, const SelectionList& selection,

@@ -11,8 +11,10 @@ UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::
   state.SaveSelection(tickedPaths);
   UpdateResult result;
   result.backup = backupProjectFile(boxes.project, moment);
-  result.report = reconcileProjectFile(boxes.project, state.Selection,
-                                       DeployOptions{state.DataRoot, defaultTargets(boxes.ios, boxes.android), false});
+  const xml::Layout layout = boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable;
+  result.report =
+      reconcileProjectFile(boxes.project, state.Selection,
+                           DeployOptions{state.DataRoot, defaultTargets(boxes.ios, boxes.android), false, layout});
   return result;
 }
 

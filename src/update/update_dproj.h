@@ -34,9 +34,9 @@ struct UpdateResult {
 // (state.ReloadedProject equal to boxes.project, not empty); otherwise throws
 // UpdateError and writes nothing. Then: state.SaveSelection(tickedPaths), the
 // backup of the project file stamped with `moment`, and the reconciliation
-// with the data root of the reload and the default targets. Errors of those
-// steps pass through; a backup that cannot be made is no error
-// (UpdateResult::backup says why).
+// with the data root of the reload and the default targets, in the IDE's own
+// layout when boxes.keepIdeLayout is set. Errors of those steps pass through;
+// a backup that cannot be made is no error (UpdateResult::backup says why).
 UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
                          std::chrono::system_clock::time_point moment = std::chrono::system_clock::now());
 

@@ -1,5 +1,6 @@
 #pragma once
-// What the workflow asks of a window: its four boxes, the tree control that
+// What the workflow asks of a window: its four boxes, the "Keep IDE layout"
+// check box, the tree control that
 // shows the workflow's SelectionTree, the open dialog and the folder chooser,
 // the error box and a yes/no question, the status line, the busy cursor and
 // the shell. A window kit implements it (the Qt window, the Win32
@@ -58,6 +59,11 @@ class WindowView {
   // text is best left alone, so that its cursor stays).
   virtual std::string boxText(Box box) const = 0;
   virtual void setBoxText(Box box, const std::string& text) = 0;
+
+  // The "Keep IDE layout" check box beside Update DPROJ, and a new state for
+  // it (setting it does not count as the user's click).
+  virtual bool keepIdeLayout() const = 0;
+  virtual void setKeepIdeLayout(bool keep) = 0;
 
   // The workflow's SelectionTree has been rebuilt (or partly, when the
   // rebuild failed): the tree control opens every folder that the tree holds

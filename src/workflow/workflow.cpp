@@ -81,8 +81,10 @@ void Workflow::reportError(const std::exception& error) {
 }
 
 Settings Workflow::readBoxes() const {
-  return Settings{view_.boxText(Box::Project), view_.boxText(Box::Data), view_.boxText(Box::IosPrefix),
-                  view_.boxText(Box::AndroidPrefix)};
+  Settings boxes{view_.boxText(Box::Project), view_.boxText(Box::Data), view_.boxText(Box::IosPrefix),
+                 view_.boxText(Box::AndroidPrefix)};
+  boxes.keepIdeLayout = view_.keepIdeLayout();
+  return boxes;
 }
 
 void Workflow::writeBoxes(const Settings& boxes) {
@@ -90,6 +92,7 @@ void Workflow::writeBoxes(const Settings& boxes) {
   view_.setBoxText(Box::Data, boxes.data);
   view_.setBoxText(Box::IosPrefix, boxes.ios);
   view_.setBoxText(Box::AndroidPrefix, boxes.android);
+  view_.setKeepIdeLayout(boxes.keepIdeLayout);
 }
 
 // Shows the dialog; it keeps the chosen path and filter for its next use.
@@ -289,6 +292,14 @@ void Workflow::Button6Click() {
     const std::chrono::system_clock::time_point moment = clock();
     const UpdateResult result = updateDproj(state_, boxes, tree_.capture(), moment);
     view_.showStatus(updateStatus(boxes.project, result, localStampTime(moment)));
+  });
+}
+
+// Only into the selection file of the project the tree shows, as the ticks.
+void Workflow::KeepIdeLayoutClick() {
+  run([this] {
+    if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
+    state_.RecordKeepIdeLayout(view_.keepIdeLayout());
   });
 }
 

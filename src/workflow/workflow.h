@@ -62,6 +62,9 @@ class Workflow {
   void Button4Click(bool tick);
   // Update DPROJ.
   void Button6Click();
+  // "Keep IDE layout" was ticked or unticked: remembered in the held
+  // selection file, which the next save of the ticks writes.
+  void KeepIdeLayoutClick();
   // The link label.
   void Label5Click();
   // Takes up a project file as Open does once its dialog has chosen it (also

@@ -64,6 +64,9 @@ void DocumentData::appendAttribute(NodeData* node, HeldText entry) {
 
 void DocumentData::removeAllTop() {
   top.clear();
+  spacing.clear();
+  tail = {};
+  keptTail = false;
   freeNodes_ = nullptr;
   arena.reset();
 }

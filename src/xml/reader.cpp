@@ -8,6 +8,10 @@
 // not by the call stack. The children of an open element are collected on a
 // shared stack and get their exact array when the element is closed. Every
 // scan is bounded by the end of the input.
+//
+// A document in the IDE layout keeps, besides, the bytes between its nodes
+// (KeptSpacing, pointing into the input) and the text runs as they stand,
+// trailing line ends included, so that the writer can give them back.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -193,7 +197,9 @@ class Reader {
         begin_(doc.input.data()),
         p_(doc.input.data() + start),
         end_(doc.input.data() + doc.input.size()),
-        detected_(detected) {}
+        detected_(detected),
+        keep_(doc.layout == Layout::Ide),
+        topGapStart_(p_) {}
 
   void run() {
     try {
@@ -227,10 +233,23 @@ class Reader {
   // --- the three reading modes -------------------------------------------
 
   // Outside every element: blanks and stray characters are skipped; a node
-  // that comes out empty is dropped again.
+  // that comes out empty is dropped again. Kept spacing: the bytes from the
+  // end of the last top-level node that stayed up to the next "<" (or the
+  // end of the file), so the bytes of a dropped node stay in the gap.
   bool topLevelStep() {
+    if (keep_ && doc_.top.size() != topKept_) {
+      topKept_ = doc_.top.size();
+      topGapStart_ = p_;
+    }
     p_ = findByte(p_, end_, '<');
-    if (p_ == end_) return false;
+    if (p_ == end_) {
+      if (keep_) {
+        doc_.tail = heldOf(std::string_view(topGapStart_, static_cast<std::size_t>(end_ - topGapStart_)));
+        doc_.keptTail = true;
+      }
+      return false;
+    }
+    if (keep_) gap_ = heldOf(std::string_view(topGapStart_, static_cast<std::size_t>(p_ - topGapStart_)));
     NodeData* node = readMarkup(nullptr, false);
     if (frames_.empty()) dropIfEmptyTop(node);
     return true;
@@ -259,12 +278,14 @@ class Reader {
     }
     if (*q != '/') {
       if (hasText) addRun(run);
+      if (keep_) gap_ = hasText ? HeldText{} : heldOf(run);
       p_ = lt;
       readMarkup(element, false);
       return;
     }
     readCloseTag(q + 1, element);
     if (hasText) addRun(run);
+    if (keep_ && !hasText) keptOf(element).beforeClose = heldOf(run);
     finishElement(run);
   }
 
@@ -493,6 +514,14 @@ class Reader {
   NodeData* newAttached(NodeData* parent, NodeKind kind) {
     NodeData* node = doc_.newNode(kind);
     node->parent = parent;
+    // The declarations of a document type's subset are laid out by the writer.
+    if (keep_) {
+      if (parent == nullptr || parent->kind == NodeKind::Element) {
+        doc_.spacing.push_back(KeptSpacing{gap_, {}, false});
+        node->spacing = static_cast<std::uint32_t>(doc_.spacing.size());
+      }
+      gap_ = {};
+    }
     if (parent == nullptr) {
       doc_.top.push_back(node);
     } else {
@@ -501,18 +530,22 @@ class Reader {
     return node;
   }
 
+  KeptSpacing& keptOf(const NodeData* node) { return doc_.spacing[node->spacing - 1]; }
+
   // A text run that holds a character above 0x20 becomes a child.
   void addRun(std::string_view run) { pending_.emplace_back(nullptr, heldOf(run)); }
 
   // The close tag has been read: trailing-blank rule (when the text after the
-  // last child started holds a carriage return), first text child as the
-  // element's text, children in place.
+  // last child started holds a carriage return; not in the IDE layout, where
+  // text keeps its bytes), first text child as the element's text, children
+  // in place.
   void finishElement(std::string_view lastRun) {
     Frame frame = frames_.back();
     frames_.pop_back();
     std::size_t first = frame.pendingStart;
     const std::size_t stop = pending_.size();
-    if (hasChildElement(first, stop) && lastRun.find('\r') != std::string_view::npos) {
+    if (keep_ && first == stop) keptOf(frame.node).emptyPair = true;
+    if (!keep_ && hasChildElement(first, stop) && lastRun.find('\r') != std::string_view::npos) {
       for (std::size_t i = first; i < stop; ++i) {
         if (pending_[i].node == nullptr) trimTrailingBreaks(pending_[i].text);
       }
@@ -607,6 +640,10 @@ class Reader {
   const char* p_;
   const char* const end_;
   Detected detected_;
+  const bool keep_;              // the document is in the IDE layout: spacing is kept
+  HeldText gap_;                 // the bytes before the node about to be read
+  const char* topGapStart_;      // where the bytes before the next top-level node begin
+  std::size_t topKept_ = 0;      // top-level nodes when topGapStart_ was last set
   std::vector<Frame> frames_;     // open elements, innermost last
   std::vector<Pending> pending_;  // children of the open elements, in order
   std::vector<std::string_view> words_;  // the words of the tag just read
@@ -655,6 +692,7 @@ void readDocument(DocumentData& doc, ByteBlock bytes) {
 
   FileEncoding encoding = finalEncoding(doc, detected.source);
   doc.encoding = encoding;
+  doc.hadMark = detected.markLength > 0;
   doc.codec = codecFor(doc, encoding);
   // The held text is UTF-8 for UTF-8 files and for UTF-16 files (converted on
   // load); otherwise the flag keeps its value.

@@ -1,8 +1,15 @@
 // Writes a document: every node is written by one path, through a buffered
 // output in the file's encoding, laid out by the format of its layout. No
 // recursion, however deep the tree.
+//
+// The IDE layout differs in where the blanks come from, not in how the nodes
+// are written: in front of each node that is not text the writer puts the
+// bytes the reader kept for it (KeptSpacing), and only a node without them (one
+// the tool added) gets a new line: the line end and its parent's indent plus
+// one indent unit.
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "utf16.h"
@@ -23,19 +30,81 @@ using Sink = std::function<void(std::string_view)>;
 //                 text (top-level nodes are at level 0)
 //   topSeparator  after each top-level node, the last one included, so every
 //                 file ends with it
+//   keepsSpacing  the IDE layout: the bytes between nodes are the kept ones;
+//                 the line end and the indent unit serve the nodes the tool
+//                 added, the top-level separator those added at the top level
+//                 and the end of a file that was not loaded
 //
 // The readable layout: CR LF, two spaces, CR LF. The compact layout: no line
-// end and no indent inside a top-level node, one LF after each.
+// end and no indent inside a top-level node, one LF after each. The IDE
+// layout: the line end and indent unit the file shows (ideFormat).
 struct Format {
   std::string_view lineEnd;
   std::string_view indentUnit;
   std::string_view topSeparator;
+  bool keepsSpacing = false;
 };
 
 constexpr Format kReadable{"\r\n", "  ", "\r\n"};
 constexpr Format kCompact{"", "", "\n"};
 
-const Format& formatOf(Layout layout) { return layout == Layout::Readable ? kReadable : kCompact; }
+constexpr std::string_view kIdeLineEnd = "\r\n";
+constexpr std::string_view kIdeIndentUnit = "    ";
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// The indent a kept gap gives the node after it: the bytes after its last line
+// break, or, at the start of a file, the whole gap. Nothing when the gap holds
+// no line break inside an element (the node shares its line).
+std::optional<std::string_view> keptIndent(std::string_view gap, bool topLevel) {
+  const std::size_t lastBreak = gap.find_last_of("\r\n");
+  if (lastBreak != std::string_view::npos) return gap.substr(lastBreak + 1);
+  if (topLevel) return gap;
+  return std::nullopt;
+}
+
+// The line end a kept gap shows: CR LF or LF at its first line feed; nothing
+// when it has none.
+std::optional<std::string_view> lineEndIn(std::string_view gap) {
+  const std::size_t lf = gap.find('\n');
+  if (lf == std::string_view::npos) return std::nullopt;
+  return lf > 0 && gap[lf - 1] == '\r' ? std::string_view("\r\n") : std::string_view("\n");
+}
+
+// The IDE layout's line end and indent unit, as the kept spacing shows them:
+// the line end of the first gap that holds one, in reading order (the bytes
+// after the last top-level node last); the unit by which the first child
+// element of the root that starts a line is indented deeper than the root.
+// CR LF and four spaces when the file shows none.
+Format ideFormat(const DocumentData& doc) {
+  std::optional<std::string_view> found;
+  for (std::size_t i = 0; i < doc.spacing.size() && !found; ++i)
+    found = lineEndIn(doc.spacing[i].before.view());
+  for (std::size_t i = 0; i < doc.spacing.size() && !found; ++i)
+    found = lineEndIn(doc.spacing[i].beforeClose.view());
+  if (!found) found = lineEndIn(doc.tail.view());
+  const std::string_view lineEnd = found.value_or(kIdeLineEnd);
+  std::string_view unit = kIdeIndentUnit;
+  const NodeData* root = nullptr;
+  for (const NodeData* n : doc.top)
+    if (n->kind == NodeKind::Element) {
+      root = n;
+      break;
+    }
+  if (const KeptSpacing* rootKept = root ? doc.spacingOf(root) : nullptr) {
+    const std::string_view rootIndent = keptIndent(rootKept->before.view(), true).value_or("");
+    for (std::uint32_t i = 0; i < root->childCount; ++i) {
+      const NodeData* child = root->children[i];
+      const KeptSpacing* kept = doc.spacingOf(child);
+      if (child->kind != NodeKind::Element || kept == nullptr || !hasLineBreak(kept->before.view())) continue;
+      const std::string_view childIndent = *keptIndent(kept->before.view(), false);
+      if (childIndent.size() > rootIndent.size() && childIndent.starts_with(rootIndent))
+        unit = childIndent.substr(rootIndent.size());
+      break;
+    }
+  }
+  return Format{lineEnd, unit, lineEnd, true};
+}
 
 constexpr std::size_t kBufferSize = 256 * 1024;
 
@@ -116,25 +185,29 @@ bool isText(const NodeData* n) { return n->kind == NodeKind::Text; }
 
 class Writer {
  public:
-  Writer(Output& out, const Format& format) : out_(out), format_(format) {}
+  Writer(const DocumentData& doc, Output& out, const Format& format) : doc_(doc), out_(out), format_(format) {}
 
-  // The top-level node and everything below it, depth first.
+  // The top-level node and everything below it, depth first. In the IDE
+  // layout the caller has written the bytes in front of it.
   void tree(const NodeData* top) {
-    if (!open(top, 0, true)) return;
+    if (!open(top, 0, nullptr)) return;
     stack_.push_back({top, 0, 0});
+    if (format_.keepsSpacing) indents_.push_back(topIndent(top));
     while (!stack_.empty()) {
       Frame& f = stack_.back();
       if (f.next < f.node->childCount) {
         const NodeData* child = f.node->children[f.next++];
-        const std::uint32_t level = f.level + 1;
-        if (open(child, level, false))
-          stack_.push_back({child, 0, level});  // f may dangle from here on
-        else
+        if (open(child, f.level + 1, &f)) {
+          if (format_.keepsSpacing) indents_.push_back(childIndent(indents_.back(), child));
+          stack_.push_back({child, 0, f.level + 1});  // f may dangle from here on
+        } else {
           afterChild(f);
+        }
         continue;
       }
-      close(f.node, f.level);
+      close(f);
       stack_.pop_back();
+      if (format_.keepsSpacing) indents_.pop_back();
       if (!stack_.empty()) afterChild(stack_.back());
     }
   }
@@ -146,14 +219,35 @@ class Writer {
     std::uint32_t level;
   };
 
+  // IDE layout: the indent of an open node, the kept bytes followed by
+  // extraUnits indent units (indents_ runs beside stack_).
+  struct Indent {
+    std::string_view kept;
+    std::uint32_t extraUnits;
+  };
+
+  Indent topIndent(const NodeData* top) const {
+    const KeptSpacing* kept = doc_.spacingOf(top);
+    return {kept != nullptr ? *keptIndent(kept->before.view(), true) : std::string_view(), 0};
+  }
+
+  // The bytes after the last line break of its kept gap; for a node without
+  // (added, or sharing its parent's line) one unit deeper than its parent.
+  Indent childIndent(const Indent& parent, const NodeData* child) const {
+    if (const KeptSpacing* kept = doc_.spacingOf(child))
+      if (const auto indent = keptIndent(kept->before.view(), false)) return {*indent, 0};
+    return {parent.kept, parent.extraUnits + 1};
+  }
+
   // Writes the node up to its children; true when children follow (and
-  // close() must end it).
-  bool open(const NodeData* n, std::uint32_t level, bool top) {
+  // close() must end it). parent: the frame of the node it is a child of;
+  // none for a top-level node.
+  bool open(const NodeData* n, std::uint32_t level, const Frame* parent) {
+    if (n->kind != NodeKind::Text) lead(n, level, parent);
     switch (n->kind) {
-      case NodeKind::Element: return openElement(n, level, top);
+      case NodeKind::Element: return openElement(n, parent == nullptr);
       case NodeKind::Text: out_.put(n->text.view()); return false;
       case NodeKind::DocType:
-        indent(level);
         out_.put("<!DOCTYPE ");
         out_.put(n->name.view());
         out_.put(' ');
@@ -165,59 +259,114 @@ class Writer {
         out_.put(" [");
         out_.put(format_.lineEnd);
         return true;
-      case NodeKind::Declaration: indent(level); out_.put("<?xml"); attributes(n); out_.put("?>"); return false;
-      case NodeKind::StyleSheet: indent(level); out_.put("<?xml-stylesheet"); attributes(n); out_.put("?>"); return false;
-      case NodeKind::Instruction: wrapped(level, "<?", n->text.view(), "?>"); return false;
-      case NodeKind::Comment: wrapped(level, "<!--", n->text.view(), "-->"); return false;
-      case NodeKind::CData: wrapped(level, "<![CDATA[", n->text.view(), "]]>"); return false;
-      case NodeKind::OtherDeclaration: wrapped(level, "<!", n->text.view(), ">"); return false;
-      case NodeKind::DtdElement: subsetDeclaration(level, "<!ELEMENT ", n); return false;
-      case NodeKind::DtdAttList: subsetDeclaration(level, "<!ATTLIST ", n); return false;
-      case NodeKind::DtdEntity: subsetDeclaration(level, "<!ENTITY ", n); return false;
-      case NodeKind::DtdNotation: subsetDeclaration(level, "<!NOTATION ", n); return false;
+      case NodeKind::Declaration: out_.put("<?xml"); attributes(n); out_.put("?>"); return false;
+      case NodeKind::StyleSheet: out_.put("<?xml-stylesheet"); attributes(n); out_.put("?>"); return false;
+      case NodeKind::Instruction: wrapped("<?", n->text.view(), "?>"); return false;
+      case NodeKind::Comment: wrapped("<!--", n->text.view(), "-->"); return false;
+      case NodeKind::CData: wrapped("<![CDATA[", n->text.view(), "]]>"); return false;
+      case NodeKind::OtherDeclaration: wrapped("<!", n->text.view(), ">"); return false;
+      case NodeKind::DtdElement: subsetDeclaration("<!ELEMENT ", n); return false;
+      case NodeKind::DtdAttList: subsetDeclaration("<!ATTLIST ", n); return false;
+      case NodeKind::DtdEntity: subsetDeclaration("<!ENTITY ", n); return false;
+      case NodeKind::DtdNotation: subsetDeclaration("<!NOTATION ", n); return false;
     }
     return false;
   }
 
+  // What stands in front of a node that is not text: its indent; in the IDE
+  // layout (below the top level, outside a document type's subset) the bytes
+  // kept for it, or, for a node the tool added, a new line at its parent's
+  // indent plus one unit. Nothing right after text, which holds those bytes.
+  void lead(const NodeData* n, std::uint32_t level, const Frame* parent) {
+    if (!format_.keepsSpacing || (parent != nullptr && parent->node->kind == NodeKind::DocType)) {
+      indent(level);
+      return;
+    }
+    if (parent == nullptr) return;  // the caller has written it
+    const NodeData* p = parent->node;
+    const std::uint32_t i = parent->next - 1;
+    const bool afterText = i == 0 ? p->text.size > 0 : isText(p->children[i - 1]);
+    if (afterText) return;
+    if (const KeptSpacing* kept = doc_.spacingOf(n)) {
+      out_.put(kept->before.view());
+      return;
+    }
+    const Indent& parentIndent = indents_.back();
+    newLine(parentIndent.kept, parentIndent.extraUnits + 1);
+  }
+
   // "<name attributes>" and the text; "/>" for an empty element below the
-  // top, the end tag right away for one without children.
-  bool openElement(const NodeData* n, std::uint32_t level, bool top) {
-    indent(level);
+  // top, the end tag right away for one without children. In the IDE layout
+  // an empty element that was read keeps its form while it stays empty: a
+  // start and a close tag with the blanks between, or "/>" (the root too).
+  bool openElement(const NodeData* n, bool top) {
     out_.put('<');
     out_.put(n->name.view());
     attributes(n);
-    if (!top && n->text.size == 0 && n->childCount == 0) {
+    const bool empty = n->text.size == 0 && n->childCount == 0;
+    const KeptSpacing* kept = format_.keepsSpacing ? doc_.spacingOf(n) : nullptr;
+    const bool keptPair = empty && kept != nullptr && kept->emptyPair;
+    if (empty && !keptPair && (!top || kept != nullptr)) {
       out_.put("/>");
       return false;
     }
     out_.put('>');
     out_.put(n->text.view());
     if (n->childCount > 0) {
-      out_.put(format_.lineEnd);
+      if (!format_.keepsSpacing) out_.put(format_.lineEnd);
       return true;
     }
+    if (keptPair) out_.put(kept->beforeClose.view());
     endTag(n);
     return false;
   }
 
-  void close(const NodeData* n, std::uint32_t level) {
+  void close(const Frame& f) {
+    const NodeData* n = f.node;
     if (n->kind == NodeKind::DocType) {
       out_.put("]>");
       return;
     }
-    indent(level);
+    if (format_.keepsSpacing)
+      leadClose(f);
+    else
+      indent(f.level);
     endTag(n);
+  }
+
+  // IDE layout, in front of the close tag of an element with children:
+  // nothing after text; the kept bytes when they hold a line break or the
+  // last child is as read; otherwise a new line at the element's indent.
+  void leadClose(const Frame& f) {
+    const NodeData* n = f.node;
+    const NodeData* last = n->children[n->childCount - 1];
+    if (isText(last)) return;
+    const KeptSpacing* kept = doc_.spacingOf(n);
+    if (kept != nullptr && (hasLineBreak(kept->beforeClose.view()) || doc_.spacingOf(last) != nullptr)) {
+      out_.put(kept->beforeClose.view());
+      return;
+    }
+    newLine(indents_.back().kept, indents_.back().extraUnits);
   }
 
   // After a child of f.node (the one before f.next) has been written: a line
   // end unless the child or the one after it is text (every declaration of
-  // a document type's subset gets one).
+  // a document type's subset gets one). The IDE layout puts its line ends in
+  // front of nodes instead (lead).
   void afterChild(const Frame& f) {
     const NodeData* parent = f.node;
+    if (format_.keepsSpacing && parent->kind != NodeKind::DocType) return;
     const std::uint32_t i = f.next - 1;
     const bool nextIsText = i + 1 < parent->childCount && isText(parent->children[i + 1]);
     if (parent->kind == NodeKind::DocType || (!isText(parent->children[i]) && !nextIsText))
       out_.put(format_.lineEnd);
+  }
+
+  // The line end, the kept indent and as many indent units.
+  void newLine(std::string_view indent, std::uint32_t extraUnits) {
+    out_.put(format_.lineEnd);
+    out_.put(indent);
+    for (std::uint32_t u = 0; u < extraUnits; ++u) out_.put(format_.indentUnit);
   }
 
   void endTag(const NodeData* n) {
@@ -236,15 +385,13 @@ class Writer {
     }
   }
 
-  void wrapped(std::uint32_t level, std::string_view before, std::string_view inner, std::string_view after) {
-    indent(level);
+  void wrapped(std::string_view before, std::string_view inner, std::string_view after) {
     out_.put(before);
     out_.put(inner);
     out_.put(after);
   }
 
-  void subsetDeclaration(std::uint32_t level, std::string_view keyword, const NodeData* n) {
-    indent(level);
+  void subsetDeclaration(std::string_view keyword, const NodeData* n) {
     out_.put(keyword);
     out_.put(n->name.view());
     out_.put(' ');
@@ -255,27 +402,45 @@ class Writer {
   // The indent unit once per level, from a run of units grown as deep as needed.
   void indent(std::uint32_t level) {
     const std::size_t size = std::size_t{level} * format_.indentUnit.size();
-    while (indents_.size() < size) indents_ += format_.indentUnit;
-    out_.put(std::string_view(indents_).substr(0, size));
+    while (indentRun_.size() < size) indentRun_ += format_.indentUnit;
+    out_.put(std::string_view(indentRun_).substr(0, size));
   }
 
+  const DocumentData& doc_;
   Output& out_;
   const Format& format_;
   std::vector<Frame> stack_;
-  std::string indents_;
+  std::vector<Indent> indents_;  // IDE layout only
+  std::string indentRun_;
 };
 
 }  // namespace
 
 void writeDocument(const DocumentData& doc, const std::function<void(std::string_view)>& sink) {
+  const bool ide = doc.layout == Layout::Ide;
   const std::string_view mark = markOf(doc.encoding);
-  if (!mark.empty()) sink(mark);
-  const Format& format = formatOf(doc.layout);
+  if (!mark.empty() && (!ide || doc.hadMark)) sink(mark);
+  const Format format = ide ? ideFormat(doc) : doc.layout == Layout::Readable ? kReadable : kCompact;
   Output out(doc.encoding, sink);
-  Writer writer(out, format);
-  for (const NodeData* n : doc.top) {
-    writer.tree(n);
-    out.put(format.topSeparator);
+  Writer writer(doc, out, format);
+  if (!ide) {
+    for (const NodeData* n : doc.top) {
+      writer.tree(n);
+      out.put(format.topSeparator);
+    }
+  } else {
+    // The kept bytes in front of each top-level node and after the last one;
+    // the separator between nodes the tool added and at the end of a file
+    // that was not loaded.
+    for (std::size_t i = 0; i < doc.top.size(); ++i) {
+      const NodeData* n = doc.top[i];
+      if (const KeptSpacing* kept = doc.spacingOf(n))
+        out.put(kept->before.view());
+      else if (i > 0)
+        out.put(format.topSeparator);
+      writer.tree(n);
+    }
+    out.put(doc.keptTail ? doc.tail.view() : format.topSeparator);
   }
   out.finish();
 }

@@ -36,7 +36,25 @@ enum class NodeKind : std::uint8_t {
   Text,
 };
 
-enum class Layout : std::uint8_t { Compact, Readable };
+// How a save lays the document out.
+//   Compact   no line end and no indent inside a top-level node, one LF after
+//             each top-level node (the selection file).
+//   Readable  every element that is not inside mixed text on a line of its
+//             own, two spaces per level, CR LF throughout.
+//   Ide       the development environment's own layout. A file loaded while
+//             the document was already in this layout keeps the bytes between
+//             its nodes as they were read (indents, line ends, the blanks
+//             before and after the root), an element read as a start and an
+//             end tag with only blanks between stays so, and text keeps its
+//             trailing line ends. Nodes the tool adds go on a line of their
+//             own, one indent unit deeper than their parent, with the file's
+//             line end and indent unit (CR LF and four spaces when the file
+//             shows none). Set on a document that was loaded in another
+//             layout, every node counts as added.
+// In the compact and readable layouts a UTF-8, UTF-16 LE or UTF-16 BE file is
+// written with its byte-order mark; in the IDE layout only a file that was
+// read with one gets it.
+enum class Layout : std::uint8_t { Compact, Readable, Ide };
 enum class FileEncoding : std::uint8_t { EightBit, Utf8, Utf16LE, Utf16BE };
 
 // Every failure of a document operation; what() is the message the user sees.

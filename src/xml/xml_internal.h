@@ -76,6 +76,10 @@ struct NodeData {
   NodeData* parent = nullptr;
   std::uint32_t attrCount = 0;
   std::uint32_t childCount = 0;
+  // The blanks the reader found around this node, for the IDE layout: index + 1
+  // into DocumentData::spacing; 0 for a node the tool made (and for every node
+  // read in another layout).
+  std::uint32_t spacing = 0;
   NodeKind kind = NodeKind::Element;
   // Capacity of attrs/children when appendAttribute/appendChild made the
   // array: log2(capacity) + 1. 0 means the array was set from outside and is
@@ -85,6 +89,20 @@ struct NodeData {
 };
 static_assert(sizeof(NodeData) <= 64);
 
+// The bytes around one node as the reader found them (IDE layout only); they
+// point into the document's input buffer.
+struct KeptSpacing {
+  // Between the previous sibling, the parent's start tag or (top level) the
+  // previous top-level node and this node. Empty after a text node, which
+  // holds those bytes itself.
+  HeldText before;
+  // Elements: between the last child and the close tag (between start and
+  // close tag when there is no child).
+  HeldText beforeClose;
+  // Elements read as a start and a close tag with nothing but blanks between.
+  bool emptyPair = false;
+};
+
 struct DocumentData {
   Arena arena;
   ByteBlock input;                // the bytes read (UTF-16 files: converted to UTF-8)
@@ -93,15 +111,27 @@ struct DocumentData {
   FileEncoding encoding = FileEncoding::EightBit;
   bool utf8Flag = false;
   HeldCodec codec = HeldCodec::Windows1252;
+  // The last load found a byte-order mark.
+  bool hadMark = false;
+  // Kept by a load in the IDE layout: the blanks around each node read, and
+  // the bytes after the last top-level node (keptTail: there was a load).
+  std::vector<KeptSpacing> spacing;
+  HeldText tail;
+  bool keptTail = false;
 
   NodeData* newNode(NodeKind kind);
   HeldText hold(std::string_view s);       // copy into the arena
   // parent == nullptr appends a top-level node.
   void appendChild(NodeData* parent, NodeData* child);
   void appendAttribute(NodeData* node, HeldText entry);
+  // The kept spacing of a node; nullptr for a node without.
+  const KeptSpacing* spacingOf(const NodeData* node) const {
+    return node->spacing == 0 ? nullptr : &spacing[node->spacing - 1];
+  }
 
-  // Drops every top-level node and frees all nodes and arena texts at once
-  // (the input buffer stays). Handles on old nodes become invalid.
+  // Drops every top-level node, the kept spacing, and frees all nodes and
+  // arena texts at once (the input buffer stays). Handles on old nodes become
+  // invalid.
   void removeAllTop();
   // Takes the nodes of a removed subtree back for reuse by newNode (no recursion).
   void recycle(NodeData* subtree);

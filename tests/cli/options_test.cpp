@@ -15,7 +15,7 @@ using Args = std::vector<std::string>;
 
 TEST(ParseCommandLine, OptionsWithSeparateOrJoinedValues) {
   const Command c = parseCommandLine({"--data", "media", "--ios-prefix=I\\", "--android-prefix", "",
-                                      "--all", "-q", "--dry-run", "App.dproj"});
+                                      "--all", "-q", "--dry-run", "--ide-layout", "App.dproj"});
   ASSERT_EQ(c.kind, Command::Kind::Run);
   EXPECT_EQ(c.options.project, "App.dproj");
   EXPECT_EQ(c.options.data, "media");
@@ -23,6 +23,7 @@ TEST(ParseCommandLine, OptionsWithSeparateOrJoinedValues) {
   EXPECT_EQ(c.options.androidPrefix, "");  // an empty prefix is a prefix
   EXPECT_TRUE(c.options.all);
   EXPECT_TRUE(c.options.quiet);
+  EXPECT_TRUE(c.options.ideLayout);
   EXPECT_EQ(c.options.mode, RunMode::DryRun);
   EXPECT_FALSE(c.options.targets.has_value());
 }
@@ -34,6 +35,7 @@ TEST(ParseCommandLine, DefaultsAndLastValueWins) {
   EXPECT_FALSE(c.options.iosPrefix.has_value());
   EXPECT_FALSE(c.options.all);
   EXPECT_FALSE(c.options.quiet);
+  EXPECT_FALSE(c.options.ideLayout);
   EXPECT_EQ(parseCommandLine({"App.dproj"}).options.mode, RunMode::Update);
 }
 
@@ -133,6 +135,14 @@ TEST(ApplyOverrides, ReplaceOnlyWhatWasGivenAndTheDataFolderTakesBackslashes) {
   EXPECT_EQ(boxes.data, "assets\\media\\");
   EXPECT_EQ(boxes.ios, "I\\");
   EXPECT_EQ(boxes.android, "x/y");
+  EXPECT_FALSE(boxes.keepIdeLayout);
+  // --ide-layout ticks the box; without it the box stays as the selection file has it.
+  options.ideLayout = true;
+  applyOverrides(options, boxes);
+  EXPECT_TRUE(boxes.keepIdeLayout);
+  options.ideLayout = false;
+  applyOverrides(options, boxes);
+  EXPECT_TRUE(boxes.keepIdeLayout);
 }
 
 TEST(ErrorLine, NamesTheSubjectFirstAndShowsNothingRaw) {

@@ -242,6 +242,50 @@ TEST_F(SyncProgram, OptionsOverrideTheSelectionFileAndAreRecordedInIt) {
   EXPECT_EQ(rootAttribute(zelk, "Android"), "Y\\");
 }
 
+// --ide-layout: the project file keeps its own lines (two-space indents here,
+// inline platforms) but for the entries the update touches; new elements
+// follow the file's indent unit. The selection file remembers the option, so
+// the next run keeps the layout without it.
+TEST_F(SyncProgram, IdeLayoutChangesOnlyTheTouchedEntriesAndIsRemembered) {
+  writeSelection(R"(data="data" iOS="I\" Android="A\")", {"a.png", "images\\b.png"});
+  const RunResult r = run({"--ide-layout"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "1 added, 1 removed, 1 updated, 0 kept\n");
+  auto platform = [](const std::string& name, const std::string& dir, const std::string& file) {
+    return "          <Platform Name=\"" + name + "\">\r\n            <RemoteDir>" + dir +
+           "</RemoteDir>\r\n            <RemoteName>" + file + "</RemoteName>\r\n          </Platform>\r\n";
+  };
+  const std::string expected =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
+      "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
+      "  <PropertyGroup><ProjectVersion>19.5</ProjectVersion></PropertyGroup>\r\n"
+      "  <ProjectExtensions>\r\n"
+      "    <BorlandProject>\r\n"
+      "      <Deployment Version=\"3\">\r\n"
+      "        <DeployFile LocalName=\"data\\images\\b.png\" Configuration=\"Debug\" Class=\"File\">\r\n"
+      "          <Platform Name=\"Android\"><RemoteDir>A\\images\\</RemoteDir><RemoteName>b.png</RemoteName>"
+      "<Overwrite>true</Overwrite></Platform>\r\n" +
+      platform("iOSDevice", "I\\images\\", "b.png") + platform("iOSSimulator", "I\\images\\", "b.png") +
+      "        </DeployFile>\r\n"
+      "        <DeployFile LocalName=\"other\\readme.txt\" Class=\"File\"/>\r\n"
+      "        <DeployFile LocalName=\"data\\a.png\" Class=\"File\">\r\n" +
+      platform("Android", "A\\", "a.png") + platform("iOSDevice", "I\\", "a.png") +
+      platform("iOSSimulator", "I\\", "a.png") +
+      "        </DeployFile>\r\n"
+      "      </Deployment>\r\n"
+      "    </BorlandProject>\r\n"
+      "  </ProjectExtensions>\r\n"
+      "</Project>\r\n";
+  EXPECT_EQ(readBytes(dproj), expected);
+  EXPECT_EQ(rootAttribute(zelk, "layout"), "ide");
+
+  // Remembered: in step, and written again in the same layout.
+  const RunResult again = run({});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "0 added, 0 removed, 0 updated, 2 kept\n");
+  EXPECT_EQ(readBytes(dproj), expected);
+}
+
 TEST_F(SyncProgram, DataFolderIsRelativeToTheProjectWhereverTheProgramRuns) {
   writeSelection(R"(data="data")", {"a.png"});  // no prefix attributes: empty prefixes
   fs::create_directories(scratch.path() / "elsewhere");

@@ -253,6 +253,50 @@ TEST_F(SelectionFileTest, EmptyBoxesGiveAbsentAttributesAndComeBackEmpty) {
   EXPECT_EQ(opened.android, "");
 }
 
+// "Keep IDE layout" is the root attribute layout="ide", written after the
+// four boxes; unticked it is not written at all, so a file of a project that
+// never had it keeps its bytes, and an old file reads as unticked.
+TEST_F(SelectionFileTest, KeepIdeLayoutIsTheLayoutAttribute) {
+  Settings b = boxes();
+  b.keepIdeLayout = true;
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b) + " layout=\"ide\"", "<files/>"));
+  state_.RecordKeepIdeLayout(false);
+  state_.SaveSelection({});
+  EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b), "<files/>"));
+
+  struct Case {
+    const char* what;
+    std::string rootAttributes;
+    bool keep;
+  } cases[] = {
+      {"old file", attributesOf(b), false},
+      {"ticked", attributesOf(b) + " layout=\"ide\"", true},
+      {"first attribute", " layout=\"ide\"" + attributesOf(b), true},
+      {"another layout", attributesOf(b) + " layout=\"readable\"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = file(c.rootAttributes, "<files><file>a.png</file></files>");
+    writeFile(selectionFile(), bytes);
+    Settings opened{project(), "x", "y", "z", !c.keep};
+    WorkingState other;
+    other.SyncProjectSettings(true, opened);
+    EXPECT_EQ(opened.keepIdeLayout, c.keep);
+    // A reload and a save with the box as read leave the bytes as they were.
+    other.SyncProjectSettings(false, opened);
+    other.SaveSelection({"a.png"});
+    if (c.keep || c.rootAttributes == attributesOf(b)) EXPECT_EQ(readFile(selectionFile()), bytes);
+  }
+}
+
+// Nothing is recorded while no selection file is held.
+TEST_F(SelectionFileTest, KeepIdeLayoutNeedsAHeldFile) {
+  state_.RecordKeepIdeLayout(true);
+  EXPECT_FALSE(state_.SelectionDoc);
+  EXPECT_FALSE(fs::exists(selectionFile()));
+}
+
 // ---- what a file may hold ---------------------------------------------------
 
 TEST_F(SelectionFileTest, AFileWithoutFilesElementGetsOneAppended) {

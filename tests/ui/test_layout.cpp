@@ -1,11 +1,13 @@
 // The window as designed: names, texts, geometry and how it follows a resize,
 // tab order, focus, and the error box's text and caption rules.
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "test_suites.h"
@@ -87,7 +89,7 @@ void useSmallFont(TForm1& window) {
 QList<QWidget*> panelControls(TForm1& window) {
   return {window.Label1, window.Edit1,   window.Button1, window.Label2,  window.Edit2,
           window.Button2, window.Label3, window.Edit3,   window.Label4,  window.Edit4,
-          window.Button3, window.Button4, window.Button5, window.Button6};
+          window.Button3, window.Button4, window.Button5, window.CheckBoxIdeLayout, window.Button6};
 }
 
 }  // namespace
@@ -141,7 +143,9 @@ void TestLayout::controlsGrowToTheirTextsAndNeverOverlap() {
   // The smallest window still shows every control whole, side by side.
   window->resize(100, 100);
   QTRY_COMPARE(window->size(), window->minimumSize());
-  for (const QSize size : {window->minimumSize(), QSize(832, 609), QSize(1400, 900)}) {
+  // The designed size, unless the large texts need a wider window.
+  const QSize designed = QSize(832, 609).expandedTo(window->minimumSize());
+  for (const QSize size : {window->minimumSize(), designed, QSize(1400, 900)}) {
     window->resize(size);
     QTRY_COMPARE(window->size(), size);
     for (QWidget* control : controls) {
@@ -173,7 +177,8 @@ void TestLayout::tabOrderAndInitialFocus() {
   Window window(*desktop_);
   const QList<QWidget*> expected = {window->Edit1,   window->Button1, window->Edit2,   window->Button2,
                                     window->Edit3,   window->Edit4,   window->Button3, window->Button4,
-                                    window->Button5, window->Button6, window->VirtualStringTree1};
+                                    window->Button5, window->CheckBoxIdeLayout, window->Button6,
+                                    window->VirtualStringTree1};
   QList<QWidget*> chain;
   QWidget* widget = window->Edit1;
   do {
@@ -188,6 +193,27 @@ void TestLayout::tabOrderAndInitialFocus() {
   QApplication::setActiveWindow(window.get());
   QVERIFY(QTest::qWaitForWindowActive(window.get()));
   QCOMPARE(QApplication::focusWidget(), window->VirtualStringTree1);
+}
+
+// Left of Update DPROJ, on its middle line, its whole text shown, unticked at
+// first; it keeps its place beside the button when the window grows.
+void TestLayout::keepIdeLayoutStandsBesideUpdate() {
+  Window window(*desktop_);
+  QCheckBox* box = window->findChild<QCheckBox*>(QStringLiteral("CheckBoxIdeLayout"));
+  QCOMPARE(box, window->CheckBoxIdeLayout);
+  QCOMPARE(box->text(), QStringLiteral("Keep IDE layout"));
+  QVERIFY(!box->isChecked());
+  for (const QSize size : {QSize(832, 609), QSize(1032, 709)}) {
+    window->resize(size);
+    QTRY_COMPARE(window->size(), size);
+    const QRect button = window->Button6->geometry();
+    const QRect rect = box->geometry();
+    QVERIFY(rect.right() < button.left());
+    QVERIFY(button.left() - rect.right() <= 8);
+    QVERIFY(std::abs(rect.center().y() - button.center().y()) <= 1);
+    QVERIFY(rect.width() >= box->sizeHint().width());
+    QVERIFY(rect.left() > window->Button5->geometry().right());
+  }
 }
 
 void TestLayout::errorBoxText_data() {

@@ -34,6 +34,7 @@ class TestLayout : public WindowTestBase {
   void geometryFollowsTheWindowSize();
   void controlsGrowToTheirTextsAndNeverOverlap();
   void tabOrderAndInitialFocus();
+  void keepIdeLayoutStandsBesideUpdate();
   void errorBoxText_data();
   void errorBoxText();
   void errorBoxCaption_data();
@@ -57,6 +58,7 @@ class TestWorkflow : public WindowTestBase {
   void bulkButtonsFromTheLastEntryUnderItsParent();
   void reloadKeepsTheTicks();
   void updateWritesTheProjectFileAndABackup();
+  void keepIdeLayoutIsRememberedPerProject();
   void closeAndStartAgain();
   void openDataFolderRebuildsTheTree();
   void openSavesTheOldTicksThenTakesUpTheNewProject();

@@ -1,6 +1,7 @@
 // The window's workflow on real folders: opening projects, ticking, reload,
 // update, and what survives closing and starting again.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QIcon>
@@ -326,6 +327,36 @@ void TestWorkflow::updateWritesTheProjectFileAndABackup() {
   // The ticks went to the selection file first; the tree is not rebuilt.
   QVERIFY(readFile(demo.selectionFile()).find("<file>a.txt</file>") != std::string::npos);
   QVERIFY(window.isTicked("a.txt"));
+}
+
+// A click on the box is recorded in the project's selection file; the update
+// then keeps the project file's own layout, and the box comes back ticked
+// with the project.
+void TestWorkflow::keepIdeLayoutIsRememberedPerProject() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  {
+    Window window(*desktop_);
+    QVERIFY(!window->CheckBoxIdeLayout->isChecked());
+    QTest::mouseClick(window->CheckBoxIdeLayout, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(4, window->CheckBoxIdeLayout->height() / 2));
+    QVERIFY(window->CheckBoxIdeLayout->isChecked());
+    window.clickCheckBox("a.txt");
+    window->Button6->click();
+    QVERIFY(desktop_->errors.empty());
+    const std::string project = readFile(demo.dproj);
+    // The lines the update did not touch keep their four-space indents and CR LF.
+    QVERIFY2(project.find("\r\n    <PropertyGroup>\r\n        <MainSource>Demo.dpr</MainSource>\r\n") !=
+                 std::string::npos,
+             project.c_str());
+    QVERIFY2(project.find("\r\n                <DeployFile LocalName=\"data\\a.txt\" Class=\"File\">\r\n") !=
+                 std::string::npos,
+             project.c_str());
+    QVERIFY(readFile(demo.selectionFile()).find(" layout=\"ide\"") != std::string::npos);
+    QVERIFY(window.close());
+  }
+  Window window(*desktop_);
+  QVERIFY(window->CheckBoxIdeLayout->isChecked());
 }
 
 void TestWorkflow::closeAndStartAgain() {

@@ -1,11 +1,15 @@
 // Real project files: an update whose selection holds exactly the files of
 // the project's own File entries keeps every entry and changes only their
-// platforms and the layout; a second update leaves the bytes as they are.
+// platforms and the layout; a second update leaves the bytes as they are. In
+// the IDE's own layout an update changes only the lines of the entries it
+// adds, removes or changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -176,6 +180,107 @@ TEST(Corpus, DryRunAndRealWriteAgree) {
     EXPECT_EQ(inMemory.changes.size(), inMemory.added + inMemory.removed + inMemory.updated);
     for (std::size_t i = 0; i < dry.changes.size(); ++i)
       EXPECT_EQ(describeChange(dry.changes[i]), describeChange(inMemory.changes[i]));
+  }
+  EXPECT_GT(tried, 0);
+}
+
+// --- The IDE layout --------------------------------------------------------------
+
+// A file's lines, each with its line end (a bare LF inside CDATA ends a line too).
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t lf = text.find('\n', start);
+    const std::size_t end = lf == std::string::npos ? text.size() : lf + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+// The LocalName of the DeployFile whose start tag begins on the line, with
+// its references resolved; nothing when no DeployFile starts there.
+std::optional<std::string> entryStartingOn(const std::string& line) {
+  const std::size_t tag = line.find("<DeployFile ");
+  if (tag == std::string::npos) return std::nullopt;
+  const std::size_t value = line.find("LocalName=\"", tag);
+  if (value == std::string::npos) return std::string();
+  const std::size_t begin = value + 11;
+  std::string name = line.substr(begin, line.find('"', begin) - begin);
+  for (const auto& [reference, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
+                                             {"&apos;", "'"}, {"&amp;", "&"}})
+    for (std::size_t at = name.find(reference); at != std::string::npos; at = name.find(reference, at + 1))
+      name.replace(at, std::strlen(reference), character);
+  return name;
+}
+
+// The lines outside the entries whose LocalName is touched, each with its
+// number in the file (from 1).
+std::vector<std::pair<std::size_t, std::string>> untouchedLines(const std::vector<std::string>& lines,
+                                                                const std::set<std::string>& touched) {
+  std::vector<std::pair<std::size_t, std::string>> kept;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::optional<std::string> name = entryStartingOn(lines[i]);
+    if (name && touched.count(*name)) {
+      // Up to the end of the entry: the line of its short start tag, or of its close tag.
+      const std::size_t gt = lines[i].find('>', lines[i].find("<DeployFile "));
+      if (gt == std::string::npos || lines[i][gt - 1] != '/')
+        while (i < lines.size() && lines[i].find("</DeployFile>") == std::string::npos) ++i;
+      continue;
+    }
+    kept.emplace_back(i + 1, lines[i]);
+  }
+  return kept;
+}
+
+// Entries go (every other one under the data root), stay with new platforms,
+// and come (two new files); a line diff of the file before and after the
+// update shows only lines inside those entries: the other lines are the same,
+// in the same order.
+TEST(Corpus, IdeLayoutChangesOnlyTheLinesOfTouchedEntries) {
+  int tried = 0;
+  for (const auto& file : corpusFiles()) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string original = readFile(file);
+    xml::Document document;
+    document.loadBytes(original);
+    const std::vector<std::string> names = fileEntryNames(deploymentSection(document));
+    if (names.empty()) continue;
+    ++tried;
+    DeployOptions options{commonRoot(names), defaultTargets("StartUp\\Documents\\", "assets\\internal\\")};
+    options.layout = xml::Layout::Ide;
+    std::set<std::string> underRoot;
+    for (const std::string& name : names)
+      if (startsWith(name, options.dataRoot, false)) underRoot.insert(name.substr(options.dataRoot.size()));
+    SelectionList selection;
+    bool take = false;
+    for (const std::string& path : underRoot)
+      if ((take = !take)) selection.Add(path);
+    selection.Add("added\\new one.png");
+    selection.Add("b & c.png");
+
+    TempFolder dir;
+    writeFile(dir.path() / "P.dproj", original);
+    const DeployReport report = reconcileProjectFile(dir.text("P.dproj"), selection, options);
+    const std::string written = readFile(dir.path() / "P.dproj");
+    EXPECT_EQ(report.added, 2u);
+    std::set<std::string> touched;
+    for (const DeployChange& change : report.changes) touched.insert(change.localName);
+
+    const auto before = untouchedLines(linesOf(original), touched);
+    const auto after = untouchedLines(linesOf(written), touched);
+    const std::size_t common = std::min(before.size(), after.size());
+    std::size_t i = 0;
+    while (i < common && before[i].second == after[i].second) ++i;
+    if (i < common || before.size() != after.size()) {
+      ADD_FAILURE() << "first line changed outside the touched entries: line " << (i < before.size() ? before[i].first : 0)
+                    << " before, line " << (i < after.size() ? after[i].first : 0) << " after: \""
+                    << (i < after.size() ? after[i].second : std::string()) << "\"";
+    }
+    // The entries the update added are there, laid out as the environment writes them.
+    EXPECT_NE(written.find("<DeployFile LocalName=\"" + options.dataRoot + "b &amp; c.png\" Class=\"File\">"),
+              std::string::npos);
   }
   EXPECT_GT(tried, 0);
 }

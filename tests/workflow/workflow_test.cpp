@@ -407,6 +407,57 @@ TEST_F(WorkflowTest, UpdateSavesTheTicksBacksUpAndRewritesTheProjectFile) {
   EXPECT_EQ(view->resets, resets);
 }
 
+// "Keep IDE layout": the update writes the project file in the IDE's own
+// layout, so that only the entries it touches change; the box is remembered
+// in the project's selection file and comes back with the project.
+TEST_F(WorkflowTest, KeepIdeLayoutChangesOnlyTheTouchedEntriesAndIsRemembered) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  const Project other = makeProject(root() / "Other", "Other", kDemoFiles);
+  writeSelectionFile(other, "data", "StartUp\\Documents\\", "assets\\internal\\", {});
+  config_.remember(demo.dproj);
+  start();
+  EXPECT_FALSE(view->keepIde);
+  view->keepIde = true;
+  workflow->KeepIdeLayoutClick();
+  tick("a.txt");
+  workflow->Button6Click();
+  EXPECT_TRUE(view->errors.empty());
+  std::string expected = dprojText("Demo");
+  const std::string oldLine = "                <DeployFile LocalName=\"data\\old.txt\" Class=\"File\"/>\r\n";
+  expected.erase(expected.find(oldLine), oldLine.size());
+  std::string added = "                <DeployFile LocalName=\"data\\a.txt\" Class=\"File\">\r\n";
+  for (const auto& [platform, dir] : {std::pair<std::string, std::string>{"Android", "assets\\internal\\"},
+                                             {"iOSDevice", "StartUp\\Documents\\"},
+                                             {"iOSSimulator", "StartUp\\Documents\\"}})
+    added += "                    <Platform Name=\"" + platform + "\">\r\n                        <RemoteDir>" + dir +
+             "</RemoteDir>\r\n                        <RemoteName>a.txt</RemoteName>\r\n                    </Platform>\r\n";
+  added += "                </DeployFile>\r\n";
+  expected.insert(expected.find("            </Deployment>"), added);
+  EXPECT_EQ(readFile(demo.dproj), expected);
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), " layout=\"ide\"")) << readFile(demo.selectionFile());
+
+  // Another project whose selection file lacks the attribute unticks the
+  // box; back on the first one it is ticked again.
+  view->choose(other.dproj);
+  workflow->Button1Click();
+  EXPECT_FALSE(view->keepIde);
+  EXPECT_FALSE(contains(readFile(other.selectionFile()), "layout"));
+  EXPECT_TRUE(workflow->FormClose());
+  config_.remember(demo.dproj);
+  restart();
+  start();
+  EXPECT_TRUE(view->keepIde);
+
+  // Unticked, the update writes the readable layout again and the selection
+  // file forgets the box.
+  view->keepIde = false;
+  workflow->KeepIdeLayoutClick();
+  workflow->Button6Click();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_TRUE(contains(readFile(demo.dproj), "\r\n  <PropertyGroup>\r\n"));
+  EXPECT_FALSE(contains(readFile(demo.selectionFile()), "layout"));
+}
+
 // An update runs only on the project whose data folder the tree shows.
 struct RefusedUpdate {
   const char* name;

@@ -93,6 +93,7 @@ class FakeView : public WindowView, public SelectionTree::Listener {
                                       {Box::Data, "data"},
                                       {Box::IosPrefix, "StartUp\\Documents\\"},
                                       {Box::AndroidPrefix, "assets\\internal\\"}};
+  bool keepIde = false;  // the "Keep IDE layout" check box
   std::deque<std::optional<FileDialogChoice>> fileAnswers;  // nothing queued: cancelled
   std::vector<FileDialog> fileDialogs;                      // as shown, at each use
   std::deque<std::optional<std::string>> folderAnswers;     // nothing queued: cancelled
@@ -116,6 +117,8 @@ class FakeView : public WindowView, public SelectionTree::Listener {
 
   std::string boxText(Box box) const override { return boxes.at(box); }
   void setBoxText(Box box, const std::string& text) override { boxes[box] = text; }
+  bool keepIdeLayout() const override { return keepIde; }
+  void setKeepIdeLayout(bool keep) override { keepIde = keep; }
   void showTree(bool fromTop) override {
     ++treeShown;
     shownFromTop = fromTop;
