@@ -512,7 +512,7 @@ TEST_F(SyncProgram, AnUnreadableFolderIsRefusedAndNothingIsWritten) {
         if (!user.ok()) GTEST_SKIP() << "cannot give up root's rights here";
         std::error_code ec;
         fs::directory_iterator probe(images, ec);
-        // Wine keeps a folder's access list but does not check it.
+        // Under wine the folder stays readable whatever its access list says.
         if (!ec) GTEST_SKIP() << "the folder stays readable for this user";
         status = runCommandLine(args, out, err);
       }
