@@ -26,8 +26,9 @@ int ntfsCompare(std::string_view a, std::string_view b);
 // UTF-16 units.
 void sortInNtfsOrder(FolderListing& listing);
 
-// The upper case of one UTF-16 code unit by the system's simple case mapping;
-// surrogates and units without an upper case stay as they are. Platform code.
+// Each UTF-16 code unit upper-cased on its own by Unicode's simple case
+// mapping (one table, the same on every system); surrogates and units
+// without a single-unit upper case stay as they are.
 void upcaseUnits(std::u16string& units);
 
 }  // namespace quorvane

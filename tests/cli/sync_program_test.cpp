@@ -5,7 +5,10 @@
 #include <map>
 #include <sstream>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#include <sddl.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -411,7 +414,7 @@ TEST_F(SyncProgram, AnUpdateWithoutABackupWarnsAndSucceeds) {
   const RunResult r = run({"--all"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "2 added, 1 removed, 1 updated, 0 kept\n");
-  const std::string start = "quorvane-sync: " + pathText(proj / "backup.dproj") + "/App.dproj-";
+  const std::string start = "quorvane-sync: " + pathText(proj / "backup.dproj" / "App.dproj-");
 #ifdef _WIN32
   const std::string reason = systemErrorMessage(3);  // ERROR_PATH_NOT_FOUND
 #else
@@ -492,34 +495,80 @@ TEST_F(SyncProgram, AllLeavesOutLinksToNothingAndPipes) {
 }
 #endif
 
+// Takes every right to a folder away for as long as the object lives: its
+// permission bits on POSIX (they hold for an ordinary user only), an access
+// list denying everyone everything on Windows. Whether the folder really
+// became unreadable is for the caller to find out.
+class LockedFolder {
+ public:
+  explicit LockedFolder(fs::path folder) : folder_(std::move(folder)) {
+#ifdef _WIN32
+    setAccessList(L"D:P(D;OICI;FA;;;WD)");
+#else
+    fs::permissions(folder_, fs::perms::none);
+#endif
+  }
+  ~LockedFolder() {
+#ifdef _WIN32
+    setAccessList(L"D:P(A;OICI;FA;;;WD)");  // the owner may always change the list back
+#else
+    fs::permissions(folder_, fs::perms::owner_all);
+#endif
+  }
+  LockedFolder(const LockedFolder&) = delete;
+  LockedFolder& operator=(const LockedFolder&) = delete;
+
+ private:
+#ifdef _WIN32
+  void setAccessList(const wchar_t* sddl) const {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr)) return;
+    SetFileSecurityW(folder_.c_str(), DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+  }
+#endif
+  fs::path folder_;
+};
+
 // A sub-folder that cannot be read would drop the entries of its files: the
 // run refuses in every mode, names the folder and writes nothing. It runs in
 // this process, as an ordinary user when the tests run as root.
 TEST_F(SyncProgram, AnUnreadableFolderIsRefusedAndNothingIsWritten) {
+#ifdef _WIN32
+  const int accessDenied = 5;  // ERROR_ACCESS_DENIED
+#else
+  const int accessDenied = EACCES;
+#endif
   writeSelection(R"(data="data")", {"a.png", "images\\b.png"});
   const auto before = snapshot(proj);
-  fs::permissions(proj / "data" / "images", fs::perms::none);
+  const fs::path images = proj / "data" / "images";
   const fs::path saved = fs::current_path();
-  for (const char* mode : {"", "--check", "--dry-run"}) {
-    std::vector<std::string> args;
-    if (*mode) args.push_back(mode);
-    args.push_back(pathText(dproj));
-    std::ostringstream out, err;
-    int status = -1;
-    {
-      testing_support::AsOrdinaryUser user;
-      if (!user.ok()) GTEST_SKIP() << "cannot give up root's rights here";
-      status = runCommandLine(args, out, err);
+  {
+    LockedFolder locked(images);
+    for (const char* mode : {"", "--check", "--dry-run"}) {
+      std::vector<std::string> args;
+      if (*mode) args.push_back(mode);
+      args.push_back(pathText(dproj));
+      std::ostringstream out, err;
+      int status = -1;
+      {
+        testing_support::AsOrdinaryUser user;
+        if (!user.ok()) GTEST_SKIP() << "cannot give up root's rights here";
+        std::error_code ec;
+        fs::directory_iterator probe(images, ec);
+        // Under wine the folder stays readable whatever its access list says.
+        if (!ec) GTEST_SKIP() << "the folder stays readable for this user";
+        status = runCommandLine(args, out, err);
+      }
+      fs::current_path(saved);
+      EXPECT_EQ(status, 3) << mode;
+      EXPECT_EQ(out.str(), "") << mode;
+      EXPECT_EQ(err.str(), "quorvane-sync: " + pathText(images) + ": the folder cannot be read (" +
+                               systemErrorMessage(accessDenied) +
+                               "); nothing was written, since the entries of its files would have been removed.\n")
+          << mode;
     }
-    fs::current_path(saved);
-    EXPECT_EQ(status, 3) << mode;
-    EXPECT_EQ(out.str(), "") << mode;
-    EXPECT_EQ(err.str(), "quorvane-sync: " + pathText(proj / "data" / "images") + ": the folder cannot be read (" +
-                             systemErrorMessage(EACCES) +
-                             "); nothing was written, since the entries of its files would have been removed.\n")
-        << mode;
   }
-  fs::permissions(proj / "data" / "images", fs::perms::owner_all);
   EXPECT_EQ(snapshot(proj), before);
   EXPECT_EQ(readBytes(dproj), kProject);
 }

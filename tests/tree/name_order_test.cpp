@@ -4,6 +4,13 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unicode/uchar.h>
+#include <unicode/uversion.h>
+
+#include <cstring>
+#endif
+
 #include "tree/folder_listing.h"
 #include "tree/name_order.h"
 
@@ -36,12 +43,36 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"file10", "file9", -1},              // no number sense
                       OrderCase{"\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", 0},  // beyond ASCII too
                       OrderCase{"\xcf\x83", "\xcf\x82", 0},          // both sigmas upper-case alike
+                      OrderCase{"\xc3\xbf", "\xc5\xb8", 0},          // y with diaeresis, far from its capital
+                      OrderCase{"\xc4\x81", "\xc4\x80", 0},          // every other unit a capital
+                      OrderCase{"\xc7\x86", "\xc7\x84", 0},          // dz with caron
+                      OrderCase{"\xc9\x90", "\xe2\xb1\xaf", 0},      // turned a: its capital lies beyond
                       OrderCase{"\xc3\x9f", "ss", 1},                // sharp s has no single upper unit
                       OrderCase{"\xc3\xa9", "z", 1},                 // letters beyond ASCII after "Z"
                       // UTF-16 units, not code points: a surrogate pair (U+1F600)
                       // sorts before U+E000.
                       OrderCase{"\xf0\x9f\x98\x80", "\xee\x80\x80", -1},
                       OrderCase{"a\xff", "a\xfe", 1}));              // stray bytes stay apart
+
+#ifndef _WIN32
+// The mapping's table against ICU's simple upper case, for every unit of the
+// Unicode version the table was made from (later versions add letters).
+TEST(NtfsOrder, UpperCaseIsUnicodesSimpleMapping) {
+  const UVersionInfo made = {15, 0, 0, 0};
+  for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+    if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+    UVersionInfo age;
+    u_charAge(static_cast<UChar32>(unit), age);
+    if (std::memcmp(age, made, sizeof age) > 0) continue;
+    const UChar32 upper = u_toupper(static_cast<UChar32>(unit));
+    const char16_t expected =
+        upper <= 0xFFFF && (upper < 0xD800 || upper > 0xDFFF) ? static_cast<char16_t>(upper) : static_cast<char16_t>(unit);
+    std::u16string units(1, static_cast<char16_t>(unit));
+    upcaseUnits(units);
+    EXPECT_EQ(static_cast<unsigned>(units[0]), static_cast<unsigned>(expected)) << std::hex << unsigned(unit);
+  }
+}
+#endif
 
 TEST(NtfsOrder, SortingAListingKeepsEachItemsNameAndKind) {
   FolderListing listing;

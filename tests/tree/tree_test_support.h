@@ -11,11 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tree/selection_tree.h"
 
 namespace quorvane::testing_support {
 
 namespace fs = std::filesystem;
+
+// The file system path of a name given in UTF-8. On Windows a narrow string
+// would be read in the ANSI code page, so the tool's own conversion is used;
+// on POSIX the bytes go through as they are (fsPath would turn a backslash
+// into a separator, and some tests make names holding one on purpose).
+inline fs::path diskPath(const std::string& utf8) {
+#ifdef _WIN32
+  return fsPath(utf8);
+#else
+  return fs::path(utf8);
+#endif
+}
 
 // A fresh folder under the system's temporary folder, removed again at the end;
 // the current directory is put back as it was.
@@ -41,15 +54,15 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const fs::path& root() const { return root_; }
-  fs::path operator/(const std::string& relative) const { return root_ / relative; }
+  fs::path operator/(const std::string& relative) const { return root_ / diskPath(relative); }
 
   // Makes a file (and the folders above it) at a path relative to the root.
   void file(const std::string& relative, const std::string& content = "x") const {
-    fs::path path = root_ / relative;
+    fs::path path = root_ / diskPath(relative);
     fs::create_directories(path.parent_path());
     std::ofstream(path) << content;
   }
-  void folder(const std::string& relative) const { fs::create_directories(root_ / relative); }
+  void folder(const std::string& relative) const { fs::create_directories(root_ / diskPath(relative)); }
 
  private:
   fs::path saved_;

@@ -359,7 +359,8 @@ TEST_F(Win32WindowTest, ErrorsShowInTheSystemErrorBoxAndAFailedCloseKeepsTheWind
   click(form->Button3);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].caption, L"test_win32");
-  EXPECT_EQ(errors[0].text, L"File not found.");
+  // The message, and on a second line the folder it concerns.
+  EXPECT_EQ(errors[0].text, L"File not found.\n" + (demo_.parent_path() / "no such folder").wstring());
   EXPECT_TRUE(errors[0].errorIcon);
   EXPECT_EQ(sorted(shownPaths()), kDemoPaths);  // the tree as it was
 

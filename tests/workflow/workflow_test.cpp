@@ -8,7 +8,9 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 
+#include "platform/files.h"
 #include "update/backup.h"
 #include "update/update_dproj.h"
 #include "workflow/error_box.h"
@@ -529,10 +531,15 @@ TEST_F(WorkflowTest, StatusLineTellsWhatAnUpdateWroteAndItsBackup) {
   EXPECT_TRUE(fs::exists(demo.backupFolder() / backup));
 
   // The same moment again: the copy exists and is not replaced, which the
-  // line tells; the entries are now in step.
+  // line tells in the system's words; the entries are now in step.
+#ifdef _WIN32
+  const int exists = 183;  // ERROR_ALREADY_EXISTS
+#else
+  const int exists = EEXIST;
+#endif
   workflow->Button6Click();
   EXPECT_EQ(view->status(), "Demo.dproj: 0 added, 0 removed, 0 updated, 2 kept; no backup could be made (" +
-                                std::make_error_code(std::errc::file_exists).message() + "); " + time);
+                                systemErrorMessage(exists) + "); " + time);
 
   // A reload tells the files and ticks it found.
   workflow->Button3Click();
