@@ -605,6 +605,14 @@ void makeReadOnly(const fs::path& file) {
                   fs::perm_options::remove);
 }
 
+// The reload's message when the data folder is a file.
+#ifdef _WIN32
+// The system's "not a directory" (267) has no message of its own.
+constexpr const char* kNotAFolderMessage = "I/O error 267.";
+#else
+constexpr const char* kNotAFolderMessage = "Invalid filename.";
+#endif
+
 enum class Expect { Exactly, LoadError, SaveError };
 
 struct BrokenInput {
@@ -659,13 +667,7 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::remove_all(p / "data");
                       writeBytes(p / "data", "a file");
                     },
-                    3, Expect::Exactly, "data",
-#ifdef _WIN32
-                    // The system's "not a directory" (267) has no message of its own.
-                    "I/O error 267."},
-#else
-                    "Invalid filename."},
-#endif
+                    3, Expect::Exactly, "data", kNotAFolderMessage},
         BrokenInput{"MalformedSelectionFile",
                     [](const fs::path& p) { writeBytes(p / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>"); }, 3,
                     Expect::LoadError, "App.ZELK", ""},
