@@ -102,6 +102,7 @@ void TForm1::createControls() {
   auto edit = [this](const char* name, const char* text) {
     auto* control = new QLineEdit(QString::fromUtf8(text), Panel1);
     control->setObjectName(QString::fromLatin1(name));
+    control->setCursorPosition(0);  // a box narrower than its text shows its start
     return control;
   };
   auto button = [this](const char* name, const char* caption) {
@@ -391,7 +392,9 @@ std::string TForm1::boxText(Box which) const { return toText(box(which)->text())
 void TForm1::setBoxText(Box which, const std::string& text) {
   QLineEdit* edit = box(which);
   const QString value = fromText(text);
-  if (edit->text() != value) edit->setText(value);
+  if (edit->text() == value) return;
+  edit->setText(value);
+  edit->setCursorPosition(0);
 }
 
 std::vector<std::string> TForm1::tickedTargets() const {

@@ -33,6 +33,7 @@ class TestLayout : public WindowTestBase {
   void geometryFollowsTheWindowSize_data();
   void geometryFollowsTheWindowSize();
   void controlsGrowToTheirTextsAndNeverOverlap();
+  void targetControlsBesideThePrefixBoxes();
   void tabOrderAndInitialFocus();
   void errorBoxText_data();
   void errorBoxText();
@@ -69,6 +70,7 @@ class TestWorkflow : public WindowTestBase {
   void droppedProjectFileIsOpened();
   void openShowsTheTreeFromItsTop();
   void failedCloseAsksWhetherToCloseWithoutSaving();
+  void targetsFollowTheProjectAndGoIntoTheUpdate();
 };
 
 class TestErrors : public WindowTestBase {
