@@ -8,4 +8,8 @@ namespace quorvane::cli {
 // The arguments after the program name.
 std::vector<std::string> commandLineArguments(int argc, char** argv);
 
+// Standard output and error pass the program's bytes unchanged: a line ends
+// in LF on every system (Windows would otherwise turn it into CR LF).
+void useBinaryStandardStreams();
+
 }  // namespace quorvane::cli

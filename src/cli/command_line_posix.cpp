@@ -10,4 +10,6 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
   return args;
 }
 
+void useBinaryStandardStreams() {}  // POSIX streams never translate line ends
+
 }  // namespace quorvane::cli

@@ -3,15 +3,16 @@
 #include "command_line.h"
 
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
+
+#include <cstdio>
+
 #include "platform/wide_text_win.h"
 
 namespace quorvane::cli {
-namespace {
-
-
-}  // namespace
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
   int count = 0;
@@ -24,6 +25,13 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
   for (int i = 1; i < count; ++i) args.push_back(utf8Text(wide[i]));
   LocalFree(wide);
   return args;
+}
+
+void useBinaryStandardStreams() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace quorvane::cli

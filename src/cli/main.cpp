@@ -6,5 +6,6 @@
 
 int main(int argc, char** argv) {
   using namespace quorvane::cli;
+  useBinaryStandardStreams();
   return runCommandLine(commandLineArguments(argc, argv), std::cout, std::cerr);
 }

@@ -23,12 +23,22 @@ LPCWSTR localeName() {
   return name.empty() ? LOCALE_NAME_USER_DEFAULT : name.c_str();
 }
 
-
+// The text in UTF-16 for the system's comparison. A byte that is not UTF-8
+// becomes U+FFFD, which the system's sort ignores: it is given a private-use
+// character instead, so that a.png and a<bad byte>.png stay apart.
+std::wstring collationText(std::string_view text) {
+  std::wstring units = wideText(text);
+  const int size = static_cast<int>(text.size());
+  if (!text.empty() && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0) == 0)
+    for (wchar_t& c : units)
+      if (c == 0xFFFD) c = 0xE000;
+  return units;
+}
 
 }  // namespace
 
 int collateCompare(std::string_view a, std::string_view b) {
-  const std::wstring wa = wideText(a), wb = wideText(b);
+  const std::wstring wa = collationText(a), wb = collationText(b);
   const int r = CompareStringEx(localeName(), NORM_IGNORECASE, wa.c_str(), static_cast<int>(wa.size()),
                                 wb.c_str(), static_cast<int>(wb.size()), nullptr, nullptr, 0);
   if (r == 0) return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
@@ -36,7 +46,7 @@ int collateCompare(std::string_view a, std::string_view b) {
 }
 
 std::string collationKey(std::string_view text) {
-  const std::wstring units = wideText(text);
+  const std::wstring units = collationText(text);
   // An empty text is passed as a terminated empty string: a length of zero is
   // refused by the system.
   const int length = units.empty() ? -1 : static_cast<int>(units.size());

@@ -1,7 +1,9 @@
 #pragma once
 // The memory of the last project: text values by section and ident, kept for
 // the current user. On Windows the registry (the key Software\Quorvane of
-// HKEY_CURRENT_USER, one sub-key per section, string values); elsewhere the file
+// HKEY_CURRENT_USER, one sub-key per section, string values; the environment
+// variable QUORVANE_REGISTRY_KEY, when set, names another key than Quorvane
+// under HKEY_CURRENT_USER\Software); elsewhere the file
 // registry.ini in the tool's configuration folder ($QUORVANE_CONFIG_DIR, else
 // $XDG_CONFIG_HOME/Quorvane, else ~/.config/Quorvane), one [section] per
 // section and ident=value lines.

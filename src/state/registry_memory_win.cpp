@@ -1,8 +1,11 @@
 // The registry memory in the current user's registry: the product key
 // HKEY_CURRENT_USER\Software\Quorvane, one sub-key per section, one string
-// value per ident.
+// value per ident. The environment variable QUORVANE_REGISTRY_KEY, when set
+// and not empty, names another key under HKEY_CURRENT_USER\Software (the
+// tests use it so that they never touch the user's own).
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,9 +16,10 @@ namespace quorvane {
 
 namespace {
 
-constexpr const wchar_t* kProductKey = L"Software\\Quorvane";
-
-
+std::wstring productKey() {
+  const wchar_t* other = _wgetenv(L"QUORVANE_REGISTRY_KEY");
+  return std::wstring(L"Software\\") + (other && *other ? other : L"Quorvane");
+}
 
 class KeyHandle {
  public:
@@ -43,7 +47,7 @@ struct RegistryMemory::Impl {
 
 RegistryMemory::RegistryMemory() : impl_(std::make_unique<Impl>()) {
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, kProductKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, productKey().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                       nullptr, &key, nullptr) == ERROR_SUCCESS) {
     impl_->root = key;
     impl_->ownsRoot = true;

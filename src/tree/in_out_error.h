@@ -19,10 +19,16 @@ class InOutError : public std::runtime_error {
   int code_;
 };
 
-// The code for a failed directory change: the Windows error code itself, and on
-// POSIX the errno mapped onto the Windows codes that have a message of their
-// own (ENOENT 2, ENOTDIR and ENAMETOOLONG 3, EMFILE and ENFILE 4, EACCES and
-// EPERM 5, ENOSPC 101); any other errno is kept as it is.
+// The code for a failed directory change on POSIX: the errno mapped onto the
+// Windows codes that have a message of their own (ENOENT 2, ENOTDIR and
+// ENAMETOOLONG 3, EMFILE and ENFILE 4, EACCES and EPERM 5, ENOSPC 101); any
+// other errno is kept as it is.
 int inOutErrorCode(const std::error_code& error);
+
+// Makes the folder (a path text of the tool, UTF-8) the process's current
+// directory. 0 when done, else the code of the failure: on Windows the
+// system's own error code (GetLastError of SetCurrentDirectoryW), on POSIX
+// inOutErrorCode of the errno.
+int setCurrentDirectory(const std::string& folder);
 
 }  // namespace quorvane

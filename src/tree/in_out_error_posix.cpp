@@ -2,9 +2,11 @@
 // errno values that have a code of their own are mapped to it, the others
 // are reported with their errno value.
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 #include "in_out_error.h"
+#include "platform/files.h"
 
 namespace quorvane {
 
@@ -20,6 +22,12 @@ int inOutErrorCode(const std::error_code& error) {
     case ENOSPC: return 101;
     default: return error.value();
   }
+}
+
+int setCurrentDirectory(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::current_path(fsPath(folder), ec);
+  return ec ? inOutErrorCode(ec) : 0;
 }
 
 }  // namespace quorvane

@@ -34,9 +34,7 @@ void rebuild(SelectionTree& tree, const SelectionList& selection) {
 
 void changeDirectory(const std::string& path) {
   if (path.empty()) return;  // an empty folder part or data box: stay where we are
-  std::error_code ec;
-  std::filesystem::current_path(fsPath(path), ec);
-  if (ec) throw InOutError(inOutErrorCode(ec));
+  if (const int code = setCurrentDirectory(path)) throw InOutError(code);
 }
 
 bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree) {

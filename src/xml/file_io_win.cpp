@@ -39,10 +39,15 @@ class Handle {
   HANDLE h_;
 };
 
+// The attributes a replaced file keeps.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 // Refuses a target that cannot be written (read-only, locked by another
-// program, a folder), before anything changes. True when the file exists.
-bool checkTarget(const std::filesystem::path& target, const std::string& path) {
-  DWORD attrs = GetFileAttributesW(target.c_str());
+// program, a folder), before anything changes. True when the file exists;
+// attrs then holds its attributes.
+bool checkTarget(const std::filesystem::path& target, const std::string& path, DWORD& attrs) {
+  attrs = GetFileAttributesW(target.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) {
     DWORD err = GetLastError();
     if (err == ERROR_FILE_NOT_FOUND) return false;
@@ -131,19 +136,25 @@ InputText readWholeFile(const std::string& path) {
 // document is saved over the file it was read from: always a copy here.
 InputText mapOrReadWholeFile(const std::string& path, std::size_t) { return readWholeFile(path); }
 
-void ensureReplaceable(const std::string& path) { checkTarget(fsPath(path), path); }
+void ensureReplaceable(const std::string& path) {
+  DWORD attrs = 0;
+  checkTarget(fsPath(path), path, attrs);
+}
 
 void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                     const WriteFault& fault) {
   const std::filesystem::path target = fsPath(path);
-  const bool exists = checkTarget(target, path);
+  DWORD attrs = 0;
+  const bool exists = checkTarget(target, path, attrs);
   Temporary temp(target, path);
   std::size_t written = 0;
   produce([&](std::string_view bytes) { writeAll(temp.handle(), bytes, written, path, fault); });
   if (!FlushFileBuffers(temp.handle())) fail("Cannot write", path, GetLastError());
   if (!temp.close()) fail("Cannot write", path, GetLastError());
-  // ReplaceFileW keeps the target's security and attributes; a new file is
-  // simply moved into place.
+  // ReplaceFileW keeps the target's security and attributes; the new file
+  // gets the attributes first all the same, for the systems (wine) whose
+  // replace is a plain move. A new file is simply moved into place.
+  if (exists && (attrs & kKeptAttributes)) SetFileAttributesW(temp.name().c_str(), attrs & kKeptAttributes);
   bool moved = exists && ReplaceFileW(target.c_str(), temp.name().c_str(), nullptr,
                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
   if (!moved && !MoveFileExW(temp.name().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))

@@ -491,7 +491,13 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::remove_all(p / "data");
                       writeBytes(p / "data", "a file");
                     },
-                    3, Expect::Exactly, "quorvane-sync: Invalid filename.\n"},
+                    3, Expect::Exactly,
+#ifdef _WIN32
+                    // The system's "not a directory" (267) has no message of its own.
+                    "quorvane-sync: I/O error 267.\n"},
+#else
+                    "quorvane-sync: Invalid filename.\n"},
+#endif
         BrokenInput{"MalformedSelectionFile",
                     [](const fs::path& p) { writeBytes(p / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>"); }, 3,
                     Expect::SelectionError, ""},

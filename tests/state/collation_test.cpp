@@ -173,6 +173,128 @@ TEST(Collation, IllFormedUtf8IsComparedNotRefused) {
   EXPECT_NE(collateCompare(bad, "a.png"), 0);
 }
 
+// The order of the Windows comparison (CompareString, NORM_IGNORECASE), as
+// the system gives it: each row sorts after the one before, and the texts of
+// one row are equal. The same table holds on Windows, where it is the
+// system's own order, and on Linux, whose collation is built to follow it.
+const std::vector<std::vector<std::string>> kWindowsOrder = {
+    {"1.png"},
+    {"10.png"},
+    {"2.png"},
+    {"\xE2\x85\xA8.txt", "\xE2\x85\xB8.txt"},  // Ⅸ ⅸ: a numeral between the digits and a
+    {"a b"},
+    {"a&b"},
+    {"a.b"},
+    {"a.png", "A.PNG"},
+    {"\xEF\xBD\x81.png"},  // ａ: width counts
+    {"a\\b"},
+    {"a_b"},
+    {"aa"},
+    {"ab", "a\xC2\xAD" "b"},  // a soft hyphen is nothing
+    {"a'b"},
+    {"a-b"},
+    {"a\xEF\xBC\x8D" "b"},  // full-width hyphen
+    {"a\xE2\x88\x92" "b"},  // minus sign
+    {"a\xE2\x80\x90" "b"},  // hyphen
+    {"ac"},
+    {"ae", "\xC3\xA6", "AE", "\xC3\x86"},  // æ
+    {"co op"},
+    {"coop"},
+    {"coop-"},
+    {"coo'p"},
+    {"coo-p"},
+    {"co'op"},
+    {"co'-op"},
+    {"co-op"},
+    {"co-o-p"},
+    {"co-'op"},
+    {"co--op"},
+    {"c-oop"},
+    {"-coop"},
+    {"coopa"},
+    {"e.png", "E.PNG"},
+    {"\xC3\xA9.png", "\xC3\x89.PNG"},  // é É: accents count
+    {"f.png"},
+    {"fig.png", "\xEF\xAC\x81g.png", "FIG.PNG"},  // ﬁ is f and i
+    {"img 2\\x.png"},
+    {"img.png"},
+    {"img\\a.png"},
+    {"img_2.png"},
+    {"img10.png"},
+    {"img2.png"},
+    {"img-2.png"},
+    {"it s"},
+    {"ita"},
+    {"its"},
+    {"it's", "IT'S"},
+    {"itt"},
+    {"ix.txt", "IX.TXT"},
+    {"oe", "\xC5\x93"},  // œ
+    {"ss.png", "\xC3\x9F.png", "SS.PNG"},  // ß
+    {"th", "\xC3\xBE"},  // þ
+    {"x y"},
+    {"x!y"},
+    {"x#y"},
+    {"x(y"},
+    {"x,y"},
+    {"x:y"},
+    {"x@y"},
+    {"x]y"},
+    {"x`y"},
+    {"x~y"},
+    {"x+y"},
+    {"x>y"},
+    {"x0y"},
+    {"xay"},
+    {"xy"},
+    {"x'y"},
+    {"x-y"},
+    {"xyy"},
+    {"\xCE\xA9mega", "\xCF\x89mega"},  // Ω ω
+    {"\xD0\x96\xD1\x83\xD0\xBA", "\xD0\xB6\xD1\x83\xD0\xBA"},  // Жук жук
+    {"\xE6\x97\xA5\xE6\x9C\xAC"},  // 日本
+};
+
+TEST(Collation, FollowsTheWindowsOrder) {
+  std::vector<std::string> flat;
+  std::vector<size_t> row;
+  for (size_t r = 0; r < kWindowsOrder.size(); ++r)
+    for (const std::string& t : kWindowsOrder[r]) {
+      flat.push_back(t);
+      row.push_back(r);
+    }
+  for (size_t i = 0; i < flat.size(); ++i)
+    for (size_t j = 0; j < flat.size(); ++j) {
+      const int expected = sign(static_cast<int>(row[i]) - static_cast<int>(row[j]));
+      ASSERT_EQ(sign(collateCompare(flat[i], flat[j])), expected) << flat[i] << " <> " << flat[j];
+      ASSERT_EQ(sign(collationKey(flat[i]).compare(collationKey(flat[j]))), expected)
+          << "keys of " << flat[i] << " <> " << flat[j];
+    }
+}
+
+// The quick equality of plain names and the keys agree with the full
+// comparison on every pair of a generated set of names.
+TEST(Collation, FastPathsAndKeysAgreeWithTheComparison) {
+  static const char* const parts[] = {"a", "A", "b", "Z", "z", "0", "1", "9", "-", "'", "_", ".", ":", " ",
+                                      "&", "\\", "~", "\xC3\xA9", "\xC3\x89", "\xC3\x9F", "ss",
+                                      "\xEF\xBD\x81", "\xEF\xAC\x81", "fi", "\xE2\x85\xA8", "ix"};
+  std::vector<std::string> names;
+  unsigned state = 12345;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
+  for (int i = 0; i < 600; ++i) {
+    std::string t;
+    for (unsigned n = 1 + next() % 5; n > 0; --n) t += parts[next() % std::size(parts)];
+    names.push_back(t);
+  }
+  for (const std::string& a : names)
+    for (const std::string& b : names) {
+      const int order = sign(collateCompare(a, b));
+      ASSERT_EQ(collateEqual(a, b), order == 0) << a << " <> " << b;
+      ASSERT_EQ(sign(collationKey(a).compare(collationKey(b))), order) << a << " <> " << b;
+      ASSERT_EQ(sign(collateCompare(b, a)), -order) << a << " <> " << b;
+    }
+}
+
 #ifndef _WIN32
 class EnvironmentLocale : public ::testing::Test {
  protected:

@@ -70,6 +70,9 @@ class SelectionFileTest : public ::testing::Test {
 // The worked example: project C:\Work\Demo\Demo.dproj, data folder data, the
 // usual prefixes, a.png and images\b.png ticked.
 TEST_F(SelectionFileTest, WorkedExampleByteForByte) {
+#ifdef _WIN32
+  GTEST_SKIP() << "C:\\Work\\Demo is an absolute path on Windows: the example would write outside the test's folder";
+#endif
   fs::create_directories(temp_ / "C:" / "Work" / "Demo");
   ScopedCurrentDir here(temp_.path());
   Settings b{"C:\\Work\\Demo\\Demo.dproj", "data", "StartUp\\Documents\\", "assets\\internal\\"};
@@ -147,7 +150,13 @@ TEST_F(SelectionFileTest, ProjectPathsDifferingInCaseAreDifferentFiles) {
   Settings upper = boxes("DEMO.dproj");
   state_.SyncProjectSettings(false, upper);
   EXPECT_EQ(state_.SelectionFileName, selectionFile("DEMO.ZELK"));
+#ifdef _WIN32
+  // Names differing only in case are one file on Windows: the save above went
+  // into it, and the switch read it from disk again.
+  EXPECT_EQ(selectionOf(state_), Texts{"lower.png"});
+#else
   EXPECT_EQ(selectionOf(state_), Texts{"upper.png"});
+#endif
 
   state_.SyncProjectSettings(false, lower);  // and back: read from disk again
   EXPECT_EQ(selectionOf(state_), Texts{"lower.png"});

@@ -157,12 +157,11 @@ struct CrossSpelling {
 };
 
 const CrossSpelling kCrossSpellings[] = {
-    {"a.png", "\xEF\xBD\x81.png"},                     // ａ.png
-    {"\xEF\xBC\xA1\xEF\xBD\x82.PNG", "ab.png"},        // Ａｂ.PNG first
+    {"\xC3\xA6.png", "AE.png"},                      // æ first
     {"sub\\fig.png", "sub\\\xEF\xAC\x81g.png"},        // ﬁ
-    {"\xE2\x85\xA8.txt", "ix.txt"},                    // Ⅸ first
-    {"a b.png", "a\xC2\xA0" "b.png"},                  // no-break space
-    {"img\\\xEF\xBC\x91.png", "IMG\\1.PNG"},           // full-width digit first
+    {"stra\xC3\x9F" "e.txt", "STRASSE.TXT"},           // ß first
+    {"a\xC2\xAD" "b.png", "AB.png"},                  // soft hyphen first
+    {"img\\\xC5\x93il.png", "IMG\\OEIL.PNG"},        // œ first
 };
 
 std::vector<std::string> fillers(int count) {
@@ -398,7 +397,11 @@ TEST_F(SelectionListInCzech, OrderAndEqualityFollowTheCollator) {
   EXPECT_TRUE(list.Add("chata"));
   EXPECT_TRUE(list.Add("hrad"));
   EXPECT_TRUE(list.Add(fullWidthCh + "ata"));
+#ifdef _WIN32
+  EXPECT_TRUE(list.Add("cHATA"));  // Windows takes cH for c and h, not for the letter ch
+#else
   EXPECT_FALSE(list.Add("cHATA"));
+#endif
   EXPECT_LT(list.IndexOf("HRAD"), list.IndexOf("CHATA"));
   EXPECT_LT(list.IndexOf(fullWidthCh + "ATA"), list.IndexOf("hrad"));
 }

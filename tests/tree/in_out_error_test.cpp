@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "tree/in_out_error.h"
+#include "tree/reload.h"
+#include "tree_test_support.h"
 
 namespace quorvane {
 namespace {
@@ -41,6 +43,41 @@ TEST(InOutError, SystemErrorsMapOntoTheCodesWithMessages) {
   for (const auto& c : cases)
     EXPECT_EQ(inOutErrorCode(std::error_code(c.error, std::system_category())), c.code) << c.error;
 #endif
+}
+
+// A failed change of directory raises the error of the system's own code:
+// Windows reports what SetCurrentDirectory found, POSIX its errno mapped onto
+// those codes. The current directory stays where it was.
+TEST(InOutError, FailedChangeOfDirectoryReportsTheSystemsReason) {
+  testing_support::TempFolder folder;
+  folder.file("a.txt");
+  folder.folder("sub");
+  std::filesystem::current_path(folder.root());
+  const struct {
+    const char* path;
+    const char* windows;
+    const char* posix;
+  } cases[] = {
+      {"missing", "File not found", "File not found"},
+      {"missing\\below", "Invalid filename", "File not found"},  // Windows: the path is not found
+      {"a.txt", "I/O error 267", "Invalid filename"},             // a file: Windows' "not a directory"
+      {"a.txt\\below", "Invalid filename", "Invalid filename"},
+  };
+  for (const auto& c : cases) {
+    try {
+      changeDirectory(c.path);
+      ADD_FAILURE() << c.path << ": no error";
+    } catch (const InOutError& e) {
+#ifdef _WIN32
+      EXPECT_STREQ(e.what(), c.windows) << c.path;
+#else
+      EXPECT_STREQ(e.what(), c.posix) << c.path;
+#endif
+    }
+    EXPECT_EQ(std::filesystem::current_path(), folder.root()) << c.path;
+  }
+  changeDirectory("sub");
+  EXPECT_EQ(std::filesystem::current_path(), folder.root() / "sub");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "state/selection_list.h"
 #include "tree/scan.h"
+#include "support/under_wine.h"
 #include "tree_test_support.h"
 
 namespace quorvane {
@@ -86,12 +87,17 @@ TEST_F(Scan, LeavesOutNamesBeginningWithAFullStopAndWhatIsInside) {
   data.file("trailing.");
   data.file("noext");
   scan();
+#ifdef _WIN32
+  const std::string trailing = "[ ] trailing\n";  // Windows drops a name's trailing full stop
+#else
+  const std::string trailing = "[ ] trailing.\n";
+#endif
   EXPECT_EQ(picture(tree),
             "[ ] a.b.c\n"
-            "[ ] noext\n"
-            "[ ] trailing.\n"
-            "sub/ +\n"
-            "  [ ] shown.txt\n");
+            "[ ] noext\n" +
+                trailing +
+                "sub/ +\n"
+                "  [ ] shown.txt\n");
 }
 
 TEST_F(Scan, EmptyFolderIsAnEntryWithoutChildrenOrBox) {
@@ -105,6 +111,9 @@ TEST_F(Scan, EmptyFolderIsAnEntryWithoutChildrenOrBox) {
 }
 
 TEST_F(Scan, UnreadableFolderIsShownWithoutEntries) {
+#ifdef _WIN32
+  GTEST_SKIP() << "permissions on Windows only set the read-only attribute, which leaves a folder readable";
+#endif
   data.file("locked/inside.txt");
   data.file("open.txt");
   fs::permissions(data / "locked", fs::perms::none);
@@ -216,9 +225,29 @@ TEST_F(Scan, LinksToFilesAndBrokenLinksAreFiles) {
 // costs no call stack.
 class DeepChain : public Scan {
  protected:
+#ifdef _WIN32
+  static constexpr int kLevels = 100;  // well past the listing's path limit of 260 characters
+#else
   static constexpr int kLevels = 450;
+#endif
   static constexpr const char* kName = "dddddddddd";
 
+#ifdef _WIN32
+  // The current directory cannot go below the path limit on Windows: the chain
+  // is made and removed through the long-path form of its full path.
+  fs::path longForm() const { return fs::path(L"\\\\?\\" + data.root().wstring()); }
+  void SetUp() override {
+    fs::path p = longForm();
+    for (int i = 0; i < kLevels; ++i) fs::create_directory(p /= kName);
+    std::ofstream(p / "bottom.txt") << "x";
+    fs::current_path(data.root());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::current_path(data.root(), ec);
+    fs::remove_all(longForm() / kName, ec);
+  }
+#else
   void SetUp() override {
     fs::current_path(data.root());
     for (int i = 0; i < kLevels; ++i) {
@@ -240,6 +269,7 @@ class DeepChain : public Scan {
       fs::remove(kName, ec);
     }
   }
+#endif
 };
 
 TEST_F(DeepChain, ScanEndsWhereTheListingFails) {
@@ -249,6 +279,14 @@ TEST_F(DeepChain, ScanEndsWhereTheListingFails) {
   for (Entry next = e; next != SelectionTree::None; next = tree.firstChild(e)) {
     e = next;
     ++depth;
+  }
+  if (testing_support::runningUnderWine()) {
+    // Wine lists paths past the Windows limit (up to the host's own): the
+    // whole chain is shown, the file at its bottom included.
+    EXPECT_EQ(depth, kLevels + 1);
+    EXPECT_TRUE(tree.hasCheckBox(e));
+    EXPECT_EQ(tree.GetSelectionData(e)->DisplayName, "bottom.txt");
+    return;
   }
   EXPECT_GT(depth, 1);
   EXPECT_LT(depth, kLevels);  // the path grew too long before the bottom

@@ -1,0 +1,115 @@
+#pragma once
+// The main window on Windows, made of the system's own controls: the settings
+// boxes on a panel, the data folder tree (an owner-data list view), the status
+// line and the link at the bottom. A thin Win32 view of the workflow, which holds the
+// tool's state and decides what each event does; the window shows the boxes
+// and the tree, and lends the workflow its dialogs, error box, busy cursor and
+// shell.
+//
+// Positions and sizes are designed at 96 dpi and follow the dpi of the
+// monitor the window is on (the program is per-monitor dpi aware). Labels
+// grow to their texts where the font at hand is wider than the designed one,
+// and the window keeps a smallest size in which no control covers another. A
+// project file dropped on the window is opened.
+#include <windows.h>
+
+#include <string>
+
+#include "check_tree_list_win.h"
+#include "window_seams_win.h"
+#include "workflow/window_view.h"
+#include "workflow/workflow.h"
+
+namespace quorvane {
+
+class TForm1 : private WindowView {
+  // First, since the tree control below is made on the workflow's tree.
+  Win32Seams seams_;
+  bool endsApplication_;
+  Workflow workflow_;
+
+ public:
+  // endsApplication: closing the window ends the message loop (the program's
+  // own window); a test's windows leave the loop alone.
+  explicit TForm1(Win32Seams seams = desktopSeams(), bool endsApplication = true);
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // The window and its controls, top to bottom (null once the window is gone).
+  HWND Handle = nullptr;
+  HWND Panel1 = nullptr;
+  HWND Label1 = nullptr;
+  HWND Edit1 = nullptr;  // project file
+  HWND Button1 = nullptr;
+  HWND Label2 = nullptr;
+  HWND Edit2 = nullptr;  // data folder
+  HWND Button2 = nullptr;
+  HWND Label3 = nullptr;
+  HWND Edit3 = nullptr;  // iOS prefix
+  HWND Label4 = nullptr;
+  HWND Edit4 = nullptr;  // Android prefix
+  HWND Button3 = nullptr;
+  HWND Button4 = nullptr;
+  HWND Button5 = nullptr;
+  HWND Button6 = nullptr;
+  CheckTreeList VirtualStringTree1;
+  HWND StatusBar1 = nullptr;  // the status line
+  HWND Label5 = nullptr;
+
+  // Shows the window with the start command's show state; the first show
+  // reloads the tree.
+  void Show(int showCommand);
+  // The message loop's keyboard handling between the controls (Tab, arrows).
+  bool isDialogMessage(MSG& message) { return Handle && IsDialogMessageW(Handle, &message); }
+
+  // "Check all sub Items" (Button4) and "Uncheck all sub Items" (any other sender).
+  void Button4Click(HWND Sender);
+  // The tree's text callback: the entry's display name; an entry without a
+  // record leaves the text as it was.
+  void VirtualStringTree1GetText(SelectionTree::Entry Node, std::wstring& CellText) const;
+
+  Workflow& workflow() { return workflow_; }
+  SelectionTree& tree() { return workflow_.tree(); }
+  UINT dpi() const { return dpi_; }
+  // A length of the design (96 dpi) at the window's dpi.
+  int scaled(int designed) const { return MulDiv(designed, static_cast<int>(dpi_), 96); }
+
+ private:
+  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK panelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void createControls();
+  void makeFonts();
+  void applyFonts();
+  struct Arrangement;
+  Arrangement arrange(int width, int height) const;
+  void placeControls();
+  SIZE smallestClientSize() const;
+  void dropFiles(HDROP drop);
+  void command(HWND control, WORD code);
+  void activate(bool active);
+
+  // WindowView
+  std::string boxText(Box which) const override;
+  void setBoxText(Box which, const std::string& text) override;
+  void showTree(bool fromTop) override;
+  std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) override;
+  std::optional<std::string> runFolderDialog(const FolderDialog& dialog) override;
+  void showError(const std::string& caption, const std::string& text) override;
+  bool askYesNo(const std::string& caption, const std::string& question) override;
+  void showStatus(const std::string& text) override;
+  void setBusy(bool busy) override;
+  void openAddress(const std::string& address) override;
+  HWND box(Box which) const;
+
+  UINT dpi_ = 96;
+  HFONT font_ = nullptr;      // Tahoma 8 pt
+  HFONT boldFont_ = nullptr;  // Update DPROJ
+  HFONT linkFont_ = nullptr;  // the link: underlined
+  HWND lastFocus_ = nullptr;  // the control that gets the focus back when the window is activated
+  int busyDepth_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,97 @@
+#pragma once
+// What the Win32 window tests share: a copy of the example project in a
+// folder of their own, remembered as the last project; the window made on it
+// with scripted dialogs and questions and a recorded error box; and the
+// user's hands: clicks on buttons, keys and clicks on the tree's rows, a file
+// dropped on the window.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "QuorvaneWindow_win.h"
+
+namespace quorvane::win32_test {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<std::string>;
+
+std::string readFile(const fs::path& path);
+void writeFile(const fs::path& path, const std::string& bytes);
+// Dispatches what waits in the thread's queue.
+void pump();
+std::wstring windowText(HWND hwnd);
+// A control's rectangle in its parent's client coordinates.
+RECT placeOf(HWND control);
+// The remembered project ("file"/"dproj" in the registry memory).
+std::string rememberedProject();
+void rememberProject(const std::string& path);
+
+struct ErrorBox {
+  std::wstring caption;
+  std::wstring text;
+  bool errorIcon = false;  // the system's box showed an icon (the recorded box: always)
+};
+
+class Win32WindowTest : public ::testing::Test {
+ protected:
+  Win32WindowTest();
+  ~Win32WindowTest() override;
+
+  // A copy of examples/Demo under this test's folder: <name>/<name>.dproj
+  // with its selection file and data folder.
+  fs::path copyDemo(const std::string& name);
+
+  // Creates the window and shows it, as the program's start does.
+  void start();
+
+  // The system's own error box instead of the recorded one; each box shown is
+  // read and closed with OK by a timer.
+  void useSystemErrorBox() { systemErrorBox_ = true; }
+
+  // The user's hands.
+  void click(HWND button);
+  void typeInto(HWND edit, const std::wstring& text);
+  void dropOnWindow(const fs::path& file);
+  void key(WPARAM virtualKey);                 // press and release on the tree
+  void keyDown(WPARAM virtualKey);
+  void keyUp(WPARAM virtualKey);
+  void focusRowWithKeys(const std::string& relativePath);  // Home, then Down
+  void clickAt(POINT point);                   // press and release on the tree
+  void doubleClickAt(POINT point);
+  POINT centreOf(const RECT& rect) const { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+  POINT textOf(const std::string& relativePath) const;  // a point on the row's name
+
+  // What the tree shows.
+  HWND list() const { return form->VirtualStringTree1.handle(); }
+  SelectionTree& tree() { return form->tree(); }
+  SelectionTree::Entry entry(const std::string& relativePath) const;  // None when not in the tree
+  std::size_t rowOf(const std::string& relativePath) const;            // fails the test when not shown
+  std::vector<std::wstring> rowTexts() const;                          // as the list gives them
+  Paths shownPaths() const;                                            // the rows' relative paths
+  Paths tickedPaths() const;
+  int focusedRow() const;
+
+  fs::path root_;
+  fs::path demo_;  // the project file of the first copy
+  std::deque<std::optional<FileDialogChoice>> dialogAnswers;  // nothing queued: cancelled
+  std::vector<FileDialog> dialogsShown;
+  std::deque<std::optional<std::string>> folderAnswers;       // nothing queued: cancelled
+  std::vector<FolderDialog> foldersShown;
+  std::deque<bool> questionAnswers;                           // nothing queued: No
+  std::vector<std::wstring> questions;
+  std::vector<ErrorBox> errors;
+  std::vector<std::string> addresses;
+  std::unique_ptr<TForm1> form;
+
+ private:
+  Win32Seams seams();
+  bool systemErrorBox_ = false;
+};
+
+}  // namespace quorvane::win32_test
