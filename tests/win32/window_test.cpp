@@ -195,7 +195,9 @@ TEST_F(Win32WindowTest, TargetCheckBoxesAndTheMacOSPrefixGoIntoTheUpdate) {
     EXPECT_EQ(placeOf(lower[i]).top, at(90));
     EXPECT_EQ(placeOf(upper[i]).left, placeOf(lower[i]).left);
     EXPECT_EQ(placeOf(upper[i]).right, placeOf(lower[i]).right);
-    if (i > 0) EXPECT_EQ(placeOf(upper[i]).left, placeOf(upper[i - 1]).right + at(6));
+    if (i > 0) {
+      EXPECT_EQ(placeOf(upper[i]).left, placeOf(upper[i - 1]).right + at(6));
+    }
   }
   RECT client{};
   GetClientRect(form->Handle, &client);
