@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "state/deploy_targets.h"
+
 #ifndef QUORVANE_VERSION
 #define QUORVANE_VERSION "1.0"
 #endif
 
 namespace quorvane::cli {
 namespace {
-
-constexpr std::string_view kAndroid = "Android";
-constexpr std::string_view kIOS = "iOS";
 
 bool sameLetters(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -27,10 +26,14 @@ std::string_view trimBlanks(std::string_view s) {
 
 TargetName targetFromName(std::string_view name) {
   if (name.empty()) throw UsageError("empty platform name in --targets");
-  if (name.starts_with(kAndroid)) return {std::string(name), TargetKind::Android};
-  if (name.starts_with(kIOS)) return {std::string(name), TargetKind::IOS};
+  switch (targetFamily(name)) {
+    case TargetFamily::Android: return {std::string(name), TargetKind::Android};
+    case TargetFamily::IOS: return {std::string(name), TargetKind::IOS};
+    case TargetFamily::MacOS: return {std::string(name), TargetKind::MacOS};
+    case TargetFamily::None: break;
+  }
   throw UsageError("unknown target platform \"" + std::string(name) +
-                   "\" in --targets: a name must begin with \"Android\" or \"iOS\"");
+                   "\" in --targets: a name must begin with \"Android\", \"iOS\" or \"OSX\"");
 }
 
 // The options that take a value, and where the value goes.
@@ -38,6 +41,7 @@ std::optional<std::string>* valueSlot(SyncOptions& o, std::string_view name) {
   if (name == "--data") return &o.data;
   if (name == "--ios-prefix") return &o.iosPrefix;
   if (name == "--android-prefix") return &o.androidPrefix;
+  if (name == "--macos-prefix") return &o.macOSPrefix;
   return nullptr;
 }
 
@@ -55,7 +59,8 @@ bool setFlag(Command& c, bool& check, bool& dryRun, std::string_view name) {
 }
 
 bool isValueOption(std::string_view name) {
-  return name == "--data" || name == "--ios-prefix" || name == "--android-prefix" || name == "--targets";
+  return name == "--data" || name == "--ios-prefix" || name == "--android-prefix" || name == "--macos-prefix" ||
+         name == "--targets";
 }
 
 void setValue(SyncOptions& o, std::string_view name, const std::string& value) {
@@ -134,17 +139,22 @@ folder, as "Update DPROJ" of the Quorvane window does: the project file is
 backed up into backup.dproj beside it, its DeployFile entries are rewritten
 for the selected files of the data folder, and the project's selection file
 (PROJECT.ZELK) is updated. Settings and selection come from the selection
-file; without one the defaults are data, StartUp\Documents\ and
-assets\internal\.
+file; without one the defaults are data, StartUp\Documents\,
+assets\internal\ and Contents\Resources\, and the targets are the
+platforms the project file switches on (Android, Android64, iOSDevice64,
+iOSSimARM64, iOSDevice, iOSSimulator, OSX64, OSXARM64), or else
+Android,iOSDevice,iOSSimulator. What is given below is recorded there.
 
 Options:
   --data DIR            data folder (relative to the project's folder)
   --ios-prefix P        remote folder prefix of the iOS platforms
   --android-prefix P    remote folder prefix of the Android platforms
-  --targets LIST        comma-separated platforms instead of
-                        Android,iOSDevice,iOSSimulator; names beginning with
-                        "Android" take the Android prefix, those beginning
-                        with "iOS" the iOS prefix
+  --macos-prefix P      remote folder prefix of the macOS platforms
+  --targets LIST        comma-separated platforms, e.g.
+                        Android,Android64,iOSDevice64,OSX64; names beginning
+                        with "Android" take the Android prefix, those with
+                        "iOS" the iOS prefix, those with "OSX" the macOS
+                        prefix
   --all                 select every file of the data folder
   --ide-layout          write the project file in the IDE's own layout, so
                         that only the changed entries differ; remembered in

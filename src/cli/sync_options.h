@@ -25,7 +25,7 @@ enum class RunMode {
 };
 
 // One deployment target asked for with --targets, before the prefixes are known.
-enum class TargetKind { Android, IOS };
+enum class TargetKind { Android, IOS, MacOS };
 struct TargetName {
   std::string name;
   TargetKind kind;
@@ -36,6 +36,7 @@ struct SyncOptions {
   std::optional<std::string> data;          // --data
   std::optional<std::string> iosPrefix;     // --ios-prefix
   std::optional<std::string> androidPrefix; // --android-prefix
+  std::optional<std::string> macOSPrefix;   // --macos-prefix
   std::optional<std::vector<TargetName>> targets;  // --targets
   bool all = false;                         // --all
   bool quiet = false;                       // --quiet
@@ -61,8 +62,9 @@ struct Command {
 Command parseCommandLine(const std::vector<std::string>& args);
 
 // The --targets list: comma-separated platform names, each beginning with
-// "Android" or "iOS" (case counts); blanks around a name are ignored. Throws
-// UsageError for an empty list, an empty name, another name or a repeated one.
+// "Android", "iOS" or "OSX" (case counts); blanks around a name are ignored.
+// Throws UsageError for an empty list, an empty name, another name or a
+// repeated one.
 std::vector<TargetName> parseTargetList(std::string_view list);
 
 // The texts of --help and --version, each ending in a line feed.

@@ -12,6 +12,7 @@
 #include "tree/scan.h"
 #include "tree/selection_tree.h"
 #include "update/backup.h"
+#include "update/update_dproj.h"
 #include "xml/file_io.h"
 #include "xml/xml_document.h"
 
@@ -113,14 +114,19 @@ void applyOverrides(const SyncOptions& options, Settings& boxes) {
   if (options.iosPrefix) boxes.ios = *options.iosPrefix;
   if (options.androidPrefix) boxes.android = *options.androidPrefix;
   if (options.ideLayout) boxes.keepIdeLayout = true;
+  if (options.macOSPrefix) boxes.macOS = *options.macOSPrefix;
+  if (options.targets) {
+    boxes.targets.clear();
+    for (const TargetName& t : *options.targets) boxes.targets.push_back(t.name);
+  }
 }
 
 std::vector<DeployTarget> runTargets(const SyncOptions& options, const Settings& boxes) {
-  if (!options.targets) return defaultTargets(boxes.ios, boxes.android);
-  std::vector<DeployTarget> targets;
-  for (const TargetName& t : *options.targets)
-    targets.push_back({t.name, t.kind == TargetKind::Android ? boxes.android : boxes.ios});
-  return targets;
+  if (!options.targets) return deployTargets(boxes);
+  Settings given = boxes;
+  given.targets.clear();
+  for (const TargetName& t : *options.targets) given.targets.push_back(t.name);
+  return deployTargets(given);
 }
 
 std::string enterDataFolder(const Settings& boxes) {

@@ -28,17 +28,19 @@ std::string absoluteProjectPath(std::string_view given);
 
 // The settings boxes as the window shows them after Open and a reload: the
 // designed defaults, replaced by the root attributes of the project's selection
-// file when it exists (which also fills state.Selection). Reads, never writes.
-// Errors of the selection file (cannot be opened, not well-formed) pass through.
+// file when it exists (which also fills state.Selection); without one, the
+// targets the project file switches on. Reads, never writes. Errors of the
+// selection file (cannot be opened, not well-formed) pass through.
 Settings projectSettings(WorkingState& state, const std::string& absoluteProject);
 
-// --data, --ios-prefix and --android-prefix replace the boxes' texts, and
-// --ide-layout ticks "Keep IDE layout". The data folder is a path text of the
-// tool, so its slashes become backslashes.
+// --data, --ios-prefix, --android-prefix, --macos-prefix and --targets replace
+// what the selection file gave, and --ide-layout ticks "Keep IDE layout"; an
+// update records them in it. The data folder is a path text of the tool, so
+// its slashes become backslashes.
 void applyOverrides(const SyncOptions& options, Settings& boxes);
 
-// The targets of the run: those of --targets with their prefixes, or the
-// window's three.
+// The targets of the run with their prefixes: those of --targets, or else
+// those of the settings.
 std::vector<DeployTarget> runTargets(const SyncOptions& options, const Settings& boxes);
 
 // The reload's change of directory: to the project's folder, then to the data

@@ -1,5 +1,6 @@
 #include "working_state.h"
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
 
@@ -81,16 +82,38 @@ void WorkingState::refillSelection() {
   for (size_t i = 0; i < count; ++i) Selection.Add(FilesNode.childAt(i).text());
 }
 
+// A project without a selection file starts with the targets its project
+// file switches on. A project file that cannot be read gives none: the
+// update reports it soon enough.
+void WorkingState::presetTargets(Settings& boxes) {
+  TargetsFromProject.clear();
+  if (fileExists(boxes.project)) {
+    try {
+      xml::Document project;
+      project.loadBriefly(boxes.project);
+      TargetsFromProject = knownTargetsAmong(switchedOnPlatforms(project));
+    } catch (const std::exception&) {
+      TargetsFromProject.clear();
+    }
+  }
+  boxes.targets = TargetsFromProject.empty() ? defaultTargetNames() : TargetsFromProject;
+}
+
 void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
   const std::string path = selectionFilePath(boxes.project);
   if (reload || !holdsSelectionFile(path)) {
+    TargetsFromProject.clear();
     const bool loaded = takeUpSelectionFile(path);
-    if (reload && loaded) {
+    if (!loaded) {
+      presetTargets(boxes);
+    } else if (reload) {
       const xml::Node root = SelectionDoc->root();
       boxes.data = root.attribute("data");
       boxes.ios = root.attribute("iOS");
       boxes.android = root.attribute("Android");
       boxes.keepIdeLayout = root.attribute(kLayoutAttribute) == kIdeLayoutValue;
+      boxes.macOS = macOSPrefixFromAttribute(root.attribute("macOS"));
+      boxes.targets = targetsFromAttribute(root.attribute("targets"));
     }
   }
   if (reload) return;
@@ -105,6 +128,15 @@ void WorkingState::RecordSettings(const Settings& boxes) {
   root.setAttribute("iOS", boxes.ios);
   root.setAttribute("Android", boxes.android);
   RecordKeepIdeLayout(boxes.keepIdeLayout);
+  RecordTargets(boxes);
+}
+
+void WorkingState::RecordTargets(const Settings& boxes) {
+  if (!FilesNode) return;
+  xml::Node root = SelectionDoc->root();
+  // No target at all is no choice to keep: the file keeps the targets it has.
+  if (!boxes.targets.empty()) root.setAttribute("targets", targetsAttribute(boxes.targets));
+  root.setAttribute("macOS", macOSAttribute(boxes.macOS));
 }
 
 void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {

@@ -3,18 +3,21 @@
 // the last project, the held selection file (document, path and its `files`
 // element), the selection and the data root. The window owns one
 // WorkingState from its creation to the end of the process; the four
-// settings stay the texts of its boxes and come in as Settings.
+// settings stay the texts of its boxes (and the ticks of its target check
+// boxes) and come in as Settings.
 //
 // The selection file of a project lies beside the project file, with the
 // extension .ZELK: root ZELK with the attributes project, data, iOS and
 // Android (and layout="ide" when the project file is kept in the IDE's own
-// layout), and a `files` element holding one `file` element per ticked file,
-// always written in the compact layout.
+// layout), then targets and macOS when they differ from their defaults
+// (deploy_targets.h), and a `files` element holding one `file` element per
+// ticked file, always written in the compact layout.
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "deploy_targets.h"
 #include "selection_list.h"
 #include "registry_memory.h"
 #include "xml/xml_document.h"
@@ -22,12 +25,15 @@
 namespace quorvane {
 
 // The texts of the four boxes: Edit1 (project file), Edit2 (data folder),
-// Edit3 (iOS prefix) and Edit4 (Android prefix).
+// Edit3 (iOS prefix) and Edit4 (Android prefix); then the macOS prefix box and
+// the target platforms, in the order their Platform elements are written.
 struct Settings {
   std::string project;
   std::string data;
   std::string ios;
   std::string android;
+  std::string macOS = kDefaultMacOSPrefix;
+  std::vector<std::string> targets = defaultTargetNames();
   // The "Keep IDE layout" check box: the project file is written in the
   // development environment's own layout instead of the readable one.
   bool keepIdeLayout = false;
@@ -54,6 +60,10 @@ class WorkingState {
   std::string DataRoot;
   // The project box text of the last reload that completed; empty when none.
   std::string ReloadedProject;
+  // The targets taken from the project file's own platforms when its
+  // selection file was taken up without existing; empty otherwise. The
+  // window tells them once and empties the list.
+  std::vector<std::string> TargetsFromProject;
 
   // Window creation: opens the registry memory and returns the last project
   // path ("file"/"dproj", empty by default) for the project box. An invalid
@@ -74,17 +84,27 @@ class WorkingState {
   // then records the four boxes as the root's attributes, and writes the file
   // only when none exists on disk.
   // reload true (Open): always takes the file up afresh, and fills data, ios,
-  // android and keepIdeLayout from the root of the file just loaded; when the
-  // project has no selection file yet, the boxes keep what they show. Writes
-  // nothing.
+  // android, keepIdeLayout, macOS and targets from the root of the file just
+  // loaded; when the project has no selection file yet, the boxes keep what
+  // they show. Writes nothing.
+  // Either way, a project whose selection file does not exist yet gets the
+  // targets its project file switches on (TargetsFromProject), or the
+  // defaults when it switches on none the window knows.
   // A file that fails to load leaves FilesNode unset; the error keeps the
   // loader's message and type and names the selection file as its subject
   // (platform/error_subject.h), as do the errors of saving it.
   void SyncProjectSettings(bool reload, Settings& boxes);
 
-  // Records the four boxes as the held selection file's root attributes
-  // (project, data, iOS, Android, in this order), without saving it.
+  // Records the boxes as the held selection file's root attributes (project,
+  // data, iOS, Android, in this order, then the layout, the targets and the
+  // macOS prefix as RecordKeepIdeLayout and RecordTargets write them),
+  // without saving it.
   void RecordSettings(const Settings& boxes);
+  // Records the targets and the macOS prefix as the root's attributes of the
+  // held selection file (in memory), each emptied - and so left out of the
+  // file - when it holds the default; an empty list of targets leaves the
+  // attribute as it is. Nothing while FilesNode is unset.
+  void RecordTargets(const Settings& boxes);
 
   // Writes the ticked paths (relative, as the tree gives them) as the
   // selection and saves the held selection file. Nothing at all happens while
@@ -101,6 +121,7 @@ class WorkingState {
   // exists, else makes a new one with the root ZELK. Returns whether it loaded.
   bool takeUpSelectionFile(const std::string& path);
   void refillSelection();
+  void presetTargets(Settings& boxes);
 };
 
 }  // namespace quorvane

@@ -13,6 +13,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QStyle>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -36,6 +37,7 @@ constexpr int kSmallestTree = 80;  // the tree's height in the smallest window
 constexpr int kSmallestBox = 60;   // an edit box's width in the smallest window
 
 constexpr int kButtonPadding = 8;  // each side of a button's text
+constexpr int kMacOSLabelWidth = 66;  // "macOS Prefix:" as designed
 
 // The width a control needs for its text, at least the designed one. A label
 // needs its text; a button its text and some room on both sides (the style's
@@ -100,6 +102,7 @@ void TForm1::createControls() {
   auto edit = [this](const char* name, const char* text) {
     auto* control = new QLineEdit(QString::fromUtf8(text), Panel1);
     control->setObjectName(QString::fromLatin1(name));
+    control->setCursorPosition(0);  // a box narrower than its text shows its start
     return control;
   };
   auto button = [this](const char* name, const char* caption) {
@@ -120,6 +123,15 @@ void TForm1::createControls() {
   Edit3 = edit("Edit3", "StartUp\\Documents\\");
   Label4 = label("Label4", "Android Prefix:");
   Edit4 = edit("Edit4", "assets\\internal\\");
+  Label6 = label("Label6", "macOS Prefix:");
+  Edit5 = edit("Edit5", kDefaultMacOSPrefix);
+  for (std::size_t i = 0; i < kKnownTargets.size(); ++i) {
+    auto* target = new QCheckBox(QString::fromLatin1(kKnownTargets[i].data(), static_cast<qsizetype>(kKnownTargets[i].size())),
+                                 Panel1);
+    target->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+    CheckBoxes[i] = target;
+  }
+  setTickedTargets(defaultTargetNames());
   Button3 = button("Button3", "Reload");
   Button4 = button("Button4", "Check all sub Items");
   Button5 = button("Button5", "Uncheck all sub Items");
@@ -153,9 +165,29 @@ void TForm1::createControls() {
 }
 
 void TForm1::setTabOrders() {
-  QWidget* const order[] = {Edit1,   Button1, Edit2,   Button2,           Edit3,   Edit4,
-                            Button3, Button4, Button5, CheckBoxIdeLayout, Button6, VirtualStringTree1};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  std::vector<QWidget*> order = {Edit1, Button1, Edit2, Button2, Edit3};
+  for (QCheckBox* target : iosRow()) order.push_back(target);
+  order.push_back(Edit4);
+  order.push_back(Edit5);
+  for (QCheckBox* target : otherRow()) order.push_back(target);
+  for (QWidget* rest : {static_cast<QWidget*>(Button3), static_cast<QWidget*>(Button4),
+                        static_cast<QWidget*>(Button5), static_cast<QWidget*>(CheckBoxIdeLayout),
+                        static_cast<QWidget*>(Button6), static_cast<QWidget*>(VirtualStringTree1)})
+    order.push_back(rest);
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+QCheckBox* TForm1::targetBox(std::string_view name) const {
+  const auto at = std::find(kKnownTargets.begin(), kKnownTargets.end(), name);
+  return at == kKnownTargets.end() ? nullptr : CheckBoxes[static_cast<std::size_t>(at - kKnownTargets.begin())];
+}
+
+std::array<QCheckBox*, 4> TForm1::iosRow() const {
+  return {targetBox("iOSDevice64"), targetBox("iOSSimARM64"), targetBox("iOSDevice"), targetBox("iOSSimulator")};
+}
+
+std::array<QCheckBox*, 4> TForm1::otherRow() const {
+  return {targetBox("Android"), targetBox("Android64"), targetBox("OSX64"), targetBox("OSXARM64")};
 }
 
 namespace {
@@ -177,6 +209,21 @@ std::array<QRect, 3> bottomRow(const QWidget* reload, const QWidget* check, cons
     rects[i] = rect;
   }
   return rects;
+}
+
+// The widths of the four columns of target check boxes: each as wide as the
+// wider of its two boxes.
+std::array<int, 4> targetColumns(const std::array<QCheckBox*, 4>& upper, const std::array<QCheckBox*, 4>& lower) {
+  std::array<int, 4> widths{};
+  for (std::size_t i = 0; i < widths.size(); ++i)
+    widths[i] = std::max(upper[i]->sizeHint().width(), lower[i]->sizeHint().width());
+  return widths;
+}
+
+int columnsWidth(const std::array<int, 4>& widths) {
+  int total = 0;
+  for (const int w : widths) total += w;
+  return total + 3 * kGap;
 }
 
 }  // namespace
@@ -203,8 +250,28 @@ void TForm1::placeControls() {
   Button1->setGeometry(openLeft, 8, openWidth, 21);
   Edit2->setGeometry(boxLeft, 35, boxWidth, 21);
   Button2->setGeometry(openLeft, 35, openWidth, 21);
-  Edit3->setGeometry(boxLeft, 63, boxWidth, 21);
-  Edit4->setGeometry(boxLeft, 90, boxWidth, 21);
+  // The prefix boxes stretch up to the target check boxes, which keep to the
+  // right edge: the iOS prefix and the iOS targets on one row, the Android and
+  // macOS prefixes and the other targets on the next.
+  const std::array<QCheckBox*, 4> upper = iosRow();
+  const std::array<QCheckBox*, 4> lower = otherRow();
+  const std::array<int, 4> columns = targetColumns(upper, lower);
+  const int targetsLeft = width - kMargin - columnsWidth(columns);
+  const int prefixesRight = targetsLeft - kGap;
+  Edit3->setGeometry(boxLeft, 63, std::max(0, prefixesRight - boxLeft), 21);
+  const int macOSLabelWidth = textWidth(Label6, kMacOSLabelWidth);
+  const int pairWidth = std::max(0, prefixesRight - boxLeft - kLabelGap - macOSLabelWidth - kGap);
+  Edit4->setGeometry(boxLeft, 90, pairWidth / 2, 21);
+  const int macOSLabelLeft = boxLeft + pairWidth / 2 + kLabelGap;
+  Label6->setGeometry(macOSLabelLeft, 92, macOSLabelWidth, 13);
+  const int macOSBoxLeft = macOSLabelLeft + macOSLabelWidth + kGap;
+  Edit5->setGeometry(macOSBoxLeft, 90, std::max(0, prefixesRight - macOSBoxLeft), 21);
+  int columnLeft = targetsLeft;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    upper[i]->setGeometry(columnLeft, 63, columns[i], 21);
+    lower[i]->setGeometry(columnLeft, 90, columns[i], 21);
+    columnLeft += columns[i] + kGap;
+  }
 
   const std::array<QRect, 3> row = bottomRow(Button3, Button4, Button5);
   Button3->setGeometry(row[0]);
@@ -240,8 +307,11 @@ QSize TForm1::smallestSize() const {
   const int boxLeft = std::max(kBoxLeft, labelsRight + kLabelGap);
   const int openWidth = std::max(textWidth(Button1, 41), textWidth(Button2, 41));
   const int byBoxes = boxLeft + kSmallestBox + kGap + openWidth + kMargin;
+  const int macOSLabelWidth = std::max(kMacOSLabelWidth, Label6->sizeHint().width());
+  const int byPrefixes = boxLeft + kSmallestBox + kLabelGap + macOSLabelWidth + kGap + kSmallestBox + kGap +
+                         columnsWidth(targetColumns(iosRow(), otherRow())) + kMargin;
   const int height = kPanelHeight + kSmallestTree + lineHeight(StatusBar1) + lineHeight(Label5);
-  return {std::max(byButtons, byBoxes), height};
+  return {std::max({byButtons, byBoxes, byPrefixes}), height};
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -323,6 +393,7 @@ QLineEdit* TForm1::box(Box which) const {
     case Box::Data: return Edit2;
     case Box::IosPrefix: return Edit3;
     case Box::AndroidPrefix: return Edit4;
+    case Box::MacOSPrefix: return Edit5;
   }
   return Edit1;
 }
@@ -332,7 +403,21 @@ std::string TForm1::boxText(Box which) const { return toText(box(which)->text())
 void TForm1::setBoxText(Box which, const std::string& text) {
   QLineEdit* edit = box(which);
   const QString value = fromText(text);
-  if (edit->text() != value) edit->setText(value);
+  if (edit->text() == value) return;
+  edit->setText(value);
+  edit->setCursorPosition(0);
+}
+
+std::vector<std::string> TForm1::tickedTargets() const {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kKnownTargets.size(); ++i)
+    if (CheckBoxes[i]->isChecked()) names.emplace_back(kKnownTargets[i]);
+  return names;
+}
+
+void TForm1::setTickedTargets(const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < kKnownTargets.size(); ++i)
+    CheckBoxes[i]->setChecked(std::find(names.begin(), names.end(), kKnownTargets[i]) != names.end());
 }
 
 bool TForm1::keepIdeLayout() const { return CheckBoxIdeLayout->isChecked(); }

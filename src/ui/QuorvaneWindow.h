@@ -6,11 +6,15 @@
 // line, and lends the workflow its dialogs, message boxes, busy cursor and
 // browser. A project file dropped on the window is opened as Open would.
 #include <QWidget>
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "check_tree_view.h"
 #include "link_label.h"
 #include "selection_tree_model.h"
+#include "state/deploy_targets.h"
 #include "state/working_state.h"
 #include "tree/selection_tree.h"
 #include "window_seams.h"
@@ -43,6 +47,13 @@ class TForm1 : public QWidget, private WindowView {
   QLineEdit* Edit3;  // iOS prefix
   QLabel* Label4;
   QLineEdit* Edit4;  // Android prefix
+  QLabel* Label6;
+  QLineEdit* Edit5;  // macOS prefix
+  // The target platforms, one check box per known target (CheckBox1 to
+  // CheckBox8, in the order of kKnownTargets), captioned with its name: the
+  // iOS ones beside the iOS prefix, the others beside the Android and macOS
+  // prefixes.
+  std::array<QCheckBox*, kKnownTargets.size()> CheckBoxes{};
   QPushButton* Button3;
   QPushButton* Button4;
   QPushButton* Button5;
@@ -62,6 +73,8 @@ class TForm1 : public QWidget, private WindowView {
   WorkingState& state() { return workflow_.state(); }
   SelectionTree& tree() { return workflow_.tree(); }
   SelectionTreeModel* treeModel() { return model_; }
+  // The check box of a known target; none for another name.
+  QCheckBox* targetBox(std::string_view name) const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -77,6 +90,10 @@ class TForm1 : public QWidget, private WindowView {
   void wireEvents();
   void placeControls();
   QSize smallestSize() const;
+  // The target check boxes of the iOS row and of the Android and macOS row,
+  // left to right.
+  std::array<QCheckBox*, 4> iosRow() const;
+  std::array<QCheckBox*, 4> otherRow() const;
   QLineEdit* box(Box which) const;
 
   // WindowView
@@ -84,6 +101,8 @@ class TForm1 : public QWidget, private WindowView {
   void setBoxText(Box which, const std::string& text) override;
   bool keepIdeLayout() const override;
   void setKeepIdeLayout(bool keep) override;
+  std::vector<std::string> tickedTargets() const override;
+  void setTickedTargets(const std::vector<std::string>& names) override;
   void showTree(bool fromTop) override;
   std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) override;
   std::optional<std::string> runFolderDialog(const FolderDialog& dialog) override;

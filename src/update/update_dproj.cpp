@@ -1,5 +1,8 @@
 #include "update_dproj.h"
 
+#include <utility>
+
+#include "update/backup.h"
 
 namespace quorvane {
 
@@ -8,14 +11,30 @@ UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::
   // The data root and the ticks belong to the project of the last reload; on
   // any other project file they would delete its entries or add foreign ones.
   if (state.ReloadedProject.empty() || state.ReloadedProject != boxes.project) throw UpdateError(kReloadBeforeUpdate);
+  std::vector<DeployTarget> targets = deployTargets(boxes);
+  if (targets.empty()) throw UpdateError(kNoTargetTicked);
+  // The targets of this update are those the project keeps from now on.
+  state.RecordTargets(boxes);
   state.SaveSelection(tickedPaths);
   UpdateResult result;
   result.backup = backupProjectFile(boxes.project, moment);
   const xml::Layout layout = boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable;
-  result.report =
-      reconcileProjectFile(boxes.project, state.Selection,
-                           DeployOptions{state.DataRoot, defaultTargets(boxes.ios, boxes.android), false, layout});
+  result.report = reconcileProjectFile(boxes.project, state.Selection,
+                                       DeployOptions{state.DataRoot, std::move(targets), false, layout});
   return result;
+}
+
+std::vector<DeployTarget> deployTargets(const Settings& boxes) {
+  std::vector<DeployTarget> targets;
+  for (const std::string& name : boxes.targets) {
+    switch (targetFamily(name)) {
+      case TargetFamily::Android: targets.push_back({name, boxes.android}); break;
+      case TargetFamily::IOS: targets.push_back({name, boxes.ios}); break;
+      case TargetFamily::MacOS: targets.push_back({name, boxes.macOS}); break;
+      case TargetFamily::None: break;
+    }
+  }
+  return targets;
 }
 
 }  // namespace quorvane

@@ -30,7 +30,8 @@ constexpr int kLinkHeight = 13;
 enum ControlId : int {
   IdPanel1 = 100,
   IdLabel1, IdEdit1, IdButton1, IdLabel2, IdEdit2, IdButton2, IdLabel3, IdEdit3, IdLabel4, IdEdit4,
-  IdButton3, IdButton4, IdButton5, IdButton6, IdTree, IdStatusBar1, IdLabel5,
+  IdButton3, IdButton4, IdButton5, IdButton6, IdTree, IdStatusBar1, IdLabel5, IdLabel6, IdEdit5,
+  IdCheckBox1,  // and on for each known target
 };
 
 // Room around and between the controls, at 96 dpi.
@@ -38,6 +39,9 @@ constexpr int kGap = 6;            // between neighbouring controls
 constexpr int kMargin = 6;         // from the right-hand controls to the window's edge
 constexpr int kSmallestTree = 80;  // the tree's height in the smallest window
 constexpr int kSmallestBox = 60;   // an edit box's width in the smallest window
+constexpr int kMacOSLabelWidth = 66;  // "macOS Prefix:" as designed
+constexpr int kLabelGap = 11;      // from the end of one box to the macOS label
+constexpr int kCheckTextGap = 6;   // from a check box's square to its text, with some room after it
 
 struct Designed {
   int left, top, width, height;
@@ -182,8 +186,23 @@ void TForm1::createControls() {
   Button2 = button(L"Open", IdButton2);
   Label3 = label(L"iOS Prefix:", IdLabel3);
   Edit3 = edit(L"StartUp\\Documents\\", IdEdit3);
+  // The target check boxes are made in their rows, so that Tab reaches them
+  // row by row.
+  auto targets = [&](std::initializer_list<std::string_view> names) {
+    for (const std::string_view name : names) {
+      const auto at = static_cast<std::size_t>(std::find(kKnownTargets.begin(), kKnownTargets.end(), name) -
+                                               kKnownTargets.begin());
+      CheckBoxes[at] = child(Panel1, L"BUTTON", wideText(std::string(name)).c_str(), WS_TABSTOP | BS_AUTOCHECKBOX, 0,
+                             IdCheckBox1 + static_cast<int>(at));
+    }
+  };
+  targets({"iOSDevice64", "iOSSimARM64", "iOSDevice", "iOSSimulator"});
   Label4 = label(L"Android Prefix:", IdLabel4);
   Edit4 = edit(L"assets\\internal\\", IdEdit4);
+  Label6 = label(L"macOS Prefix:", IdLabel6);
+  Edit5 = edit(wideText(kDefaultMacOSPrefix).c_str(), IdEdit5);
+  targets({"Android", "Android64", "OSX64", "OSXARM64"});
+  setTickedTargets(defaultTargetNames());
   Button3 = button(L"Reload", IdButton3);
   Button4 = button(L"Check all sub Items", IdButton4);
   Button5 = button(L"Uncheck all sub Items", IdButton5);
@@ -258,8 +277,36 @@ TForm1::Arrangement TForm1::arrange(int width, int height) const {
   place(Button1, openLeft, scaled(8), openWidth, scaled(21));
   place(Edit2, boxLeft, scaled(35), boxWidth, scaled(21));
   place(Button2, openLeft, scaled(35), openWidth, scaled(21));
-  place(Edit3, boxLeft, scaled(63), boxWidth, scaled(21));
-  place(Edit4, boxLeft, scaled(90), boxWidth, scaled(21));
+
+  // The target check boxes in two rows of four columns at the right-hand
+  // edge, each column as wide as its wider box; the prefix boxes stretch up
+  // to them: the iOS prefix beside the iOS targets, the Android and macOS
+  // prefixes sharing the row of the others.
+  const std::array<HWND, 4> upper = iosRow();
+  const std::array<HWND, 4> lower = otherRow();
+  const int square = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + scaled(kCheckTextGap);
+  std::array<int, 4> columns{};
+  int columnsWidth = 3 * gap;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    columns[i] = square + std::max(textWidth(upper[i], font_), textWidth(lower[i], font_)) + scaled(kCheckTextGap);
+    columnsWidth += columns[i];
+  }
+  const int targetsLeft = width - margin - columnsWidth;
+  const int prefixesRight = targetsLeft - gap;
+  place(Edit3, boxLeft, scaled(63), std::max(0, prefixesRight - boxLeft), scaled(21));
+  const int macOSLabelWidth = std::max(scaled(kMacOSLabelWidth), textWidth(Label6, font_));
+  const int pairWidth = std::max(0, prefixesRight - boxLeft - scaled(kLabelGap) - macOSLabelWidth - gap);
+  place(Edit4, boxLeft, scaled(90), pairWidth / 2, scaled(21));
+  const int macOSLabelLeft = boxLeft + pairWidth / 2 + scaled(kLabelGap);
+  place(Label6, macOSLabelLeft, scaled(92), macOSLabelWidth, scaled(13));
+  const int macOSBoxLeft = macOSLabelLeft + macOSLabelWidth + gap;
+  place(Edit5, macOSBoxLeft, scaled(90), std::max(0, prefixesRight - macOSBoxLeft), scaled(21));
+  int columnLeft = targetsLeft;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    place(upper[i], columnLeft, scaled(63), columns[i], scaled(21));
+    place(lower[i], columnLeft, scaled(90), columns[i], scaled(21));
+    columnLeft += columns[i] + gap;
+  }
 
   // Reload and the two check buttons at the left, Update DPROJ at the right.
   place(Button3, scaled(8), scaled(124), scaled(75), scaled(25));
@@ -277,8 +324,10 @@ TForm1::Arrangement TForm1::arrange(int width, int height) const {
 
   // The smallest window: Update DPROJ right of Uncheck all sub Items, each
   // box some room, and a few rows of the tree.
-  result.smallest.cx = std::max(scaled(215 + 120) + gap + updateWidth + margin,
-                                boxLeft + scaled(kSmallestBox) + gap + openWidth + margin);
+  result.smallest.cx = std::max({scaled(215 + 120) + gap + updateWidth + margin,
+                                 boxLeft + scaled(kSmallestBox) + gap + openWidth + margin,
+                                 boxLeft + scaled(kSmallestBox) + scaled(kLabelGap) + macOSLabelWidth + gap +
+                                     scaled(kSmallestBox) + gap + columnsWidth + margin});
   result.smallest.cy = panelHeight + scaled(kSmallestTree) + statusHeight + linkHeight;
   return result;
 }
@@ -414,8 +463,10 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
       for (HWND* control : {&Handle, &Panel1, &Label1, &Edit1, &Button1, &Label2, &Edit2, &Button2, &Label3, &Edit3,
-                            &Label4, &Edit4, &Button3, &Button4, &Button5, &Button6, &StatusBar1, &Label5})
+                            &Label4, &Edit4, &Label6, &Edit5, &Button3, &Button4, &Button5, &Button6, &StatusBar1,
+                            &Label5})
         *control = nullptr;
+      CheckBoxes.fill(nullptr);
       return 0;
     default:
       break;
@@ -484,6 +535,7 @@ HWND TForm1::box(Box which) const {
     case Box::Data: return Edit2;
     case Box::IosPrefix: return Edit3;
     case Box::AndroidPrefix: return Edit4;
+    case Box::MacOSPrefix: return Edit5;
   }
   return Edit1;
 }
@@ -494,6 +546,33 @@ void TForm1::setBoxText(Box which, const std::string& text) {
   HWND edit = box(which);
   const std::wstring value = wideText(text);
   if (windowText(edit) != value) SetWindowTextW(edit, value.c_str());
+}
+
+HWND TForm1::targetBox(std::string_view name) const {
+  const auto at = std::find(kKnownTargets.begin(), kKnownTargets.end(), name);
+  return at == kKnownTargets.end() ? nullptr : CheckBoxes[static_cast<std::size_t>(at - kKnownTargets.begin())];
+}
+
+std::array<HWND, 4> TForm1::iosRow() const {
+  return {targetBox("iOSDevice64"), targetBox("iOSSimARM64"), targetBox("iOSDevice"), targetBox("iOSSimulator")};
+}
+
+std::array<HWND, 4> TForm1::otherRow() const {
+  return {targetBox("Android"), targetBox("Android64"), targetBox("OSX64"), targetBox("OSXARM64")};
+}
+
+std::vector<std::string> TForm1::tickedTargets() const {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kKnownTargets.size(); ++i)
+    if (SendMessageW(CheckBoxes[i], BM_GETCHECK, 0, 0) == BST_CHECKED) names.emplace_back(kKnownTargets[i]);
+  return names;
+}
+
+void TForm1::setTickedTargets(const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < kKnownTargets.size(); ++i) {
+    const bool ticked = std::find(names.begin(), names.end(), kKnownTargets[i]) != names.end();
+    SendMessageW(CheckBoxes[i], BM_SETCHECK, ticked ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
 }
 
 void TForm1::showTree(bool fromTop) { VirtualStringTree1.showTree(fromTop); }

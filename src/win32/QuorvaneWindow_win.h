@@ -13,9 +13,13 @@
 // project file dropped on the window is opened.
 #include <windows.h>
 
+#include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "check_tree_list_win.h"
+#include "state/deploy_targets.h"
 #include "window_seams_win.h"
 #include "workflow/window_view.h"
 #include "workflow/workflow.h"
@@ -49,6 +53,12 @@ class TForm1 : private WindowView {
   HWND Edit3 = nullptr;  // iOS prefix
   HWND Label4 = nullptr;
   HWND Edit4 = nullptr;  // Android prefix
+  HWND Label6 = nullptr;
+  HWND Edit5 = nullptr;  // macOS prefix
+  // The target platforms, one check box per known target (in the order of
+  // kKnownTargets), captioned with its name: the iOS ones beside the iOS
+  // prefix, the others beside the Android and macOS prefixes.
+  std::array<HWND, kKnownTargets.size()> CheckBoxes{};
   HWND Button3 = nullptr;
   HWND Button4 = nullptr;
   HWND Button5 = nullptr;
@@ -70,6 +80,8 @@ class TForm1 : private WindowView {
   void VirtualStringTree1GetText(SelectionTree::Entry Node, std::wstring& CellText) const;
 
   Workflow& workflow() { return workflow_; }
+  // The check box of a known target; none for another name.
+  HWND targetBox(std::string_view name) const;
   SelectionTree& tree() { return workflow_.tree(); }
   UINT dpi() const { return dpi_; }
   // A length of the design (96 dpi) at the window's dpi.
@@ -85,6 +97,10 @@ class TForm1 : private WindowView {
   struct Arrangement;
   Arrangement arrange(int width, int height) const;
   void placeControls();
+  // The target check boxes of the iOS row and of the Android and macOS row,
+  // left to right.
+  std::array<HWND, 4> iosRow() const;
+  std::array<HWND, 4> otherRow() const;
   SIZE smallestClientSize() const;
   void dropFiles(HDROP drop);
   void command(HWND control, WORD code);
@@ -93,6 +109,8 @@ class TForm1 : private WindowView {
   // WindowView
   std::string boxText(Box which) const override;
   void setBoxText(Box which, const std::string& text) override;
+  std::vector<std::string> tickedTargets() const override;
+  void setTickedTargets(const std::vector<std::string>& names) override;
   void showTree(bool fromTop) override;
   std::optional<FileDialogChoice> runOpenDialog(const FileDialog& dialog) override;
   std::optional<std::string> runFolderDialog(const FolderDialog& dialog) override;

@@ -36,11 +36,19 @@ std::string updateStatus(std::string_view projectPath, const UpdateResult& resul
 }
 
 std::string reloadStatus(std::string_view projectPath, std::string_view dataRoot, std::size_t files,
-                         std::size_t ticked, const StampTime& time) {
+                         std::size_t ticked, const StampTime& time,
+                         const std::vector<std::string>& targetsFromProject) {
   std::string line(namePart(projectPath));
   line += ": " + count(files, "file", "files");
   if (!dataRoot.empty()) line += " in " + std::string(dataRoot);
-  line += ", " + std::to_string(ticked) + " ticked; " + clockTime(time);
+  line += ", " + std::to_string(ticked) + " ticked; ";
+  if (!targetsFromProject.empty()) {
+    line += "targets from the project:";
+    for (std::size_t i = 0; i < targetsFromProject.size(); ++i)
+      line += (i == 0 ? " " : ", ") + targetsFromProject[i];
+    line += "; ";
+  }
+  line += clockTime(time);
   return line;
 }
 

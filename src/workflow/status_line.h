@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "update/backup.h"
 #include "update/update_dproj.h"
@@ -21,8 +22,11 @@ std::string clockTime(const StampTime& time);
 // "no backup could be made (<reason>)" in place of the backup's name.
 std::string updateStatus(std::string_view projectPath, const UpdateResult& result, const StampTime& time);
 
-// After a reload: "Demo.dproj: 12 files in data\, 2 ticked; 14:05:07".
+// After a reload: "Demo.dproj: 12 files in data\, 2 ticked; 14:05:07"; with
+// targets taken from the project file: "Demo.dproj: 12 files in data\,
+// 2 ticked; targets from the project: Android, iOSDevice64; 14:05:07".
 std::string reloadStatus(std::string_view projectPath, std::string_view dataRoot, std::size_t files,
-                         std::size_t ticked, const StampTime& time);
+                         std::size_t ticked, const StampTime& time,
+                         const std::vector<std::string>& targetsFromProject = {});
 
 }  // namespace quorvane

@@ -1,6 +1,6 @@
 #pragma once
-// What the workflow asks of a window: its four boxes, the "Keep IDE layout"
-// check box, the tree control that
+// What the workflow asks of a window: its five boxes, the target platform
+// check boxes, the "Keep IDE layout" check box, the tree control that
 // shows the workflow's SelectionTree, the open dialog and the folder chooser,
 // the error box and a yes/no question, the status line, the busy cursor and
 // the shell. A window kit implements it (the Qt window, the Win32
@@ -13,12 +13,13 @@
 
 namespace quorvane {
 
-// The four settings boxes.
+// The settings boxes.
 enum class Box {
   Project,        // Edit1: the project file
   Data,           // Edit2: the data folder
   IosPrefix,      // Edit3
   AndroidPrefix,  // Edit4
+  MacOSPrefix,    // Edit5, designed text "Contents\Resources\"
 };
 
 // One choice of an open dialog's type list: a caption and the pattern it
@@ -64,6 +65,12 @@ class WindowView {
   // it (setting it does not count as the user's click).
   virtual bool keepIdeLayout() const = 0;
   virtual void setKeepIdeLayout(bool keep) = 0;
+  // The target platform check boxes, one per known target (kKnownTargets, in
+  // that order), designed with Android, iOSDevice and iOSSimulator ticked:
+  // the names of those ticked, in the order of the boxes; and which to tick
+  // (every other box is unticked; a name without a box is passed over).
+  virtual std::vector<std::string> tickedTargets() const = 0;
+  virtual void setTickedTargets(const std::vector<std::string>& names) = 0;
 
   // The workflow's SelectionTree has been rebuilt (or partly, when the
   // rebuild failed): the tree control opens every folder that the tree holds

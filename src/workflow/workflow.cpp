@@ -80,9 +80,11 @@ void Workflow::reportError(const std::exception& error) {
   view_.showError(applicationTitle_, errorBoxText(error));
 }
 
-Settings Workflow::readBoxes() const {
-  Settings boxes{view_.boxText(Box::Project), view_.boxText(Box::Data), view_.boxText(Box::IosPrefix),
-                 view_.boxText(Box::AndroidPrefix)};
+Settings Workflow::readBoxes() {
+  targets_ = targetsAsTicked(targets_, view_.tickedTargets());
+  Settings boxes{view_.boxText(Box::Project),       view_.boxText(Box::Data),
+                 view_.boxText(Box::IosPrefix),     view_.boxText(Box::AndroidPrefix),
+                 view_.boxText(Box::MacOSPrefix),   targets_};
   boxes.keepIdeLayout = view_.keepIdeLayout();
   return boxes;
 }
@@ -92,6 +94,9 @@ void Workflow::writeBoxes(const Settings& boxes) {
   view_.setBoxText(Box::Data, boxes.data);
   view_.setBoxText(Box::IosPrefix, boxes.ios);
   view_.setBoxText(Box::AndroidPrefix, boxes.android);
+  view_.setBoxText(Box::MacOSPrefix, boxes.macOS);
+  view_.setTickedTargets(boxes.targets);
+  targets_ = boxes.targets;
   view_.setKeepIdeLayout(boxes.keepIdeLayout);
 }
 
@@ -154,14 +159,20 @@ void Workflow::showReloadStatus() {
     ++files;
     if (tree_.isChecked(e)) ++ticked;
   }
-  view_.showStatus(reloadStatus(state_.ReloadedProject, state_.DataRoot, files, ticked, localStampTime(clock())));
+  // The targets a new project took from its project file are told once.
+  view_.showStatus(reloadStatus(state_.ReloadedProject, state_.DataRoot, files, ticked, localStampTime(clock()),
+                                state_.TargetsFromProject));
+  state_.TargetsFromProject.clear();
 }
 
 // Saves the ticks, but only into the selection file of the project the tree
 // was built for: a tree that still shows another project's data folder (a
-// reload that did not get through) never writes into this one's file.
+// reload that did not get through) never writes into this one's file. The
+// targets and the macOS prefix shown go with them, so that the project keeps
+// the targets it was last shown with.
 void Workflow::SaveSelection() {
   if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
+  state_.RecordTargets(readBoxes());
   state_.SaveSelection(tree_.capture());
 }
 

@@ -12,7 +12,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "state/deploy_targets.h"
 #include "state/working_state.h"
 #include "tree/selection_tree.h"
 #include "window_view.h"
@@ -81,7 +83,7 @@ class Workflow {
   bool run(const std::function<void()>& step);
   void reportError(const std::exception& error);
 
-  Settings readBoxes() const;
+  Settings readBoxes();
   void writeBoxes(const Settings& boxes);
   std::optional<std::string> executeDialog(FileDialog& dialog);
   std::string projectFolder() const;
@@ -96,6 +98,10 @@ class Workflow {
 
   WindowView& view_;
   std::string applicationTitle_;
+  // The targets as last given to or read from the check boxes, in their
+  // order, with those that have no check box; ticks read back keep this
+  // order and add new ones at the end.
+  std::vector<std::string> targets_ = defaultTargetNames();
   WorkingState state_;
   SelectionTree tree_;
   bool shown_ = false;

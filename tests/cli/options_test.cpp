@@ -89,9 +89,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"a.dproj", "--all=yes"}, "option --all takes no value"},
         BadLine{{"a.dproj", "--check", "--dry-run"}, "--check and --dry-run cannot be combined"},
         BadLine{{"a.dproj", "--targets", "Win32"},
-                "unknown target platform \"Win32\" in --targets: a name must begin with \"Android\" or \"iOS\""},
+                "unknown target platform \"Win32\" in --targets: a name must begin with \"Android\", \"iOS\" or "
+                "\"OSX\""},
         BadLine{{"a.dproj", "--targets", "android"},
-                "unknown target platform \"android\" in --targets: a name must begin with \"Android\" or \"iOS\""},
+                "unknown target platform \"android\" in --targets: a name must begin with \"Android\", \"iOS\" or "
+                "\"OSX\""},
+        BadLine{{"a.dproj", "--targets", "osx64"},
+                "unknown target platform \"osx64\" in --targets: a name must begin with \"Android\", \"iOS\" or "
+                "\"OSX\""},
+        BadLine{{"a.dproj", "--macos-prefix"}, "option --macos-prefix needs a value"},
         BadLine{{"a.dproj", "--targets", "Android,,iOSDevice"}, "empty platform name in --targets"},
         BadLine{{"a.dproj", "--targets", "Android,"}, "empty platform name in --targets"},
         BadLine{{"a.dproj", "--targets", " "}, "--targets needs at least one platform"},
@@ -114,6 +120,39 @@ TEST(ParseTargetList, NamesTakeThePrefixOfTheirFamilyInTheGivenOrder) {
   ASSERT_EQ(deploy.size(), 4u);
   EXPECT_EQ(deploy[1].prefix, "A\\");
   EXPECT_EQ(deploy[2].prefix, "I\\");
+}
+
+TEST(ParseTargetList, MacOSNamesTakeTheMacOSPrefix) {
+  const auto targets = parseTargetList("OSXARM64,iOSDevice64,OSX64");
+  ASSERT_EQ(targets.size(), 3u);
+  EXPECT_EQ(targets[0].kind, TargetKind::MacOS);
+  EXPECT_EQ(targets[2].kind, TargetKind::MacOS);
+
+  SyncOptions options = parseCommandLine({"--macos-prefix", "Contents\\Resources\\Data\\", "--targets",
+                                          "OSXARM64,iOSDevice64,OSX64", "a.dproj"})
+                            .options;
+  EXPECT_EQ(options.macOSPrefix, "Contents\\Resources\\Data\\");
+  Settings boxes{"p", "d", "I\\", "A\\"};
+  applyOverrides(options, boxes);
+  // What was given is what the update records.
+  EXPECT_EQ(boxes.macOS, "Contents\\Resources\\Data\\");
+  EXPECT_EQ(boxes.targets, (std::vector<std::string>{"OSXARM64", "iOSDevice64", "OSX64"}));
+  const auto deploy = runTargets(options, boxes);
+  ASSERT_EQ(deploy.size(), 3u);
+  EXPECT_EQ(deploy[0].prefix, "Contents\\Resources\\Data\\");
+  EXPECT_EQ(deploy[1].prefix, "I\\");
+  EXPECT_EQ(deploy[2].name, "OSX64");
+}
+
+TEST(RunTargets, WithoutTargetsThoseOfTheSettings) {
+  Settings boxes{"p", "d", "I\\", "A\\"};
+  boxes.targets = {"OSX64", "Android64"};  // from the selection file
+  boxes.macOS = "M\\";
+  const auto deploy = runTargets(SyncOptions{}, boxes);
+  ASSERT_EQ(deploy.size(), 2u);
+  EXPECT_EQ(deploy[0].name, "OSX64");
+  EXPECT_EQ(deploy[0].prefix, "M\\");
+  EXPECT_EQ(deploy[1].prefix, "A\\");
 }
 
 TEST(RunTargets, WithoutTargetsTheWindowsThree) {

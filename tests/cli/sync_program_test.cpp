@@ -218,6 +218,24 @@ TEST_F(SyncProgram, WithoutSelectionFileTheWindowsDesignedSettings) {
   EXPECT_EQ(selectedFiles(zelk), (std::vector<std::string>{"a.png", "c.txt", "images\\b.png"}));
 }
 
+// Without a selection file the targets are those the project file switches
+// on and the window knows; the selection file then keeps them.
+TEST_F(SyncProgram, WithoutSelectionFileTheTargetsOfTheProjectFile) {
+  std::string project = kProject;
+  project.insert(project.find("      <Deployment"),
+                 "      <Platforms><Platform value=\"Win32\">True</Platform><Platform value=\"OSX64\">True</Platform>"
+                 "<Platform value=\"iOSDevice64\">True</Platform><Platform value=\"Android\">False</Platform>"
+                 "</Platforms>\r\n");
+  writeBytes(dproj, project);
+  const RunResult r = run({"--all", "--macos-prefix", "M\\"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(deployedFiles(dproj).back().platforms,
+            (std::map<std::string, P>{{"iOSDevice64", P("StartUp\\Documents\\", "c.txt")}, {"OSX64", P("M\\", "c.txt")}}));
+  EXPECT_EQ(rootAttribute(zelk, "targets"), "iOSDevice64,OSX64");
+  EXPECT_EQ(rootAttribute(zelk, "macOS"), "M\\");
+}
+
 TEST_F(SyncProgram, WithoutSelectionFileAndWithoutAllNothingIsTicked) {
   const RunResult r = run({});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -330,6 +348,33 @@ TEST_F(SyncProgram, TargetsReplaceTheThreePlatforms) {
                                                         {"iOSSimARM64", P("I\\", "a.png")}}));
 }
 
+// The selection file keeps the targets and the macOS prefix: a run without
+// --targets takes them from it, a run with them records them there, and
+// the defaults are left out of the file.
+TEST_F(SyncProgram, TargetsAndMacOSPrefixComeFromTheSelectionFileAndAreRecorded) {
+  writeSelection(R"(project="old" data="data" iOS="I\" Android="A\" targets="OSX64,Android64" macOS="M\")",
+                 {"a.png"});
+  RunResult r = run({});
+  ASSERT_EQ(r.status, 0) << r.err;
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(deployedFiles(dproj).back().platforms,
+            (std::map<std::string, P>{{"OSX64", P("M\\", "a.png")}, {"Android64", P("A\\", "a.png")}}));
+  EXPECT_NE(readBytes(zelk).find(R"( Android="A\" targets="OSX64,Android64" macOS="M\"><files>)"), std::string::npos)
+      << readBytes(zelk);
+
+  r = run({"--targets", "iOSSimARM64,OSXARM64", "--macos-prefix", "Contents\\MacOS\\"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(deployedFiles(dproj).back().platforms.at("OSXARM64"), P("Contents\\MacOS\\", "a.png"));
+  EXPECT_EQ(rootAttribute(zelk, "targets"), "iOSSimARM64,OSXARM64");
+  EXPECT_EQ(rootAttribute(zelk, "macOS"), "Contents\\MacOS\\");
+
+  r = run({"--targets", "Android,iOSDevice,iOSSimulator", "--macos-prefix", "Contents\\Resources\\"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(readBytes(zelk), selectionFile("project=\"" + pathText(dproj) +
+                                               R"(" data="data" iOS="I\" Android="A\")",
+                                           {"a.png"}));
+}
+
 TEST_F(SyncProgram, ARefusedTargetIsAUsageErrorAndWritesNothing) {
   writeSelection(R"(data="data")", {"a.png"});
   const auto before = snapshot(proj);
@@ -338,7 +383,7 @@ TEST_F(SyncProgram, ARefusedTargetIsAUsageErrorAndWritesNothing) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "quorvane-sync: unknown target platform \"Win32\" in --targets: a name must begin with "
-            "\"Android\" or \"iOS\"\nTry 'quorvane-sync --help' for more information.\n");
+            "\"Android\", \"iOS\" or \"OSX\"\nTry 'quorvane-sync --help' for more information.\n");
   EXPECT_EQ(snapshot(proj), before);
 }
 

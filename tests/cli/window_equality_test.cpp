@@ -22,6 +22,7 @@ struct Scenario {
   std::vector<std::string> files;     // on disk, below the data folder (slashes)
   std::vector<std::string> selection; // the selection file's entries; none: no selection file
   bool withSelectionFile;
+  const char* moreAttributes = "";  // after Android in the selection file's root
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
@@ -50,8 +51,8 @@ class WindowEquality : public ::testing::TestWithParam<Scenario> {
     for (const std::string& f : s.files) writeBytes(proj / s.dataFolder / f, "content of " + f);
     if (s.withSelectionFile) {
       std::string zelk = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK project=\"old\" data=\"" +
-                         std::string(s.dataFolder) + "\" iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\">"
-                         "<files>";
+                         std::string(s.dataFolder) + "\" iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\"" +
+                         s.moreAttributes + "><files>";
       for (const std::string& f : s.selection) zelk += "<file>" + f + "</file>";
       writeBytes(proj / "App.ZELK", zelk + "</files></ZELK>\n");
     }
@@ -117,7 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
         // A project with no selection file: the designed settings, nothing ticked.
         Scenario{"NoSelectionFile", "", "data", {"a.png", "Sub/B.png"}, {}, false},
         // Case differences between the project file, the selection and the disk.
-        Scenario{"CaseDifferences", "", "data", {"a.png", "Sub/B.png", "c.png"}, {"A.PNG", "sub\\b.png"}, true}),
+        Scenario{"CaseDifferences", "", "data", {"a.png", "Sub/B.png", "c.png"}, {"A.PNG", "sub\\b.png"}, true},
+        // The targets and the macOS prefix of the selection file, on a project
+        // with OSX64 entries of its own.
+        Scenario{"TargetsOfTheSelectionFile",
+                 "DelphiWorlds__Kastri__AudioPlayerDemo.dproj",
+                 "Sounds",
+                 {"DrumBounce.mp3", "RedAlertOnce.mp3", "SpringPluck.mp3", "New/Chime.mp3"},
+                 {"DrumBounce.mp3", "SpringPluck.mp3", "New\\Chime.mp3"},
+                 true,
+                 " targets=\"OSXARM64,iOSDevice64,OSX64\" macOS=\"Contents\\Resources\\Sounds\\\""},
+        // No selection file: the targets the project file switches on.
+        Scenario{"TargetsFromTheProject",
+                 "DelphiWorlds__Kastri__AudioPlayerDemo.dproj",
+                 "data",
+                 {"Jahzzar - Siesta.mp3"},
+                 {},
+                 false}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -386,6 +386,96 @@ TEST_F(SelectionFileTest, CharactersOutsideAsciiReachTheFileIntact) {
   EXPECT_EQ(reopened.Selection.IndexOf("DONN\xC3\x89" "ES\\\xE6\x97\xA5\xE6\x9C\xAC.PNG"), 0);
 }
 
+// ---- targets and the macOS prefix --------------------------------------------
+
+TEST_F(SelectionFileTest, TargetsAndMacOSPrefixAreWrittenOnlyWhenTheyDifferFromTheDefaults) {
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b), "<files/>"));
+
+  b.targets = {"OSX64", "Android64"};
+  b.macOS = "Contents\\Resources\\Data\\";
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({"a.png"});
+  EXPECT_EQ(readFile(selectionFile()),
+            file(attributesOf(b) + " targets=\"OSX64,Android64\" macOS=\"Contents\\Resources\\Data\\\"",
+                 "<files><file>a.png</file></files>"));
+
+  // Open reads them back, the targets in the order written.
+  WorkingState reopened;
+  Settings o{project(), "", "", ""};
+  reopened.SyncProjectSettings(true, o);
+  EXPECT_EQ(o.targets, (Texts{"OSX64", "Android64"}));
+  EXPECT_EQ(o.macOS, "Contents\\Resources\\Data\\");
+
+  // Back to the defaults, the attributes go again.
+  b.targets = defaultTargetNames();
+  b.macOS = kDefaultMacOSPrefix;
+  state_.RecordTargets(b);
+  state_.SaveSelection({"a.png"});
+  EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b), "<files><file>a.png</file></files>"));
+}
+
+// A file written before the targets could be chosen keeps its bytes; the
+// targets of its project file do not count once a selection file exists.
+TEST_F(SelectionFileTest, AFileWithoutTheNewAttributesKeepsItsBytes) {
+  writeFile(project(), "<Project><ProjectExtensions><BorlandProject><Platforms>"
+                       "<Platform value=\"OSX64\">True</Platform></Platforms></BorlandProject></ProjectExtensions></Project>");
+  const std::string original = file(attributesOf(boxes()), "<files><file>a.png</file></files>");
+  writeFile(selectionFile(), original);
+  Settings o{project(), "", "", ""};
+  o.targets = {"OSX64"};  // what the window showed before
+  o.macOS = "shown\\";
+  state_.SyncProjectSettings(true, o);
+  EXPECT_EQ(o.targets, defaultTargetNames());
+  EXPECT_EQ(o.macOS, kDefaultMacOSPrefix);
+  EXPECT_TRUE(state_.TargetsFromProject.empty());
+  state_.SyncProjectSettings(false, o);
+  state_.RecordTargets(o);
+  state_.SaveSelection({"a.png"});
+  EXPECT_EQ(readFile(selectionFile()), original);
+}
+
+TEST_F(SelectionFileTest, AProjectWithoutSelectionFileTakesTheTargetsItsProjectSwitchesOn) {
+  const std::string platforms =
+      "<Project><ProjectExtensions><BorlandProject><Platforms>"
+      "<Platform value=\"Win32\">True</Platform><Platform value=\"OSX64\">True</Platform>"
+      "<Platform value=\"Android\">True</Platform><Platform value=\"iOSSimulator\">False</Platform>"
+      "</Platforms></BorlandProject></ProjectExtensions></Project>";
+  const struct {
+    const char* what;
+    const char* project;  // nullptr: no project file
+    Texts fromProject;
+  } cases[] = {
+      {"known platforms switched on", platforms.c_str(), {"Android", "OSX64"}},
+      {"none the window knows", "<Project><ProjectExtensions><BorlandProject><Platforms>"
+                                "<Platform value=\"Win64\">True</Platform></Platforms></BorlandProject>"
+                                "</ProjectExtensions></Project>", {}},
+      {"no Platforms section", "<Project/>", {}},
+      {"not well-formed", "<Project><ProjectExtensions>", {}},
+      {"no project file", nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool open : {true, false}) {
+      fs::remove(project());
+      fs::remove(selectionFile());
+      if (c.project) writeFile(project(), c.project);
+      WorkingState state;
+      Settings b = boxes();
+      b.targets = {"iOSDevice64"};  // shown for the project before
+      state.SyncProjectSettings(open, b);
+      EXPECT_EQ(state.TargetsFromProject, c.fromProject);
+      EXPECT_EQ(b.targets, c.fromProject.empty() ? defaultTargetNames() : c.fromProject);
+      EXPECT_EQ(b.data, "data");  // the other boxes keep what they show
+      EXPECT_EQ(fs::exists(selectionFile()), !open);
+      if (open) state.SyncProjectSettings(false, b);  // the reload after Open writes the new file
+      const std::string targets = c.fromProject.empty() ? "" : " targets=\"" + targetsAttribute(c.fromProject) + "\"";
+      EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b) + targets, "<files/>"));
+    }
+  }
+}
+
 // ---- SaveSelection -----------------------------------------------------------
 
 TEST_F(SelectionFileTest, SaveSelectionSortsWithoutRegardToCaseAndDropsDuplicates) {

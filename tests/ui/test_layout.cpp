@@ -30,6 +30,15 @@ void TestLayout::controlsCarryTheirNamesAndTexts_data() {
   QTest::newRow("Edit3") << "Edit3" << "StartUp\\Documents\\";
   QTest::newRow("Label4") << "Label4" << "Android Prefix:";
   QTest::newRow("Edit4") << "Edit4" << "assets\\internal\\";
+  QTest::newRow("Label6") << "Label6" << "macOS Prefix:";
+  QTest::newRow("Edit5") << "Edit5" << "Contents\\Resources\\";
+  // One check box per known target, in their order.
+  const char* const targets[] = {"Android",      "Android64",    "iOSDevice64", "iOSSimARM64",
+                                 "iOSDevice",    "iOSSimulator", "OSX64",       "OSXARM64"};
+  for (int i = 0; i < 8; ++i) {
+    const QString name = QStringLiteral("CheckBox%1").arg(i + 1);
+    QTest::newRow(qPrintable(name)) << name << targets[i];
+  }
   QTest::newRow("Button3") << "Button3" << "Reload";
   QTest::newRow("Button4") << "Button4" << "Check all sub Items";
   QTest::newRow("Button5") << "Button5" << "Uncheck all sub Items";
@@ -45,6 +54,10 @@ void TestLayout::controlsCarryTheirNamesAndTexts() {
   QString shown;
   if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
   if (auto* edit = qobject_cast<QLineEdit*>(control)) shown = edit->text();
+  if (auto* target = qobject_cast<QCheckBox*>(control)) {
+    shown = target->text();
+    QCOMPARE(window->targetBox(target->text().toStdString()), target);
+  }
   if (auto* button = qobject_cast<QPushButton*>(control)) {
     shown = button->text();
     QVERIFY(!button->isDefault());
@@ -87,9 +100,20 @@ void useSmallFont(TForm1& window) {
 }
 
 QList<QWidget*> panelControls(TForm1& window) {
-  return {window.Label1, window.Edit1,   window.Button1, window.Label2,  window.Edit2,
-          window.Button2, window.Label3, window.Edit3,   window.Label4,  window.Edit4,
-          window.Button3, window.Button4, window.Button5, window.CheckBoxIdeLayout, window.Button6};
+  QList<QWidget*> controls = {window.Label1,  window.Edit1,   window.Button1, window.Label2, window.Edit2,
+                              window.Button2, window.Label3,  window.Edit3,   window.Label4, window.Edit4,
+                              window.Label6,  window.Edit5,   window.Button3, window.Button4, window.Button5,
+                              window.CheckBoxIdeLayout, window.Button6};
+  for (QCheckBox* target : window.CheckBoxes) controls.append(target);
+  return controls;
+}
+
+// The target check boxes beside the iOS prefix and beside the Android and
+// macOS prefixes, left to right.
+QList<QWidget*> targetRow(TForm1& window, std::initializer_list<const char*> names) {
+  QList<QWidget*> row;
+  for (const char* name : names) row.append(window.targetBox(name));
+  return row;
 }
 
 }  // namespace
@@ -106,9 +130,7 @@ void TestLayout::geometryFollowsTheWindowSize_data() {
   QTest::newRow("Edit2") << "Edit2" << QRect(112, 35, 667, 21) << QRect(112, 35, 867, 21);
   QTest::newRow("Button2") << "Button2" << QRect(785, 35, 41, 21) << QRect(985, 35, 41, 21);
   QTest::newRow("Label3") << "Label3" << QRect(15, 68, 51, 13) << QRect(15, 68, 51, 13);
-  QTest::newRow("Edit3") << "Edit3" << QRect(112, 63, 667, 21) << QRect(112, 63, 867, 21);
   QTest::newRow("Label4") << "Label4" << QRect(15, 92, 72, 13) << QRect(15, 92, 72, 13);
-  QTest::newRow("Edit4") << "Edit4" << QRect(112, 90, 667, 21) << QRect(112, 90, 867, 21);
   QTest::newRow("Button3") << "Button3" << QRect(8, 124, 75, 25) << QRect(8, 124, 75, 25);
   QTest::newRow("Button4") << "Button4" << QRect(89, 124, 120, 25) << QRect(89, 124, 120, 25);
   QTest::newRow("Button5") << "Button5" << QRect(215, 124, 120, 25) << QRect(215, 124, 120, 25);
@@ -140,7 +162,8 @@ void TestLayout::controlsGrowToTheirTextsAndNeverOverlap() {
   large.setPixelSize(18);
   window->setFont(large);
   const QList<QWidget*> controls = panelControls(*window);
-  // The smallest window still shows every control whole, side by side.
+  // The smallest window still shows every control whole, side by side. It
+  // may be wider than designed: eight check boxes in large letters are.
   window->resize(100, 100);
   QTRY_COMPARE(window->size(), window->minimumSize());
   // The designed size, unless the large texts need a wider window.
@@ -155,8 +178,11 @@ void TestLayout::controlsGrowToTheirTextsAndNeverOverlap() {
         QVERIFY2(button->width() > button->fontMetrics().horizontalAdvance(button->text()), qPrintable(name));
       if (auto* label = qobject_cast<QLabel*>(control)) {
         QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(name));
-        QVERIFY2(label->geometry().right() < window->Edit1->x(), qPrintable(name));
+        QVERIFY2(label->geometry().right() < (label == window->Label6 ? window->Edit5 : window->Edit1)->x(),
+                 qPrintable(name));
       }
+      if (auto* target = qobject_cast<QCheckBox*>(control))
+        QVERIFY2(target->width() >= target->sizeHint().width(), qPrintable(name));
       for (QWidget* other : controls)
         if (other != control)
           QVERIFY2(!control->geometry().intersects(other->geometry()),
@@ -173,12 +199,68 @@ void TestLayout::controlsGrowToTheirTextsAndNeverOverlap() {
   QVERIFY(window->Button6->width() >= 119);
 }
 
+// The prefix boxes stretch with the window up to the target check boxes,
+// which keep to the right edge in two rows of four columns: the iOS targets
+// beside the iOS prefix, the Android and macOS ones beside the Android and
+// macOS prefixes, which share their row.
+void TestLayout::targetControlsBesideThePrefixBoxes() {
+  Window window(*desktop_);
+  useSmallFont(*window);
+  const QList<QWidget*> upper = targetRow(*window, {"iOSDevice64", "iOSSimARM64", "iOSDevice", "iOSSimulator"});
+  const QList<QWidget*> lower = targetRow(*window, {"Android", "Android64", "OSX64", "OSXARM64"});
+  QVERIFY(window->minimumWidth() <= 832);
+  QList<QRect> designed;
+  for (QWidget* control : panelControls(*window)) designed.append(control->geometry());
+  for (const int grow : {0, 200}) {
+    window->resize(832 + grow, 609 + grow / 2);
+    QTRY_COMPARE(window->width(), 832 + grow);
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(upper[i]->y(), window->Edit3->y());
+      QCOMPARE(lower[i]->y(), window->Edit4->y());
+      QCOMPARE(upper[i]->x(), lower[i]->x());  // columns
+      QCOMPARE(upper[i]->width(), lower[i]->width());
+      if (i > 0) QCOMPARE(upper[i]->x(), upper[i - 1]->geometry().right() + 1 + 6);
+    }
+    QCOMPARE(upper[3]->geometry().right(), window->width() - 6 - 1);
+    // iOS prefix: from the boxes' left edge to the targets.
+    QCOMPARE(window->Edit3->x(), 112);
+    QCOMPARE(window->Edit3->geometry().right() + 1 + 6, upper[0]->x());
+    // Android prefix, the macOS label and box in the same span.
+    QCOMPARE(window->Edit4->x(), 112);
+    QCOMPARE(window->Edit4->y(), 90);
+    QVERIFY(window->Edit4->geometry().right() < window->Label6->x());
+    QVERIFY(window->Label6->geometry().right() < window->Edit5->x());
+    QCOMPARE(window->Label6->y(), window->Label4->y());
+    QCOMPARE(window->Edit5->y(), 90);
+    QCOMPARE(window->Edit5->geometry().right(), window->Edit3->geometry().right());
+    QVERIFY(std::abs(window->Edit4->width() - window->Edit5->width()) <= 1);
+  }
+  // Grown by 200: the prefix boxes take the width, the targets move.
+  const QList<QWidget*> controls = panelControls(*window);
+  for (int i = 0; i < controls.size(); ++i) {
+    QWidget* control = controls[i];
+    const QRect was = designed[i];
+    const QString name = control->objectName();
+    if (control == window->Edit3) {
+      QCOMPARE(control->width(), was.width() + 200);
+    } else if (control == window->Edit4) {
+      QCOMPARE(control->width(), was.width() + 100);
+    } else if (control == window->Edit5 || control == window->Label6) {
+      QVERIFY2(control->x() - was.x() == 100 || control->x() - was.x() == 101, qPrintable(name));
+    } else if (upper.contains(control) || lower.contains(control)) {
+      QCOMPARE(control->geometry(), was.translated(200, 0));
+    }
+  }
+}
+
 void TestLayout::tabOrderAndInitialFocus() {
   Window window(*desktop_);
-  const QList<QWidget*> expected = {window->Edit1,   window->Button1, window->Edit2,   window->Button2,
-                                    window->Edit3,   window->Edit4,   window->Button3, window->Button4,
-                                    window->Button5, window->CheckBoxIdeLayout, window->Button6,
-                                    window->VirtualStringTree1};
+  QList<QWidget*> expected = {window->Edit1, window->Button1, window->Edit2, window->Button2, window->Edit3};
+  expected += targetRow(*window, {"iOSDevice64", "iOSSimARM64", "iOSDevice", "iOSSimulator"});
+  expected += {window->Edit4, window->Edit5};
+  expected += targetRow(*window, {"Android", "Android64", "OSX64", "OSXARM64"});
+  expected += {window->Button3, window->Button4, window->Button5, window->CheckBoxIdeLayout, window->Button6,
+               window->VirtualStringTree1};
   QList<QWidget*> chain;
   QWidget* widget = window->Edit1;
   do {

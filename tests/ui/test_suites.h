@@ -33,6 +33,7 @@ class TestLayout : public WindowTestBase {
   void geometryFollowsTheWindowSize_data();
   void geometryFollowsTheWindowSize();
   void controlsGrowToTheirTextsAndNeverOverlap();
+  void targetControlsBesideThePrefixBoxes();
   void tabOrderAndInitialFocus();
   void keepIdeLayoutStandsBesideUpdate();
   void errorBoxText_data();
@@ -71,6 +72,7 @@ class TestWorkflow : public WindowTestBase {
   void droppedProjectFileIsOpened();
   void openShowsTheTreeFromItsTop();
   void failedCloseAsksWhetherToCloseWithoutSaving();
+  void targetsFollowTheProjectAndGoIntoTheUpdate();
 };
 
 class TestErrors : public WindowTestBase {

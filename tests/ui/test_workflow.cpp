@@ -608,3 +608,74 @@ void TestWorkflow::failedCloseAsksWhetherToCloseWithoutSaving() {
 }
 
 }  // namespace quorvane::testing
+
+namespace quorvane::testing {
+
+// A project without selection file shows the targets its project file
+// switches on; the check boxes and the macOS prefix box then go into the
+// update and stay with the project.
+void TestWorkflow::targetsFollowTheProjectAndGoIntoTheUpdate() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  std::string text = dprojText("Demo");
+  text.insert(text.find("            <Deployment"),
+              "            <Platforms>\r\n"
+              "                <Platform value=\"Android64\">True</Platform>\r\n"
+              "                <Platform value=\"OSX64\">True</Platform>\r\n"
+              "                <Platform value=\"Win32\">True</Platform>\r\n"
+              "            </Platforms>\r\n");
+  writeFile(demo.dproj, text);
+  Window window(*desktop_);
+  auto ticked = [&window] {
+    QStringList names;
+    for (QCheckBox* target : window->CheckBoxes)
+      if (target->isChecked()) names.append(target->text());
+    return names;
+  };
+  // Designed: the three targets of old.
+  QCOMPARE(ticked(), (QStringList{"Android", "iOSDevice", "iOSSimulator"}));
+  QCOMPARE(window->Edit5->text(), QStringLiteral("Contents\\Resources\\"));
+
+  desktop_->choose(demo.dproj);
+  window->Button1->click();
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(ticked(), (QStringList{"Android64", "OSX64"}));
+  QVERIFY2(window->StatusBar1->text().contains(QStringLiteral("; targets from the project: Android64, OSX64; ")),
+           qPrintable(window->StatusBar1->text()));
+
+  // A click ticks OSXARM64, the space bar unticks Android64.
+  QCheckBox* arm = window->targetBox("OSXARM64");
+  QTest::mouseClick(arm, Qt::LeftButton, Qt::NoModifier, QPoint(8, arm->height() / 2));
+  QCheckBox* android64 = window->targetBox("Android64");
+  android64->setFocus();
+  QTest::keyClick(android64, Qt::Key_Space);
+  QCOMPARE(ticked(), (QStringList{"OSX64", "OSXARM64"}));
+  window->Edit5->selectAll();
+  QTest::keyClicks(window->Edit5, QStringLiteral("Contents\\MacOS\\"));
+  window.clickCheckBox("a.txt");
+  window->Button6->click();
+  QVERIFY(desktop_->errors.empty());
+
+  const std::string project = readFile(demo.dproj);
+  QVERIFY2(project.find("          <Platform Name=\"OSX64\">\r\n"
+                        "            <RemoteDir>Contents\\MacOS\\</RemoteDir>\r\n"
+                        "            <RemoteName>a.txt</RemoteName>\r\n"
+                        "          </Platform>\r\n"
+                        "          <Platform Name=\"OSXARM64\">\r\n"
+                        "            <RemoteDir>Contents\\MacOS\\</RemoteDir>\r\n") != std::string::npos,
+           project.c_str());
+  QVERIFY(project.find("<Platform Name=\"Android") == std::string::npos);
+  const std::string selection = readFile(demo.selectionFile());
+  QVERIFY2(selection.find(" targets=\"OSX64,OSXARM64\" macOS=\"Contents\\MacOS\\\"><files>") != std::string::npos,
+           selection.c_str());
+
+  // The next start shows them again.
+  QVERIFY(window.close());
+  Window again(*desktop_);
+  QCOMPARE(again->targetBox("OSX64")->isChecked(), true);
+  QCOMPARE(again->targetBox("OSXARM64")->isChecked(), true);
+  QCOMPARE(again->targetBox("Android")->isChecked(), false);
+  QCOMPARE(again->Edit5->text(), QStringLiteral("Contents\\MacOS\\"));
+  QVERIFY2(!again->StatusBar1->text().contains(QStringLiteral("targets")), qPrintable(again->StatusBar1->text()));
+}
+
+}  // namespace quorvane::testing

@@ -285,5 +285,68 @@ TEST(Corpus, IdeLayoutChangesOnlyTheLinesOfTouchedEntries) {
   EXPECT_GT(tried, 0);
 }
 
+// A project with OSX64 entries of its own (Delphi's: one entry per file and
+// configuration, each with the OSX64 platform alone, RemoteDir
+// Contents\Resources\Sounds). With OSX64 as the only target and that folder
+// as the macOS prefix the update finds every entry in step; with the mobile
+// targets as well, each entry keeps its OSX64 platform, with what else it
+// holds, in its place and gets the other targets appended.
+TEST(Corpus, MacOSTargetsOnAProjectWithOSX64Entries) {
+  const fs::path file = fs::path(QUORVANE_CORPUS_DIR) / "dproj" / "DelphiWorlds__Kastri__AudioPlayerDemo.dproj";
+  const std::string original = readFile(file);
+  SelectionList selection;
+  for (const char* name : {"DrumBounce.mp3", "RedAlertOnce.mp3", "SlideWhistleDown.mp3", "SpringPluck.mp3",
+                           "VibrateOnce.mp3"})
+    selection.Add(name);
+  const std::string macOSPrefix = "Contents\\Resources\\Sounds";
+
+  TempFolder dir;
+  writeFile(dir.path() / "P.dproj", original);
+  const DeployReport inStep =
+      reconcileProjectFile(dir.text("P.dproj"), selection, DeployOptions{"Sounds\\", {{"OSX64", macOSPrefix}}});
+  EXPECT_EQ(std::make_tuple(inStep.added, inStep.removed, inStep.updated, inStep.kept),
+            std::make_tuple(0u, 0u, 0u, 10u));
+  xml::Document relaidOut;
+  relaidOut.loadBytes(original);
+  relaidOut.setLayout(xml::Layout::Readable);
+  EXPECT_TRUE(readFile(dir.path() / "P.dproj") == relaidOut.saveBytes()) << "an entry in step was changed";
+
+  const std::vector<DeployTarget> targets = {{"Android", "assets\\internal\\"}, {"Android64", "assets\\internal\\"},
+                                             {"iOSDevice64", "StartUp\\Documents\\"}, {"OSX64", macOSPrefix},
+                                             {"OSXARM64", macOSPrefix}};
+  const DeployReport all = reconcileProjectFile(dir.text("P.dproj"), selection, DeployOptions{"Sounds\\", targets});
+  EXPECT_EQ(std::make_tuple(all.added, all.removed, all.updated, all.kept), std::make_tuple(0u, 0u, 10u, 0u));
+  for (const DeployChange& change : all.changes) {
+    std::vector<std::string> changed;
+    for (const PlatformChange& p : change.platforms) {
+      changed.push_back(p.platform);
+      EXPECT_TRUE(p.platformAdded) << change.localName << " " << p.platform;
+    }
+    EXPECT_EQ(changed, (std::vector<std::string>{"Android", "Android64", "iOSDevice64", "OSXARM64"})) << change.localName;
+  }
+
+  xml::Document written;
+  written.load(dir.text("P.dproj"));
+  std::size_t entries = 0;
+  const xml::Node deployment = deploymentSection(written);
+  for (std::size_t i = 0; i < deployment.childCount(); ++i) {
+    const xml::Node entry = deployment.childAt(i);
+    if (!isFileEntry(entry) || !startsWith(entry.attribute("LocalName"), "Sounds\\", false)) continue;
+    ++entries;
+    std::vector<std::string> platforms;
+    for (std::size_t j = 0; j < entry.childCount(); ++j)
+      if (entry.childAt(j).isElement()) platforms.push_back(entry.childAt(j).attribute("Name"));
+    EXPECT_EQ(platforms, (std::vector<std::string>{"OSX64", "Android", "Android64", "iOSDevice64", "OSXARM64"}));
+    const xml::Node osx = entry.childByName("Platform");
+    EXPECT_EQ(osx.childByName("RemoteDir").text(), macOSPrefix);
+    EXPECT_EQ(osx.childByName("Overwrite").text(), "true");
+    const xml::Node arm = entry.childAt(entry.childCount() - 1);
+    EXPECT_EQ(arm.childByName("RemoteDir").text(), macOSPrefix);
+    EXPECT_EQ(arm.childByName("RemoteName").text(), entry.attribute("LocalName").substr(7));
+  }
+  EXPECT_EQ(entries, 10u);
+  EXPECT_FALSE(reconcileProjectFile(dir.text("P.dproj"), selection, DeployOptions{"Sounds\\", targets}).changed());
+}
+
 }  // namespace
 }  // namespace quorvane

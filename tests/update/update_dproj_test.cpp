@@ -75,6 +75,72 @@ TEST_F(UpdateDprojTest, SavesTicksBacksUpAndReconciles) {
   ASSERT_EQ(state.Selection.Count(), 2);
 }
 
+TEST(DeployTargets, EachNameTakesThePrefixOfItsFamily) {
+  Settings boxes{"p", "d", "I\\", "A\\"};
+  boxes.macOS = "M\\";
+  boxes.targets = {"OSXARM64", "Android64", "iOSSimARM64", "Win32", "iOSDevice32", "OSX64", "Android"};
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const DeployTarget& t : deployTargets(boxes)) got.emplace_back(t.name, t.prefix);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"OSXARM64", "M\\"},
+                                                                     {"Android64", "A\\"},
+                                                                     {"iOSSimARM64", "I\\"},
+                                                                     {"iOSDevice32", "I\\"},
+                                                                     {"OSX64", "M\\"},
+                                                                     {"Android", "A\\"}}));
+  // The defaults are the window's three of old.
+  got.clear();
+  for (const DeployTarget& t : deployTargets(Settings{"p", "d", "I\\", "A\\"})) got.emplace_back(t.name, t.prefix);
+  std::vector<std::pair<std::string, std::string>> old;
+  for (const DeployTarget& t : defaultTargets("I\\", "A\\")) old.emplace_back(t.name, t.prefix);
+  EXPECT_EQ(got, old);
+}
+
+// The targets of an update are written in their order with their prefixes,
+// and the selection file keeps them for the next update.
+TEST_F(UpdateDprojTest, TargetsOfTheBoxesAreWrittenAndRecorded) {
+  boxes.targets = {"OSX64", "iOSDevice64"};
+  boxes.macOS = "Contents\\Resources\\StartUp\\";
+  updateDproj(state, boxes, {"images\\b.png"});
+  EXPECT_EQ(readFile(projectFile()), crlf(R"(<Project>
+  <ProjectExtensions>
+    <BorlandProject>
+      <Deployment>
+        <DeployFile LocalName="data\images\b.png" Class="File">
+          <Platform Name="OSX64">
+            <RemoteDir>Contents\Resources\StartUp\images\</RemoteDir>
+            <RemoteName>b.png</RemoteName>
+          </Platform>
+          <Platform Name="iOSDevice64">
+            <RemoteDir>StartUp\Documents\images\</RemoteDir>
+            <RemoteName>b.png</RemoteName>
+          </Platform>
+        </DeployFile>
+      </Deployment>
+    </BorlandProject>
+  </ProjectExtensions>
+</Project>
+)"));
+  EXPECT_NE(readFile(selectionFile())
+                .find(" targets=\"OSX64,iOSDevice64\" macOS=\"Contents\\Resources\\StartUp\\\"><files>"),
+            std::string::npos)
+      << readFile(selectionFile());
+}
+
+TEST_F(UpdateDprojTest, WithoutATargetNothingIsWritten) {
+  boxes.targets.clear();
+  const std::string projectBytes = readFile(projectFile());
+  const std::string selectionBytes = readFile(selectionFile());
+  try {
+    updateDproj(state, boxes, {"a.png"});
+    FAIL() << "the update ran";
+  } catch (const UpdateError& e) {
+    EXPECT_STREQ(e.what(), "No target platform is ticked. Tick at least one before updating");
+  }
+  EXPECT_EQ(readFile(projectFile()), projectBytes);
+  EXPECT_EQ(readFile(selectionFile()), selectionBytes);
+  EXPECT_FALSE(fs::exists(backupFolder()));
+}
+
 struct GuardCase {
   const char* name;
   std::string reloaded;  // the project of the last completed reload, relative to the folder ("" for none)

@@ -55,8 +55,7 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
       {form->Edit1, 112, 8, 667, 21, false},   {form->Button1, 785, 8, 41, 21, false},
       {form->Label2, 15, 40, 86, 13, true},    {form->Edit2, 112, 35, 667, 21, false},
       {form->Button2, 785, 35, 41, 21, false}, {form->Label3, 15, 68, 51, 13, true},
-      {form->Edit3, 112, 63, 667, 21, false},  {form->Label4, 15, 92, 72, 13, true},
-      {form->Edit4, 112, 90, 667, 21, false},  {form->Button3, 8, 124, 75, 25, false},
+      {form->Label4, 15, 92, 72, 13, true},    {form->Button3, 8, 124, 75, 25, false},
       {form->Button4, 89, 124, 120, 25, false}, {form->Button5, 215, 124, 120, 25, false},
       {form->Button6, 707, 117, 119, 32, false}, {list(), 0, 149, 832, 434, false},
       {form->StatusBar1, 6, 583, 820, 13, false}, {form->Label5, 0, 596, 832, 13, false},
@@ -88,8 +87,27 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
 
   // The tree has the focus; Tab goes through the boxes and buttons in their order.
   EXPECT_EQ(GetFocus(), list());
-  const HWND order[] = {form->Edit1,   form->Button1, form->Edit2,   form->Button2, form->Edit3, form->Edit4,
-                        form->Button3, form->Button4, form->Button5, form->Button6, list(),      form->Edit1};
+  const HWND order[] = {form->Edit1,
+                        form->Button1,
+                        form->Edit2,
+                        form->Button2,
+                        form->Edit3,
+                        form->targetBox("iOSDevice64"),
+                        form->targetBox("iOSSimARM64"),
+                        form->targetBox("iOSDevice"),
+                        form->targetBox("iOSSimulator"),
+                        form->Edit4,
+                        form->Edit5,
+                        form->targetBox("Android"),
+                        form->targetBox("Android64"),
+                        form->targetBox("OSX64"),
+                        form->targetBox("OSXARM64"),
+                        form->Button3,
+                        form->Button4,
+                        form->Button5,
+                        form->Button6,
+                        list(),
+                        form->Edit1};
   for (std::size_t i = 1; i < std::size(order); ++i)
     EXPECT_EQ(GetNextDlgTabItem(form->Handle, order[i - 1], FALSE), order[i]) << "after tab stop " << i - 1;
 
@@ -123,6 +141,9 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
 
   // A larger window stretches the boxes, moves the right-hand buttons, gives
   // the tree the height and keeps the link at the bottom.
+  const int width3 = placeOf(form->Edit3).right - placeOf(form->Edit3).left;
+  const int width4 = placeOf(form->Edit4).right - placeOf(form->Edit4).left;
+  const int osxArmLeft = placeOf(form->targetBox("OSXARM64")).left;
   RECT frame{};
   GetWindowRect(form->Handle, &frame);
   SetWindowPos(form->Handle, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 50,
@@ -130,7 +151,9 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
   pump();
   auto width = [](HWND control) { return placeOf(control).right - placeOf(control).left; };
   EXPECT_EQ(width(form->Edit1), at(667) + 100);
-  EXPECT_EQ(width(form->Edit4), at(667) + 100);
+  EXPECT_EQ(width(form->Edit3), width3 + 100);
+  EXPECT_EQ(width(form->Edit4), width4 + 50);
+  EXPECT_EQ(placeOf(form->targetBox("OSXARM64")).left, osxArmLeft + 100);
   EXPECT_EQ(placeOf(form->Button1).left, at(785) + 100);
   EXPECT_EQ(placeOf(form->Button6).left, at(707) + 100);
   EXPECT_EQ(placeOf(form->Button3).left, at(8));
@@ -150,6 +173,79 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
   EXPECT_LE(placeOf(form->Button6).right, client.right);
   EXPECT_GT(placeOf(list()).bottom - placeOf(list()).top, 0);
   EXPECT_EQ(placeOf(form->Label5).bottom, client.bottom);
+  EXPECT_TRUE(errors.empty());
+}
+
+// --- Target platforms ----------------------------------------------------------------------
+
+// The target check boxes in two rows of four at the right of the prefix
+// boxes; their ticks and the macOS prefix go into the update and stay with
+// the project.
+TEST_F(Win32WindowTest, TargetCheckBoxesAndTheMacOSPrefixGoIntoTheUpdate) {
+  start();
+  const int dpi = static_cast<int>(form->dpi());
+  auto at = [dpi](int designed) { return MulDiv(designed, dpi, 96); };
+  const HWND upper[] = {form->targetBox("iOSDevice64"), form->targetBox("iOSSimARM64"), form->targetBox("iOSDevice"),
+                        form->targetBox("iOSSimulator")};
+  const HWND lower[] = {form->targetBox("Android"), form->targetBox("Android64"), form->targetBox("OSX64"),
+                        form->targetBox("OSXARM64")};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(placeOf(upper[i]).top, at(63));
+    EXPECT_EQ(placeOf(lower[i]).top, at(90));
+    EXPECT_EQ(placeOf(upper[i]).left, placeOf(lower[i]).left);
+    EXPECT_EQ(placeOf(upper[i]).right, placeOf(lower[i]).right);
+    if (i > 0) {
+      EXPECT_EQ(placeOf(upper[i]).left, placeOf(upper[i - 1]).right + at(6));
+    }
+  }
+  RECT client{};
+  GetClientRect(form->Handle, &client);
+  EXPECT_EQ(placeOf(upper[3]).right, client.right - at(6));
+  EXPECT_EQ(placeOf(form->Edit3).left, at(112));
+  EXPECT_EQ(placeOf(form->Edit3).right + at(6), placeOf(upper[0]).left);
+  EXPECT_EQ(placeOf(form->Edit4).left, at(112));
+  EXPECT_LT(placeOf(form->Edit4).right, placeOf(form->Label6).left);
+  EXPECT_LT(placeOf(form->Label6).right, placeOf(form->Edit5).left);
+  EXPECT_EQ(placeOf(form->Edit5).right, placeOf(form->Edit3).right);
+  EXPECT_EQ(placeOf(form->Label6).top, at(92));
+  EXPECT_EQ(windowText(form->Label6), L"macOS Prefix:");
+  EXPECT_EQ(windowText(form->Edit5), L"Contents\\Resources\\");
+  for (std::size_t i = 0; i < kKnownTargets.size(); ++i) {
+    EXPECT_EQ(utf8Text(windowText(form->CheckBoxes[i])), kKnownTargets[i]);
+    const bool designed = i == 0 || kKnownTargets[i] == "iOSDevice" || kKnownTargets[i] == "iOSSimulator";
+    EXPECT_EQ(SendMessageW(form->CheckBoxes[i], BM_GETCHECK, 0, 0) == BST_CHECKED, designed) << kKnownTargets[i];
+  }
+
+  // Unticked Android, ticked OSX64 (a click and the space bar), another macOS prefix.
+  click(form->targetBox("Android"));
+  SetFocus(form->targetBox("OSX64"));
+  SendMessageW(form->targetBox("OSX64"), WM_KEYDOWN, VK_SPACE, 0);
+  SendMessageW(form->targetBox("OSX64"), WM_KEYUP, VK_SPACE, 0);
+  pump();
+  typeInto(form->Edit5, L"Contents\\MacOS\\");
+  click(form->Button6);
+  EXPECT_TRUE(errors.empty());
+  const std::string project = readFile(demo_);
+  EXPECT_TRUE(contains(project,
+                       "        <DeployFile LocalName=\"data\\images\\logo.svg\" Class=\"File\">\r\n"))
+      << project;
+  EXPECT_TRUE(contains(project,
+                       "          <Platform Name=\"OSX64\">\r\n"
+                       "            <RemoteDir>Contents\\MacOS\\images\\</RemoteDir>\r\n"
+                       "            <RemoteName>logo.svg</RemoteName>\r\n"
+                       "          </Platform>\r\n"))
+      << project;
+  const std::string selection = readFile(fs::path(demo_).replace_extension(".ZELK"));
+  EXPECT_TRUE(contains(selection, " targets=\"iOSDevice,iOSSimulator,OSX64\" macOS=\"Contents\\MacOS\\\"><files>"))
+      << selection;
+
+  // The next start shows them again.
+  form.reset();
+  start();
+  EXPECT_EQ(SendMessageW(form->targetBox("OSX64"), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(form->targetBox("Android"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(windowText(form->Edit5), L"Contents\\MacOS\\");
   EXPECT_TRUE(errors.empty());
 }
 

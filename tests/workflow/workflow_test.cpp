@@ -552,6 +552,122 @@ TEST_F(WorkflowTest, StatusLineTellsWhatAnUpdateWroteAndItsBackup) {
   EXPECT_EQ(view->status(), "");
 }
 
+// --- Target platforms ------------------------------------------------------------------
+
+// The project file of makeProject with a Platforms section switching on these
+// platforms (and Win64, which has no check box).
+void switchOnPlatforms(const Project& project, const Paths& platforms) {
+  std::string text = dprojText(project.dproj.stem().string());
+  std::string section = "            <Platforms>\r\n";
+  for (const std::string& platform : platforms)
+    section += "                <Platform value=\"" + platform + "\">True</Platform>\r\n";
+  section += "                <Platform value=\"Win64\">True</Platform>\r\n";
+  section += "                <Platform value=\"iOSDevice\">False</Platform>\r\n";
+  section += "            </Platforms>\r\n";
+  text.insert(text.find("            <Deployment"), section);
+  writeFile(project.dproj, text);
+}
+
+TEST_F(WorkflowTest, ANewProjectTakesItsTargetsFromItsProjectFileAndSaysSo) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  switchOnPlatforms(demo, {"OSX64", "Android64", "iOSSimARM64"});
+  workflow->clock = [] { return kMoment; };
+  start();
+  view->choose(demo.dproj);
+  workflow->Button1Click();
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->targets, (Paths{"Android64", "iOSSimARM64", "OSX64"}));
+  const std::string time = clockTime(localStampTime(kMoment));
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; targets from the project: Android64, "
+                            "iOSSimARM64, OSX64; " + time);
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), " targets=\"Android64,iOSSimARM64,OSX64\"><files/>"))
+      << readFile(demo.selectionFile());
+
+  // Told once; from now on the selection file holds the targets.
+  workflow->Button3Click();
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; " + time);
+  restart();
+  workflow->clock = [] { return kMoment; };
+  start();
+  view->choose(demo.dproj);
+  workflow->Button1Click();
+  EXPECT_EQ(view->targets, (Paths{"Android64", "iOSSimARM64", "OSX64"}));
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; " + time);
+
+  // A project that switches on none the window knows gets the usual three.
+  const Project vcl = makeProject(root() / "Vcl", "Vcl", {"a.txt"});
+  switchOnPlatforms(vcl, {"Win32"});
+  view->choose(vcl.dproj);
+  workflow->Button1Click();
+  EXPECT_EQ(view->targets, (Paths{"Android", "iOSDevice", "iOSSimulator"}));
+  EXPECT_EQ(view->status(), "Vcl.dproj: 1 file in data\\, 0 ticked; " + time);
+  EXPECT_EQ(readFile(vcl.selectionFile()),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK project=\"" + vcl.text() +
+                "\" data=\"data\" iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\"><files/></ZELK>\n");
+}
+
+// The ticks of the target check boxes and the macOS prefix box go into the
+// update and stay with the project: a changed tick keeps the order of the
+// targets the project had, and a new one comes last.
+TEST_F(WorkflowTest, TargetsTickedAreUpdatedAndRemembered) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  writeFile(demo.selectionFile(),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK project=\"" + demo.text() +
+                "\" data=\"data\" iOS=\"I\\\" Android=\"A\\\" targets=\"iOSSimulator,iOSDevice32,Android\" "
+                "macOS=\"Contents\\Resources\\Own\\\"><files><file>a.txt</file></files></ZELK>\n");
+  config_.remember(demo.dproj);
+  start();
+  // iOSDevice32 has no check box: it stays a target all the same.
+  EXPECT_EQ(view->targets, (Paths{"Android", "iOSSimulator"}));
+  EXPECT_EQ(view->boxes[Box::MacOSPrefix], "Contents\\Resources\\Own\\");
+
+  view->tickTarget("iOSSimulator", false);
+  view->tickTarget("OSXARM64");
+  view->boxes[Box::MacOSPrefix] = "Contents\\MacOS\\";
+  workflow->Button6Click();
+  EXPECT_TRUE(view->errors.empty());
+  const std::string project = readFile(demo.dproj);
+  EXPECT_TRUE(contains(project, "<DeployFile LocalName=\"data\\a.txt\" Class=\"File\">\r\n"
+                                "          <Platform Name=\"iOSDevice32\">\r\n"
+                                "            <RemoteDir>I\\</RemoteDir>\r\n"
+                                "            <RemoteName>a.txt</RemoteName>\r\n"
+                                "          </Platform>\r\n"
+                                "          <Platform Name=\"Android\">\r\n"
+                                "            <RemoteDir>A\\</RemoteDir>\r\n"
+                                "            <RemoteName>a.txt</RemoteName>\r\n"
+                                "          </Platform>\r\n"
+                                "          <Platform Name=\"OSXARM64\">\r\n"
+                                "            <RemoteDir>Contents\\MacOS\\</RemoteDir>\r\n"))
+      << project;
+  EXPECT_FALSE(contains(project, "iOSSimulator"));
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()),
+                       " targets=\"iOSDevice32,Android,OSXARM64\" macOS=\"Contents\\MacOS\\\"><files>"))
+      << readFile(demo.selectionFile());
+
+  // A tick changed after the update is saved when the window closes.
+  view->tickTarget("Android64");
+  EXPECT_TRUE(workflow->FormClose());
+  restart();
+  start();
+  EXPECT_EQ(view->targets, (Paths{"Android", "Android64", "OSXARM64"}));
+  EXPECT_EQ(view->boxes[Box::MacOSPrefix], "Contents\\MacOS\\");
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), " targets=\"iOSDevice32,Android,OSXARM64,Android64\""))
+      << readFile(demo.selectionFile());
+}
+
+TEST_F(WorkflowTest, UpdateWithoutATickedTargetIsRefused) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("a.txt");
+  view->setTickedTargets({});
+  workflow->Button6Click();
+  EXPECT_EQ(view->errorTexts(), Paths{std::string(kNoTargetTicked) + "."});
+  EXPECT_EQ(readFile(demo.dproj), dprojText("Demo"));
+  EXPECT_FALSE(fs::exists(demo.backupFolder()));
+  EXPECT_FALSE(contains(readFile(demo.selectionFile()), "a.txt"));
+}
+
 // --- Paths in the data folder box -----------------------------------------------------
 
 TEST_F(WorkflowTest, SlashesInTheDataFolderBoxNeverReachTheProjectFile) {

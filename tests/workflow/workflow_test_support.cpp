@@ -1,5 +1,6 @@
 #include "workflow_test_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -11,6 +12,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+#include "state/deploy_targets.h"
 
 namespace quorvane::workflow_test {
 namespace {
@@ -163,6 +165,19 @@ void writeSelectionFile(const Project& project, const std::string& data, const s
 
 void FakeView::choose(const fs::path& file, std::size_t filterIndex) {
   fileAnswers.emplace_back(FileDialogChoice{file.string(), filterIndex});
+}
+
+void FakeView::setTickedTargets(const std::vector<std::string>& names) {
+  targets.clear();
+  for (const std::string_view known : kKnownTargets)
+    if (std::find(names.begin(), names.end(), known) != names.end()) targets.emplace_back(known);
+}
+
+void FakeView::tickTarget(const std::string& name, bool ticked) {
+  std::vector<std::string> names = targets;
+  std::erase(names, name);
+  if (ticked) names.push_back(name);
+  setTickedTargets(names);
 }
 
 std::vector<std::string> FakeView::errorTexts() const {

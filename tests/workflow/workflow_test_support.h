@@ -80,8 +80,9 @@ std::string dprojText(const std::string& name);
 void writeSelectionFile(const Project& project, const std::string& data, const std::string& ios,
                         const std::string& android, const Paths& ticked);
 
-// The window as the workflow sees it: four boxes with their designed texts,
-// the tree through its listener, and a record of everything shown.
+// The window as the workflow sees it: five boxes with their designed texts,
+// the target check boxes, the tree through its listener, and a record of
+// everything shown.
 class FakeView : public WindowView, public SelectionTree::Listener {
  public:
   struct ErrorBox {
@@ -92,7 +93,10 @@ class FakeView : public WindowView, public SelectionTree::Listener {
   std::map<Box, std::string> boxes = {{Box::Project, "C:\\Work\\Demo\\Demo.dproj"},
                                       {Box::Data, "data"},
                                       {Box::IosPrefix, "StartUp\\Documents\\"},
-                                      {Box::AndroidPrefix, "assets\\internal\\"}};
+                                      {Box::AndroidPrefix, "assets\\internal\\"},
+                                      {Box::MacOSPrefix, "Contents\\Resources\\"}};
+  // The ticked target check boxes, in the order of the boxes.
+  std::vector<std::string> targets = {"Android", "iOSDevice", "iOSSimulator"};
   bool keepIde = false;  // the "Keep IDE layout" check box
   std::deque<std::optional<FileDialogChoice>> fileAnswers;  // nothing queued: cancelled
   std::vector<FileDialog> fileDialogs;                      // as shown, at each use
@@ -119,6 +123,10 @@ class FakeView : public WindowView, public SelectionTree::Listener {
   void setBoxText(Box box, const std::string& text) override { boxes[box] = text; }
   bool keepIdeLayout() const override { return keepIde; }
   void setKeepIdeLayout(bool keep) override { keepIde = keep; }
+  std::vector<std::string> tickedTargets() const override { return targets; }
+  void setTickedTargets(const std::vector<std::string>& names) override;
+  // Ticks or unticks one target's check box, as a click would.
+  void tickTarget(const std::string& name, bool ticked = true);
   void showTree(bool fromTop) override {
     ++treeShown;
     shownFromTop = fromTop;
