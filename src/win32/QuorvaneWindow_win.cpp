@@ -31,6 +31,7 @@ enum ControlId : int {
   IdPanel1 = 100,
   IdLabel1, IdEdit1, IdButton1, IdLabel2, IdEdit2, IdButton2, IdLabel3, IdEdit3, IdLabel4, IdEdit4,
   IdButton3, IdButton4, IdButton5, IdButton6, IdTree, IdStatusBar1, IdLabel5, IdLabel6, IdEdit5,
+  IdCheckBoxIdeLayout,
   IdCheckBox1,  // and on for each known target
 };
 
@@ -206,6 +207,7 @@ void TForm1::createControls() {
   Button3 = button(L"Reload", IdButton3);
   Button4 = button(L"Check all sub Items", IdButton4);
   Button5 = button(L"Uncheck all sub Items", IdButton5);
+  CheckBoxIdeLayout = child(Panel1, L"BUTTON", L"Keep IDE layout", WS_TABSTOP | BS_AUTOCHECKBOX, 0, IdCheckBoxIdeLayout);
   Button6 = button(L"Update DPROJ", IdButton6);
   VirtualStringTree1.create(Handle, IdTree, dpi_);
   StatusBar1 = child(Handle, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS, 0, IdStatusBar1);
@@ -314,6 +316,9 @@ TForm1::Arrangement TForm1::arrange(int width, int height) const {
   place(Button5, scaled(215), scaled(124), scaled(120), scaled(25));
   const int updateWidth = scaled(119);
   place(Button6, width - margin - updateWidth, scaled(117), updateWidth, scaled(32));
+  // "Keep IDE layout" just left of Update DPROJ, on its middle line.
+  const int keepWidth = square + textWidth(CheckBoxIdeLayout, font_) + scaled(kCheckTextGap);
+  place(CheckBoxIdeLayout, width - margin - updateWidth - gap - keepWidth, scaled(122), keepWidth, scaled(21));
 
   // The tree takes the rest, down to the status line and the link at the bottom.
   const int linkHeight = std::max(scaled(kLinkHeight), lineHeight(Label5, linkFont_));
@@ -324,7 +329,7 @@ TForm1::Arrangement TForm1::arrange(int width, int height) const {
 
   // The smallest window: Update DPROJ right of Uncheck all sub Items, each
   // box some room, and a few rows of the tree.
-  result.smallest.cx = std::max({scaled(215 + 120) + gap + updateWidth + margin,
+  result.smallest.cx = std::max({scaled(215 + 120) + gap + keepWidth + gap + updateWidth + margin,
                                  boxLeft + scaled(kSmallestBox) + gap + openWidth + margin,
                                  boxLeft + scaled(kSmallestBox) + scaled(kLabelGap) + macOSLabelWidth + gap +
                                      scaled(kSmallestBox) + gap + columnsWidth + margin});
@@ -463,7 +468,7 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
       for (HWND* control : {&Handle, &Panel1, &Label1, &Edit1, &Button1, &Label2, &Edit2, &Button2, &Label3, &Edit3,
-                            &Label4, &Edit4, &Label6, &Edit5, &Button3, &Button4, &Button5, &Button6, &StatusBar1,
+                            &Label4, &Edit4, &Label6, &Edit5, &Button3, &Button4, &Button5, &CheckBoxIdeLayout, &Button6, &StatusBar1,
                             &Label5})
         *control = nullptr;
       CheckBoxes.fill(nullptr);
@@ -484,6 +489,8 @@ void TForm1::command(HWND control, WORD code) {
     workflow_.Button3Click();
   else if (control == Button4 || control == Button5)
     Button4Click(control);
+  else if (control == CheckBoxIdeLayout)
+    workflow_.KeepIdeLayoutClick();
   else if (control == Button6)
     workflow_.Button6Click();
   else if (control == Label5)
@@ -559,6 +566,12 @@ std::array<HWND, 4> TForm1::iosRow() const {
 
 std::array<HWND, 4> TForm1::otherRow() const {
   return {targetBox("Android"), targetBox("Android64"), targetBox("OSX64"), targetBox("OSXARM64")};
+}
+
+bool TForm1::keepIdeLayout() const { return SendMessageW(CheckBoxIdeLayout, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void TForm1::setKeepIdeLayout(bool keep) {
+  SendMessageW(CheckBoxIdeLayout, BM_SETCHECK, keep ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 std::vector<std::string> TForm1::tickedTargets() const {

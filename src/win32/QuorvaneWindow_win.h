@@ -62,6 +62,7 @@ class TForm1 : private WindowView {
   HWND Button3 = nullptr;
   HWND Button4 = nullptr;
   HWND Button5 = nullptr;
+  HWND CheckBoxIdeLayout = nullptr;  // "Keep IDE layout", beside Update DPROJ
   HWND Button6 = nullptr;
   CheckTreeList VirtualStringTree1;
   HWND StatusBar1 = nullptr;  // the status line
@@ -109,6 +110,8 @@ class TForm1 : private WindowView {
   // WindowView
   std::string boxText(Box which) const override;
   void setBoxText(Box which, const std::string& text) override;
+  bool keepIdeLayout() const override;
+  void setKeepIdeLayout(bool keep) override;
   std::vector<std::string> tickedTargets() const override;
   void setTickedTargets(const std::vector<std::string>& names) override;
   void showTree(bool fromTop) override;

@@ -105,6 +105,7 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
                         form->Button3,
                         form->Button4,
                         form->Button5,
+                        form->CheckBoxIdeLayout,
                         form->Button6,
                         list(),
                         form->Edit1};
@@ -167,7 +168,8 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
   pump();
   GetClientRect(form->Handle, &client);
   EXPECT_GT(client.right, 0);
-  EXPECT_LE(placeOf(form->Button5).right + at(6), placeOf(form->Button6).left);
+  EXPECT_LE(placeOf(form->Button5).right + at(6), placeOf(form->CheckBoxIdeLayout).left);
+  EXPECT_LE(placeOf(form->CheckBoxIdeLayout).right, placeOf(form->Button6).left);
   EXPECT_LT(placeOf(form->Edit1).left, placeOf(form->Edit1).right);
   EXPECT_LE(placeOf(form->Edit1).right, placeOf(form->Button1).left);
   EXPECT_LE(placeOf(form->Button6).right, client.right);
