@@ -90,7 +90,8 @@ void WorkingState::presetTargets(Settings& boxes) {
   if (fileExists(boxes.project)) {
     try {
       xml::Document project;
-      project.loadBriefly(boxes.project);
+      refuseSpecialFile(boxes.project);  // a pipe would never end
+      project.load(boxes.project);
       TargetsFromProject = knownTargetsAmong(switchedOnPlatforms(project));
     } catch (const std::exception&) {
       TargetsFromProject.clear();

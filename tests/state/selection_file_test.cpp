@@ -279,14 +279,17 @@ TEST_F(SelectionFileTest, KeepIdeLayoutIsTheLayoutAttribute) {
     SCOPED_TRACE(c.what);
     const std::string bytes = file(c.rootAttributes, "<files><file>a.png</file></files>");
     writeFile(selectionFile(), bytes);
-    Settings opened{project(), "x", "y", "z", !c.keep};
+    Settings opened{project(), "x", "y", "z"};
+    opened.keepIdeLayout = !c.keep;
     WorkingState other;
     other.SyncProjectSettings(true, opened);
     EXPECT_EQ(opened.keepIdeLayout, c.keep);
     // A reload and a save with the box as read leave the bytes as they were.
     other.SyncProjectSettings(false, opened);
     other.SaveSelection({"a.png"});
-    if (c.keep || c.rootAttributes == attributesOf(b)) EXPECT_EQ(readFile(selectionFile()), bytes);
+    if (c.keep || c.rootAttributes == attributesOf(b)) {
+      EXPECT_EQ(readFile(selectionFile()), bytes);
+    }
   }
 }
 
