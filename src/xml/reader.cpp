@@ -24,6 +24,12 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isQuote(char c) { return c == '"' || c == '\''; }
+// Whether a name may start with the byte: an ASCII letter, "_", ":" or any
+// byte of a character beyond ASCII.
+bool startsName(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
+}
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -367,11 +373,20 @@ class Reader {
       last.remove_suffix(1);
       if (last.empty()) words_.pop_back();
     }
+    // Checked before the words are joined, while the name still points into the input.
+    const bool badName = !words_.empty() && !startsName(words_[0].front());
+    const std::string_view name = badName ? words_[0] : std::string_view();
     joinWords();
     // A file that ends in the start tag leaves the element without content.
     p_ = gt < end_ ? gt + 1 : end_;
     NodeData* node = newAttached(parent, NodeKind::Element);
     if (words_.empty()) throw XmlError("Missing element name");
+    if (badName) {
+      // "< !-- x/>" or "< ?/>" would come back as a comment or an instruction
+      // that nothing can read, so such a name is refused where it starts.
+      p_ = name.data() + 1;
+      failAt("Illegal first character in element name \"" + shownName(name) + "\"");
+    }
     node->name = heldOf(words_[0]);
     setAttributes(node, 1);
     if (!empty) frames_.push_back(Frame{node, pending_.size(), false});
@@ -592,14 +607,39 @@ class Reader {
     return detected_.markLength + 2 * utf16::unitCount(std::string_view(begin_, inInput));
   }
 
+  HeldCodec codecSoFar() const { return codecFor(doc_, finalEncoding(doc_, detected_.source)); }
+
   [[noreturn]] void fail(const char* message, const NodeData* element) const {
-    HeldCodec codec = codecFor(doc_, finalEncoding(doc_, detected_.source));
-    std::string text = message;
-    text += heldToUtf8(element->name.view(), codec);
-    text += " at [";
-    text += std::to_string(fileOffset());
-    text += "]";
-    throw XmlError(text);
+    failAt(message + heldToUtf8(element->name.view(), codecSoFar()));
+  }
+
+  // The message, followed by " at [" and the position of p_ in the file.
+  [[noreturn]] void failAt(std::string message) const {
+    message += " at [";
+    message += std::to_string(fileOffset());
+    message += "]";
+    throw XmlError(message);
+  }
+
+  // A refused name as the message shows it: its start only, as UTF-8, a
+  // control character as "?".
+  std::string shownName(std::string_view held) const {
+    constexpr std::size_t kShown = 32;
+    const HeldCodec codec = codecSoFar();
+    const bool cut = held.size() > kShown;
+    if (cut) {
+      held = held.substr(0, kShown);
+      // Not in the middle of a UTF-8 sequence.
+      if (codec == HeldCodec::Utf8)
+        while (!held.empty() && (static_cast<unsigned char>(held.back()) & 0xC0) == 0x80) held.remove_suffix(1);
+      if (codec == HeldCodec::Utf8 && !held.empty() && static_cast<unsigned char>(held.back()) >= 0xC0)
+        held.remove_suffix(1);
+    }
+    std::string shown = heldToUtf8(held, codec);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (cut) shown += "...";
+    return shown;
   }
 
   DocumentData& doc_;

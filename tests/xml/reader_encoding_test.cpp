@@ -102,8 +102,8 @@ TEST(EncodingDetection, ShortFilesNeverMatchFourByteSignatures) {
       {bytesOf({0xFF, 0xFE, 0x00}), "No root element found in xml"},  // UTF-16 LE, odd byte
       {bytesOf({0xFE, 0xFF, 0x00}), "No root element found in xml"},  // UTF-16 BE, odd byte
       {bytesOf({0x4C, 0x6F, 0xA7}), "No root element found in xml"},  // not EBCDIC
-      // An element named by two NUL bytes (the message stops at the first).
-      {bytesOf({0x3C, 0x00, 0x00}), "Missing close tag in element "},
+      // 8-bit: an element name of two NUL bytes, refused.
+      {bytesOf({0x3C, 0x00, 0x00}), "Illegal first character in element name \"??\" at [2]"},
       {"<a", "Missing close tag in element a at [2]"},
   };
   for (const Case& c : cases) {
