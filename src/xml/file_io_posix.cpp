@@ -78,6 +78,22 @@ bool checkTarget(const std::filesystem::path& target, const std::string& path, s
   return true;
 }
 
+FileIdentity identityOf(const struct stat& st) {
+  FileIdentity id;
+  id.volume = static_cast<std::uint64_t>(st.st_dev);
+  id.file = static_cast<std::uint64_t>(st.st_ino);
+  id.size = static_cast<std::uint64_t>(st.st_size);
+  id.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return id;
+}
+
+// Fails when the target is no longer the file read (changed, replaced, gone).
+void requireUnchanged(const std::filesystem::path& target, const std::string& path, const FileIdentity* since) {
+  if (since == nullptr) return;
+  struct stat st;
+  if (::stat(target.c_str(), &st) != 0 || identityOf(st) != *since) throw XmlError(changedFileMessage(path));
+}
+
 std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -143,12 +159,13 @@ void syncFolder(const std::filesystem::path& folder) {
 // Reads the whole file into a block of the size the file has; what follows
 // (a file that grows meanwhile, a pipe) is collected apart and joined at the
 // end.
-ByteBlock readWholeFile(const std::string& path) {
+ByteBlock readWholeFile(const std::string& path, FileIdentity* identity) {
   Descriptor fd(::open(fsPath(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) fail("Cannot open", path, errno);
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) fail("Cannot open", path, errno);
   if (S_ISDIR(st.st_mode)) fail("Cannot open", path, EISDIR);
+  if (identity) *identity = identityOf(st);
   ByteBlock block(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0);
   std::size_t used = 0;
   std::string more;
@@ -182,11 +199,12 @@ void ensureReplaceable(const std::string& path) {
   checkTarget(target, path, st);
 }
 
-void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
-                    const WriteFault& fault) {
+FileIdentity saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                            const WriteFault& fault, const FileIdentity* unchangedSince) {
   const std::filesystem::path target = finalTarget(fsPath(path));
   struct stat old {};
   const bool exists = checkTarget(target, path, old);
+  if (unchangedSince && (!exists || identityOf(old) != *unchangedSince)) throw XmlError(changedFileMessage(path));
   Temporary temp(target, path);
   if (exists) {
     // Owner first: changing it may clear set-id bits that the mode then restores.
@@ -196,10 +214,14 @@ void saveFileSafely(const std::string& path, const std::function<void(const Byte
   std::size_t written = 0;
   produce([&](std::string_view bytes) { writeAll(temp.fd(), bytes, written, path, fault); });
   if (::fsync(temp.fd()) != 0) fail("Cannot write", path, errno);
+  struct stat made;
+  if (::fstat(temp.fd(), &made) != 0) fail("Cannot write", path, errno);
   if (int err = temp.close()) fail("Cannot write", path, err);
+  requireUnchanged(target, path, unchangedSince);
   if (::rename(temp.name().c_str(), target.c_str()) != 0) fail("Cannot create", path, errno);
   temp.keep();
   syncFolder(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());
+  return identityOf(made);
 }
 
 }  // namespace quorvane::xml

@@ -7,6 +7,7 @@
 // Texts read from a file point into the document's input buffer.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,6 +94,11 @@ struct DocumentData {
   FileEncoding encoding = FileEncoding::EightBit;
   bool utf8Flag = false;
   HeldCodec codec = HeldCodec::Windows1252;
+  // The file last read into the document or written from it (absolute; empty
+  // when none) and its identity then: a save over that file first checks that
+  // no other program has changed it meanwhile.
+  std::filesystem::path sourcePath;
+  FileIdentity sourceIdentity;
 
   NodeData* newNode(NodeKind kind);
   HeldText hold(std::string_view s);       // copy into the arena
