@@ -60,10 +60,11 @@ using WriteFault = std::function<int(std::size_t written, std::size_t size)>;
 // "Cannot create file "%s". %s" when the target cannot be written (read-only,
 // locked, folder missing...), before anything changes; "Cannot write file
 // "%s". %s" when writing fails (the old file stays, the temporary goes).
-// With unchangedSince, the target must still be that file (checked before
-// anything is written and again right before it is replaced); otherwise,
-// also when it has gone, nothing is written and the save fails with
-// changedFileMessage. Returns the identity of the file written.
+// With unchangedSince, an existing target must still be that file (checked
+// before anything is written and again right before it is replaced);
+// otherwise nothing is written and the save fails with changedFileMessage.
+// A target that has gone is written anew. Returns the identity of the file
+// written.
 FileIdentity saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                             const WriteFault& fault = {}, const FileIdentity* unchangedSince = nullptr);
 

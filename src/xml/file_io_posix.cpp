@@ -87,11 +87,16 @@ FileIdentity identityOf(const struct stat& st) {
   return id;
 }
 
-// Fails when the target is no longer the file read (changed, replaced, gone).
+// Fails when the target is no longer the file read (changed or replaced). A
+// file that has gone holds nothing that the save could overwrite.
 void requireUnchanged(const std::filesystem::path& target, const std::string& path, const FileIdentity* since) {
   if (since == nullptr) return;
   struct stat st;
-  if (::stat(target.c_str(), &st) != 0 || identityOf(st) != *since) throw XmlError(changedFileMessage(path));
+  if (::stat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    fail("Cannot create", path, errno);
+  }
+  if (identityOf(st) != *since) throw XmlError(changedFileMessage(path));
 }
 
 std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
@@ -204,7 +209,7 @@ FileIdentity saveFileSafely(const std::string& path, const std::function<void(co
   const std::filesystem::path target = finalTarget(fsPath(path));
   struct stat old {};
   const bool exists = checkTarget(target, path, old);
-  if (unchangedSince && (!exists || identityOf(old) != *unchangedSince)) throw XmlError(changedFileMessage(path));
+  if (unchangedSince && exists && identityOf(old) != *unchangedSince) throw XmlError(changedFileMessage(path));
   Temporary temp(target, path);
   if (exists) {
     // Owner first: changing it may clear set-id bits that the mode then restores.

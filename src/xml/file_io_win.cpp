@@ -72,21 +72,25 @@ FileIdentity identityOf(HANDLE h) {
   return id;
 }
 
-// The identity of the file at target as it is now; false when it cannot be
-// opened (gone, or held exclusively by another program).
-bool currentIdentity(const std::filesystem::path& target, FileIdentity& id) {
+// The identity of the file at target as it is now; otherwise the system's
+// error (ERROR_FILE_NOT_FOUND when it has gone).
+DWORD currentIdentity(const std::filesystem::path& target, FileIdentity& id) {
   Handle h(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!h.valid()) return false;
+  if (!h.valid()) return GetLastError();
   id = identityOf(h.get());
-  return true;
+  return ERROR_SUCCESS;
 }
 
-// Fails when the target is no longer the file read (changed, replaced, gone).
+// Fails when the target is no longer the file read (changed or replaced). A
+// file that has gone holds nothing that the save could overwrite.
 void requireUnchanged(const std::filesystem::path& target, const std::string& path, const FileIdentity* since) {
   if (since == nullptr) return;
   FileIdentity now;
-  if (!currentIdentity(target, now) || now != *since) throw XmlError(changedFileMessage(path));
+  const DWORD err = currentIdentity(target, now);
+  if (err == ERROR_FILE_NOT_FOUND) return;
+  if (err != ERROR_SUCCESS) fail("Cannot create", path, err);
+  if (now != *since) throw XmlError(changedFileMessage(path));
 }
 
 std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
@@ -172,7 +176,7 @@ FileIdentity saveFileSafely(const std::string& path, const std::function<void(co
   const std::filesystem::path target = fsPath(path);
   DWORD attrs = 0;
   const bool exists = checkTarget(target, path, attrs);
-  requireUnchanged(target, path, unchangedSince);
+  if (exists) requireUnchanged(target, path, unchangedSince);
   Temporary temp(target, path);
   std::size_t written = 0;
   produce([&](std::string_view bytes) { writeAll(temp.handle(), bytes, written, path, fault); });

@@ -149,8 +149,8 @@ class Document {
   // when the target cannot be written; the old file then stays as it was.
   // Saved over the file it was loaded from (or last saved to), the document
   // first checks that the file is still the one it read or wrote (identity,
-  // size, time of the last write); when another program has changed, replaced
-  // or removed it meanwhile, nothing is written and the save fails with "File
+  // size, time of the last write); when another program has changed or
+  // replaced it meanwhile, nothing is written and the save fails with "File
   // "%s" was changed by another program while it was being updated; nothing
   // was written". A save to another path, or after loadBytes, checks nothing.
   void save(const std::string& path) const;

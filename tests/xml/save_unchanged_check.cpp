@@ -38,7 +38,7 @@ std::string changedMessage(const std::string& path) {
 }
 
 // What another program does to the file between the load and the save, and
-// what the file then holds ("" for no file).
+// what the file then holds.
 struct OtherProgram {
   const char* what;
   std::function<void(const std::string& path)> act;
@@ -64,7 +64,6 @@ const OtherProgram kChanges[] = {
        fs::rename(other, p);
      },
      "<r a=\"3\"/>"},
-    {"removes it", [](const std::string& p) { fs::remove(p); }, ""},
 };
 
 class ChangedMeanwhile : public ::testing::TestWithParam<OtherProgram> {};
@@ -78,15 +77,11 @@ TEST_P(ChangedMeanwhile, SaveWritesNothing) {
   doc.root().setAttribute("b", "mine");
   GetParam().act(path);
   EXPECT_EQ(errorOf([&] { doc.save(path); }), changedMessage(path));
-  if (GetParam().leaves.empty()) {
-    EXPECT_FALSE(fs::exists(fsPath(path)));
-  } else {
-    EXPECT_EQ(readFile(path), GetParam().leaves);
-  }
+  EXPECT_EQ(readFile(path), GetParam().leaves);
   // Only what the other program left: no temporary either.
   std::size_t entries = 0;
   for ([[maybe_unused]] auto& e : fs::directory_iterator(folder.path())) ++entries;
-  EXPECT_EQ(entries, GetParam().leaves.empty() ? 0u : 1u);
+  EXPECT_EQ(entries, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherPrograms, ChangedMeanwhile, ::testing::ValuesIn(kChanges));
@@ -106,6 +101,18 @@ TEST(UnchangedFile, SavedAgainAndAgain) {
   writeFile(path, kRead);
   EXPECT_EQ(errorOf([&] { doc.save(path); }), changedMessage(path));
   EXPECT_EQ(readFile(path), kRead);
+}
+
+// A file that has gone holds nothing to lose: it is written anew.
+TEST(UnchangedFile, RemovedFileIsWrittenAnew) {
+  TempFolder folder;
+  const std::string path = folder.file("p.dproj");
+  writeFile(path, kRead);
+  Document doc;
+  doc.load(path);
+  fs::remove(fsPath(path));
+  EXPECT_EQ(errorOf([&] { doc.save(path); }), "(no error)");
+  EXPECT_EQ(readFile(path), doc.saveBytes());
 }
 
 // The same file by another spelling of its path is guarded as well.
