@@ -108,10 +108,38 @@ std::filesystem::path temporaryName(const std::filesystem::path& target, unsigne
   return target.parent_path() / name;
 }
 
-// A temporary file that is removed again unless it was moved into place.
+// Whether files without a name (O_TMPFILE) can be given one later: that goes
+// through /proc/self/fd, since linking a descriptor directly needs a privilege.
+bool canNameUnnamedFiles() {
+#ifdef O_TMPFILE
+  static const bool procfs = ::access("/proc/self/fd", X_OK) == 0;
+  return procfs;
+#else
+  return false;
+#endif
+}
+
+// A temporary file beside the target that is removed again unless it was
+// moved into place. Where the file system allows, it has no name while it is
+// written (O_TMPFILE) and gets one only when it is complete, right before
+// the rename: a save cut short by a kill then leaves nothing behind.
+// Elsewhere (no O_TMPFILE, or a file system that refuses it) it is a hidden
+// file named after the target, the process and a counter.
 class Temporary {
  public:
-  Temporary(const std::filesystem::path& target, const std::string& path) {
+  Temporary(const std::filesystem::path& target, const std::string& path) : target_(target) {
+#ifdef O_TMPFILE
+    if (canNameUnnamedFiles()) {
+      const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+      int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      // EOPNOTSUPP, EISDIR, EINVAL: not on this file system. Any other
+      // refusal is met again, and reported, by the named file.
+      if (fd >= 0) {
+        fd_ = std::make_unique<Descriptor>(fd);
+        return;
+      }
+    }
+#endif
     for (unsigned attempt = 0;; ++attempt) {
       name_ = temporaryName(target, attempt);
       int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -124,15 +152,30 @@ class Temporary {
   }
   ~Temporary() {
     fd_.reset();
-    if (!kept_) ::unlink(name_.c_str());
+    if (!kept_ && !name_.empty()) ::unlink(name_.c_str());
   }
   int fd() const { return fd_->get(); }
+  // Gives a file without a name its temporary name (a link cannot replace
+  // the target; the rename does). Before close.
+  void name(const std::string& path) {
+    if (!name_.empty()) return;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd());
+    for (unsigned attempt = 0;; ++attempt) {
+      std::filesystem::path name = temporaryName(target_, attempt);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        name_ = std::move(name);
+        return;
+      }
+      if (errno != EEXIST || attempt >= 100) fail("Cannot create", path, errno);
+    }
+  }
   int close() { return fd_->close(); }
   const std::filesystem::path& name() const { return name_; }
   void keep() { kept_ = true; }
 
  private:
-  std::filesystem::path name_;
+  std::filesystem::path target_;
+  std::filesystem::path name_;  // empty while the file has none
   std::unique_ptr<Descriptor> fd_;
   bool kept_ = false;
 };
@@ -221,8 +264,9 @@ FileIdentity saveFileSafely(const std::string& path, const std::function<void(co
   if (::fsync(temp.fd()) != 0) fail("Cannot write", path, errno);
   struct stat made;
   if (::fstat(temp.fd(), &made) != 0) fail("Cannot write", path, errno);
-  if (int err = temp.close()) fail("Cannot write", path, err);
   requireUnchanged(target, path, unchangedSince);
+  temp.name(path);
+  if (int err = temp.close()) fail("Cannot write", path, err);
   if (::rename(temp.name().c_str(), target.c_str()) != 0) fail("Cannot create", path, errno);
   temp.keep();
   syncFolder(target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path());

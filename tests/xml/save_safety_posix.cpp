@@ -1,10 +1,13 @@
 // Saving never leaves a damaged file: refused targets stay untouched, a
 // failed write leaves the old file and no temporary, permissions survive.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -118,6 +121,36 @@ TEST(Save, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(entriesIn(folder.path()), 1u);
   }
 }
+
+#ifdef O_TMPFILE
+// Where the file system writes unnamed files, a save killed halfway leaves
+// the old file and nothing else (the named temporary of other systems stays
+// behind).
+TEST(Save, KilledHalfwayLeavesNothingBehind) {
+  TempFolder folder;
+  const int probe = ::open(folder.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "no O_TMPFILE here: " << std::strerror(errno);
+  ::close(probe);
+  const std::string path = folder.file("p.dproj");
+  writeFile(path, "old bytes");
+  Document doc = sampleDocument(40'000);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto killed = [](std::size_t written, std::size_t) {
+      if (written >= 300'000) ::raise(SIGKILL);
+      return 0;
+    };
+    saveFileSafely(path, [&](const ByteSink& sink) { writeDocument(test::dataOf(doc), sink); }, killed);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(readFile(path), "old bytes");
+  EXPECT_EQ(entriesIn(folder.path()), 1u);
+}
+#endif
 
 TEST(Save, FailureWhileProducingKeepsTheOldFile) {
   TempFolder folder;
