@@ -1,6 +1,9 @@
 // Reading and safe replacing of files on POSIX systems.
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -195,6 +198,50 @@ void writeAll(int fd, std::string_view bytes, std::size_t& written, const std::s
   }
 }
 
+#ifdef __linux__
+// The extended attributes of the replaced file (and with them its access
+// control lists) go to the new one. A file system without them (ENOTSUP),
+// or a name space this user may not write (EPERM: trusted., security.), is
+// passed over; any other failure fails the save.
+void copyExtendedAttributes(const std::filesystem::path& from, int to, const std::string& path) {
+  auto passable = [](int err) { return err == ENOTSUP || err == EOPNOTSUPP || err == EPERM; };
+  std::string names;
+  for (;;) {
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size < 0) {
+      if (passable(errno)) return;
+      fail("Cannot write", path, errno);
+    }
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got = size == 0 ? 0 : ::listxattr(from.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) fail("Cannot write", path, errno);  // ERANGE: the list grew meanwhile
+  }
+  std::string value;
+  for (std::size_t at = 0; at < names.size();) {
+    const char* name = names.c_str() + at;
+    at += std::strlen(name) + 1;
+    ssize_t got = -1;
+    for (;;) {
+      const ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
+      if (size < 0) break;
+      value.resize(static_cast<std::size_t>(size));
+      got = size == 0 ? 0 : ::getxattr(from.c_str(), name, value.data(), value.size());
+      if (got >= 0 || errno != ERANGE) break;
+    }
+    if (got < 0) {
+      if (errno == ENODATA || passable(errno)) continue;  // gone meanwhile, or not ours to read
+      fail("Cannot write", path, errno);
+    }
+    if (::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0 && !passable(errno))
+      fail("Cannot write", path, errno);
+  }
+}
+#endif
+
 void syncFolder(const std::filesystem::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -258,6 +305,10 @@ FileIdentity saveFileSafely(const std::string& path, const std::function<void(co
     // Owner first: changing it may clear set-id bits that the mode then restores.
     if (::fchown(temp.fd(), old.st_uid, old.st_gid) != 0) { /* another user's file: keep ours */ }
     ::fchmod(temp.fd(), old.st_mode & 07777);
+#ifdef __linux__
+    // After the mode: an access control list sets the mode bits it covers.
+    copyExtendedAttributes(target, temp.fd(), path);
+#endif
   }
   std::size_t written = 0;
   produce([&](std::string_view bytes) { writeAll(temp.fd(), bytes, written, path, fault); });

@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +72,31 @@ TEST(Save, ExistingFileKeepsItsPermissions) {
   EXPECT_EQ(test::modeOf(path), 0640u);
   EXPECT_EQ(readFile(path), sampleDocument().saveBytes());
 }
+
+#ifdef __linux__
+// The replaced file's extended attributes (access control lists among them)
+// go to the new file.
+TEST(Save, ExistingFileKeepsItsExtendedAttributes) {
+  TempFolder folder;
+  const std::string path = folder.file("p.dproj");
+  writeFile(path, "old");
+  const std::string big(3000, 'v');
+  if (::setxattr(path.c_str(), "user.quorvane.note", "kept", 4, 0) != 0)
+    GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+  ASSERT_EQ(::setxattr(path.c_str(), "user.quorvane.empty", "", 0, 0), 0);
+  ASSERT_EQ(::setxattr(path.c_str(), "user.quorvane.big", big.data(), big.size(), 0), 0);
+  sampleDocument().save(path);
+  EXPECT_EQ(readFile(path), sampleDocument().saveBytes());
+  auto valueOf = [&](const char* name) {
+    char buffer[4096];
+    const ssize_t n = ::getxattr(path.c_str(), name, buffer, sizeof buffer);
+    return n < 0 ? std::string("(none)") : std::string(buffer, static_cast<std::size_t>(n));
+  };
+  EXPECT_EQ(valueOf("user.quorvane.note"), "kept");
+  EXPECT_EQ(valueOf("user.quorvane.empty"), "");
+  EXPECT_EQ(valueOf("user.quorvane.big"), big);
+}
+#endif
 
 TEST(Save, ThroughALinkTheLinkStays) {
   TempFolder folder;
