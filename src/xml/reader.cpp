@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "code_page.h"
 #include "utf16.h"
 #include "xml_internal.h"
 
@@ -111,9 +113,6 @@ bool declares(const NodeData* node, std::string_view encoding) {
   return node->kind == NodeKind::Declaration && equalsIgnoreCase(declaredEncoding(node), encoding);
 }
 
-bool firstDeclares(const DocumentData& doc, std::string_view encoding) {
-  return !doc.top.empty() && declares(doc.top.front(), encoding);
-}
 
 // A top-level declaration naming UTF-8 makes an 8-bit file UTF-8.
 bool anyTopDeclaresUtf8(const DocumentData& doc) {
@@ -132,13 +131,39 @@ FileEncoding finalEncoding(const DocumentData& doc, Source source) {
   }
 }
 
-// How held bytes relate to the tool's UTF-8: an 8-bit file is windows-1252
-// only when its first node declares windows-1252 or ISO-8859-1 (the tool's
-// own selection files); everything else is taken as UTF-8.
-HeldCodec codecFor(const DocumentData& doc, FileEncoding encoding) {
-  if (encoding != FileEncoding::EightBit) return HeldCodec::Utf8;
-  if (firstDeclares(doc, "windows-1252") || firstDeclares(doc, "ISO-8859-1")) return HeldCodec::Windows1252;
-  return HeldCodec::Utf8;
+// How held bytes relate to the tool's UTF-8. An 8-bit file is windows-1252
+// when its first node declares windows-1252 or ISO-8859-1 (the tool's own
+// selection files); another encoding that it declares is converted by the
+// platform, and one the platform does not know is noted, so that the
+// document is not written. Without a declared encoding, and for UTF-8 and
+// UTF-16 files, the held bytes are UTF-8.
+struct Codec {
+  HeldCodec codec = HeldCodec::Utf8;
+  std::shared_ptr<const CodePage> page;  // what codec.page points to
+  std::string unknown;                   // the declared name not known here
+};
+
+Codec codecFor(const DocumentData& doc, FileEncoding encoding) {
+  if (encoding != FileEncoding::EightBit || doc.top.empty() || doc.top.front()->kind != NodeKind::Declaration)
+    return {};
+  const std::string name = declaredEncoding(doc.top.front());
+  if (name.empty()) return {};
+  if (equalsIgnoreCase(name, "windows-1252") || equalsIgnoreCase(name, "ISO-8859-1"))
+    return {HeldCodec::Windows1252, nullptr, {}};
+  FoundCodePage found = findCodePage(name);
+  switch (found.kind) {
+    case FoundCodePage::Kind::Utf8: return {};
+    case FoundCodePage::Kind::Other: {
+      const HeldCodec codec{HeldCodec::Kind::CodePage, found.page.get()};
+      return {codec, std::move(found.page), {}};
+    }
+    case FoundCodePage::Kind::Unknown: break;
+  }
+  // As a message shows it: no control characters, not too long.
+  std::string shown = name.substr(0, 64);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return {HeldCodec::Utf8, nullptr, shown};
 }
 
 // ---------------------------------------------------------------------------
@@ -607,10 +632,10 @@ class Reader {
     return detected_.markLength + 2 * utf16::unitCount(std::string_view(begin_, inInput));
   }
 
-  HeldCodec codecSoFar() const { return codecFor(doc_, finalEncoding(doc_, detected_.source)); }
+  Codec codecSoFar() const { return codecFor(doc_, finalEncoding(doc_, detected_.source)); }
 
   [[noreturn]] void fail(const char* message, const NodeData* element) const {
-    failAt(message + heldToUtf8(element->name.view(), codecSoFar()));
+    failAt(message + heldToUtf8(element->name.view(), codecSoFar().codec));
   }
 
   // The message, followed by " at [" and the position of p_ in the file.
@@ -625,7 +650,8 @@ class Reader {
   // control character as "?".
   std::string shownName(std::string_view held) const {
     constexpr std::size_t kShown = 32;
-    const HeldCodec codec = codecSoFar();
+    const Codec found = codecSoFar();
+    const HeldCodec codec = found.codec;
     const bool cut = held.size() > kShown;
     if (cut) {
       held = held.substr(0, kShown);
@@ -695,7 +721,10 @@ void readDocument(DocumentData& doc, ByteBlock bytes) {
 
   FileEncoding encoding = finalEncoding(doc, detected.source);
   doc.encoding = encoding;
-  doc.codec = codecFor(doc, encoding);
+  Codec codec = codecFor(doc, encoding);
+  doc.codePage = std::move(codec.page);
+  doc.codec = codec.codec;
+  doc.unknownEncoding = std::move(codec.unknown);
   // The held text is UTF-8 for UTF-8 files and for UTF-16 files (converted on
   // load); otherwise the flag keeps its value.
   if (encoding != FileEncoding::EightBit) doc.utf8Flag = true;
