@@ -424,6 +424,10 @@ class Reader {
     const char* stop = start;
     while (stop < end_ && *stop != '>' && *stop != '[') ++stop;
     readWords(start, stop, false);
+    // A quote left open runs to the "[" and would take the blank that the
+    // writer puts before it, one more with every save.
+    if (!words_.empty())
+      while (isBlank(words_.back().back())) words_.back().remove_suffix(1);
     joinWords();
     NodeData* node = newAttached(parent, NodeKind::DocType);
     if (!words_.empty()) node->name = heldOf(words_[0]);
@@ -536,13 +540,13 @@ class Reader {
     if (parent == nullptr) {
       doc_.top.push_back(node);
     } else {
-      pending_.emplace_back(node, HeldText{});
+      pending_.push_back(Pending{node, HeldText{}});
     }
     return node;
   }
 
   // A text run that holds a character above 0x20 becomes a child.
-  void addRun(std::string_view run) { pending_.emplace_back(nullptr, heldOf(run)); }
+  void addRun(std::string_view run) { pending_.push_back(Pending{nullptr, heldOf(run)}); }
 
   // The close tag has been read: trailing-blank rule (when the text after the
   // last child started holds a carriage return), first text child as the

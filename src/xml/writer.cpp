@@ -114,6 +114,12 @@ std::string_view markOf(FileEncoding encoding) {
 
 bool isText(const NodeData* n) { return n->kind == NodeKind::Text; }
 
+// Content that ends in text is written without line breaks or indents: the
+// reader drops the trailing blanks of mixed content only when a line break
+// follows its last child element, so any blank written here would be read
+// back as part of the text, one more with every save.
+bool endsInText(const NodeData* n) { return n->childCount > 0 && isText(n->children[n->childCount - 1]); }
+
 class Writer {
  public:
   Writer(Output& out, const Format& format) : out_(out), format_(format) {}
@@ -127,7 +133,10 @@ class Writer {
       if (f.next < f.node->childCount) {
         const NodeData* child = f.node->children[f.next++];
         const std::uint32_t level = f.level + 1;
-        if (open(child, level, false))
+        flat_ = endsInText(f.node);
+        const bool opened = open(child, level, false);
+        flat_ = false;
+        if (opened)
           stack_.push_back({child, 0, level});  // f may dangle from here on
         else
           afterChild(f);
@@ -193,7 +202,7 @@ class Writer {
     out_.put('>');
     out_.put(n->text.view());
     if (n->childCount > 0) {
-      out_.put(format_.lineEnd);
+      if (!endsInText(n)) out_.put(format_.lineEnd);
       return true;
     }
     endTag(n);
@@ -205,7 +214,7 @@ class Writer {
       out_.put("]>");
       return;
     }
-    indent(level);
+    if (!endsInText(n)) indent(level);
     endTag(n);
   }
 
@@ -216,7 +225,7 @@ class Writer {
     const NodeData* parent = f.node;
     const std::uint32_t i = f.next - 1;
     const bool nextIsText = i + 1 < parent->childCount && isText(parent->children[i + 1]);
-    if (parent->kind == NodeKind::DocType || (!isText(parent->children[i]) && !nextIsText))
+    if (parent->kind == NodeKind::DocType || (!isText(parent->children[i]) && !nextIsText && !endsInText(parent)))
       out_.put(format_.lineEnd);
   }
 
@@ -254,6 +263,7 @@ class Writer {
 
   // The indent unit once per level, from a run of units grown as deep as needed.
   void indent(std::uint32_t level) {
+    if (flat_) return;
     const std::size_t size = std::size_t{level} * format_.indentUnit.size();
     while (indents_.size() < size) indents_ += format_.indentUnit;
     out_.put(std::string_view(indents_).substr(0, size));
@@ -263,6 +273,7 @@ class Writer {
   const Format& format_;
   std::vector<Frame> stack_;
   std::string indents_;
+  bool flat_ = false;  // writing a child of content that ends in text
 };
 
 }  // namespace

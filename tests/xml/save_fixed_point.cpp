@@ -1,0 +1,51 @@
+// What the writer writes, read and written again, comes out the same: no
+// output changes, or grows, with every save. The cases are the ones fuzzing
+// found (fuzz/fuzz_xml.cpp).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xml/xml_document.h"
+
+namespace quorvane::xml {
+namespace {
+
+std::string resaved(const std::string& bytes, Layout layout) {
+  Document doc;
+  doc.loadBytes(bytes);
+  doc.setLayout(layout);
+  return doc.saveBytes();
+}
+
+struct FixedPointCase {
+  const char* what;
+  std::string input;
+};
+
+std::ostream& operator<<(std::ostream& os, const FixedPointCase& c) { return os << c.what; }
+
+class SavedTwice : public ::testing::TestWithParam<FixedPointCase> {};
+
+TEST_P(SavedTwice, SameBytes) {
+  for (Layout layout : {Layout::Compact, Layout::Readable}) {
+    const std::string first = resaved(GetParam().input, layout);
+    const std::string second = resaved(first, layout);
+    EXPECT_EQ(second, first) << (layout == Layout::Compact ? "compact" : "readable");
+    EXPECT_EQ(resaved(second, layout), second) << (layout == Layout::Compact ? "compact" : "readable");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzzed, SavedTwice, ::testing::Values(
+    // The end tag's indent followed the text and was read back as part of it.
+    FixedPointCase{"text after the last child element", "<r><a><b/>t</a></r>"},
+    FixedPointCase{"text after the last child, deeper", "<r><a><b><c/>x\xC6</b></a></r>"},
+    // Text that ends the content: the blanks written before its children
+    // were read back as part of the texts.
+    FixedPointCase{"text, children and text at the end", "<r><a>\n  lead <b/>mid<c><d/></c>\nend</a></r>"},
+    FixedPointCase{"mixed content at the root", "<r>lead<b/>end</r>"},
+    // The open quote ran to the "[", taking the blank written before it.
+    FixedPointCase{"document type with a quote left open", "<!DOCTYPE r 'a b[<!ELEMENT r ANY>]><r/>"},
+    FixedPointCase{"document type, blanks in the open quote", "<!DOCTYPE r \"a  \t [<!ELEMENT r ANY>]><r/>"}));
+
+}  // namespace
+}  // namespace quorvane::xml
