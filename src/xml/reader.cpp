@@ -399,18 +399,24 @@ class Reader {
       if (last.empty()) words_.pop_back();
     }
     // Checked before the words are joined, while the name still points into the input.
-    const bool badName = !words_.empty() && !startsName(words_[0].front());
-    const std::string_view name = badName ? words_[0] : std::string_view();
+    const bool badStart = !words_.empty() && !startsName(words_[0].front());
+    const bool badEnd = !words_.empty() && words_[0].back() == '/';
+    const std::string_view name = badStart || badEnd ? words_[0] : std::string_view();
     joinWords();
     // A file that ends in the start tag leaves the element without content.
     p_ = gt < end_ ? gt + 1 : end_;
     NodeData* node = newAttached(parent, NodeKind::Element);
     if (words_.empty()) throw XmlError("Missing element name");
-    if (badName) {
+    if (badStart) {
       // "< !-- x/>" or "< ?/>" would come back as a comment or an instruction
       // that nothing can read, so such a name is refused where it starts.
       p_ = name.data() + 1;
       failAt("Illegal first character in element name \"" + shownName(name) + "\"");
+    }
+    if (badEnd) {
+      // "<a/ b>": written back, "<a/>" would close the element at once.
+      p_ = name.data() + name.size();
+      failAt("Illegal last character in element name \"" + shownName(name) + "\"");
     }
     node->name = heldOf(words_[0]);
     setAttributes(node, 1);

@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(Names, FailsWith, ::testing::Values(
               "Illegal first character in element name \"?]0;title?\" at [5]"},
     ErrorCase{"a long name shown by its start", "<r><." + std::string(40, 'n') + "></r>",
               "Illegal first character in element name \"." + std::string(31, 'n') + "...\" at [5]"},
+    // Written back, "<a/>" would end the element at once.
+    ErrorCase{"name ending in /", "<r><a/ b=\"1\">t</a/></r>", "Illegal last character in element name \"a/\" at [6]"},
+    ErrorCase{"root named so, with junk", std::string("<Po/\t\0\0\0<Po/>", 14),
+              "Illegal last character in element name \"Po/\" at [4]"},
     ErrorCase{"UTF-16: position in the file", "\xFF\xFE" + utf16le("<r><-/></r>"),
               "Illegal first character in element name \"-\" at [12]"}));
 
