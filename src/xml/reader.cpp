@@ -452,6 +452,13 @@ class Reader {
   NodeData* readSubsetDeclaration(NodeData* parent, NodeKind kind, std::size_t openerLength) {
     const char* start = p_ + openerLength;
     const char* gt = readWords(start, end_, true);
+    if (gt == end_) {
+      // A quote left open ran to the end of the file: the declaration ends
+      // at the first ">" instead, as the writer writes it back, so that it
+      // does not take in what follows it one more time with every save.
+      gt = findByte(start, end_, '>');
+      readWords(start, gt, false);
+    }
     joinWords();
     p_ = gt == end_ ? end_ : gt + 1;
     NodeData* node = newAttached(parent, kind);

@@ -45,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Fuzzed, SavedTwice, ::testing::Values(
     FixedPointCase{"mixed content at the root", "<r>lead<b/>end</r>"},
     // The open quote ran to the "[", taking the blank written before it.
     FixedPointCase{"document type with a quote left open", "<!DOCTYPE r 'a b[<!ELEMENT r ANY>]><r/>"},
-    FixedPointCase{"document type, blanks in the open quote", "<!DOCTYPE r \"a  \t [<!ELEMENT r ANY>]><r/>"}));
+    FixedPointCase{"document type, blanks in the open quote", "<!DOCTYPE r \"a  \t [<!ELEMENT r ANY>]><r/>"},
+    // The open quote ran to the end of the file, over the "]>" written after it.
+    FixedPointCase{"subset declaration with a quote left open", "<r/><!DOCTYPE r [<!ELEMENT x \"abc"},
+    FixedPointCase{"the same, a \">\" after it", "<r/><!DOCTYPE r [<!ENTITY x 'a>b"}));
 
 }  // namespace
 }  // namespace quorvane::xml
