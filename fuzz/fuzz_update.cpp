@@ -34,15 +34,34 @@ namespace {
 // The LocalName of every DeployFile of the Deployment section, if there is one.
 std::vector<std::string> localNames(const xml::Document& doc) {
   std::vector<std::string> names;
-  xml::Node root = doc.root();
-  xml::Node deployment = root.childByName("ProjectExtensions").childByName("BorlandProject");
-  if (deployment) deployment = deployment.childByName("Deployment");
+  xml::Node deployment = doc.root();
+  for (const char* name : {"ProjectExtensions", "BorlandProject", "Deployment"}) {
+    if (!deployment) return names;
+    deployment = deployment.childByName(name);
+  }
   if (!deployment) return names;
   for (std::size_t i = 0; i < deployment.childCount(); ++i) {
     xml::Node entry = deployment.childAt(i);
     if (entry.isElement()) names.push_back(entry.attribute("LocalName"));
   }
   return names;
+}
+
+// Whether a file name can come from the data folder's scan: valid UTF-8
+// without control characters (the escaping turns those into spaces, so an
+// entry made for such a name would never match it again).
+bool scannable(std::string_view name) {
+  for (std::size_t i = 0; i < name.size();) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (b < 0x20 || b == 0x7F) return false;
+    const std::size_t length = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                               : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > name.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
 }
 
 // What the update runs with, chosen from the input: a data root (none, a
@@ -61,12 +80,28 @@ DeployOptions optionsFor(const std::vector<std::string>& names, std::size_t size
   bool take = (size / 3) % 2 == 0;
   for (const std::string& name : names) {
     if (name.size() > options.dataRoot.size() && name.compare(0, options.dataRoot.size(), options.dataRoot) == 0) {
-      if (take) selection.Add(name.substr(options.dataRoot.size()));
+      if (take && scannable(name)) selection.Add(name.substr(options.dataRoot.size()));
       take = !take;
     }
   }
   selection.Add("new\\file.png");
   return options;
+}
+
+// Loads what an update saved (it must load), updates it again and saves it.
+// The update must change nothing.
+std::string updateAgain(const std::string& saved, const SelectionList& selection, const DeployOptions& options) {
+  xml::Document again;
+  try {
+    again.loadBytes(saved);
+  } catch (const xml::XmlError& e) {
+    fault(e.what(), saved, "");
+  }
+  const quorvane::DeployReport report = quorvane::proceedNode(quorvane::deploymentSection(again), selection, options);
+  again.setLayout(xml::Layout::Readable);
+  std::string bytes = again.saveBytes();
+  if (report.changed()) fault("the update run again changed the deployment list", saved, bytes);
+  return bytes;
 }
 
 }  // namespace
@@ -88,17 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   doc.setLayout(xml::Layout::Readable);
   const std::string first = doc.saveBytes();
-
-  xml::Document again;
-  try {
-    again.loadBytes(first);
-  } catch (const xml::XmlError& e) {
-    fault(e.what(), first, "");
-  }
-  const quorvane::DeployReport report = quorvane::proceedNode(quorvane::deploymentSection(again), selection, options);
-  again.setLayout(xml::Layout::Readable);
-  const std::string second = again.saveBytes();
-  if (report.changed()) fault("the second update changed the deployment list", first, second);
-  if (second != first) fault("the second update changed the bytes", first, second);
+  const std::string second = updateAgain(first, selection, options);
+  if (second == first) return 0;
+  // Input that the writer's rules reshape comes out different once (see
+  // fuzz/README.md), never again.
+  const std::string third = updateAgain(second, selection, options);
+  if (third != second) fault("the update run again changed the bytes", second, third);
   return 0;
 }
