@@ -114,11 +114,21 @@ std::string_view markOf(FileEncoding encoding) {
 
 bool isText(const NodeData* n) { return n->kind == NodeKind::Text; }
 
-// Content that ends in text is written without line breaks or indents: the
-// reader drops the trailing blanks of mixed content only when a line break
-// follows its last child element, so any blank written here would be read
-// back as part of the text, one more with every save.
-bool endsInText(const NodeData* n) { return n->childCount > 0 && isText(n->children[n->childCount - 1]); }
+// Whether the content of an element with children is written without line
+// breaks or indents: when it holds text and the reader would not drop the
+// trailing blanks of that text again, which it does only when a line break
+// follows the last child element. Otherwise the blanks written here would be
+// read back as part of the text, one more with every save.
+bool flatContent(const NodeData* n) {
+  if (n->childCount == 0 || n->kind != NodeKind::Element) return false;
+  if (isText(n->children[n->childCount - 1])) return true;
+  bool text = n->text.size > 0, element = false;
+  for (std::uint32_t i = 0; i < n->childCount && !element; ++i) {
+    text = text || isText(n->children[i]);
+    element = n->children[i]->kind == NodeKind::Element;
+  }
+  return text && !element;
+}
 
 class Writer {
  public:
@@ -127,22 +137,22 @@ class Writer {
   // The top-level node and everything below it, depth first.
   void tree(const NodeData* top) {
     if (!open(top, 0, true)) return;
-    stack_.push_back({top, 0, 0});
+    stack_.push_back({top, 0, 0, openedFlat_});
     while (!stack_.empty()) {
       Frame& f = stack_.back();
       if (f.next < f.node->childCount) {
         const NodeData* child = f.node->children[f.next++];
         const std::uint32_t level = f.level + 1;
-        flat_ = endsInText(f.node);
+        flat_ = f.flat;
         const bool opened = open(child, level, false);
         flat_ = false;
         if (opened)
-          stack_.push_back({child, 0, level});  // f may dangle from here on
+          stack_.push_back({child, 0, level, openedFlat_});  // f may dangle from here on
         else
           afterChild(f);
         continue;
       }
-      close(f.node, f.level);
+      close(f.node, f.level, f.flat);
       stack_.pop_back();
       if (!stack_.empty()) afterChild(stack_.back());
     }
@@ -153,11 +163,13 @@ class Writer {
     const NodeData* node;
     std::uint32_t next;  // index of the next child to write
     std::uint32_t level;
+    bool flat;  // flatContent(node)
   };
 
   // Writes the node up to its children; true when children follow (and
   // close() must end it).
   bool open(const NodeData* n, std::uint32_t level, bool top) {
+    openedFlat_ = false;
     switch (n->kind) {
       case NodeKind::Element: return openElement(n, level, top);
       case NodeKind::Text: out_.put(n->text.view()); return false;
@@ -202,19 +214,20 @@ class Writer {
     out_.put('>');
     out_.put(n->text.view());
     if (n->childCount > 0) {
-      if (!endsInText(n)) out_.put(format_.lineEnd);
+      openedFlat_ = flatContent(n);
+      if (!openedFlat_) out_.put(format_.lineEnd);
       return true;
     }
     endTag(n);
     return false;
   }
 
-  void close(const NodeData* n, std::uint32_t level) {
+  void close(const NodeData* n, std::uint32_t level, bool flat) {
     if (n->kind == NodeKind::DocType) {
       out_.put("]>");
       return;
     }
-    if (!endsInText(n)) indent(level);
+    if (!flat) indent(level);
     endTag(n);
   }
 
@@ -225,7 +238,7 @@ class Writer {
     const NodeData* parent = f.node;
     const std::uint32_t i = f.next - 1;
     const bool nextIsText = i + 1 < parent->childCount && isText(parent->children[i + 1]);
-    if (parent->kind == NodeKind::DocType || (!isText(parent->children[i]) && !nextIsText && !endsInText(parent)))
+    if (parent->kind == NodeKind::DocType || (!isText(parent->children[i]) && !nextIsText && !f.flat))
       out_.put(format_.lineEnd);
   }
 
@@ -273,7 +286,8 @@ class Writer {
   const Format& format_;
   std::vector<Frame> stack_;
   std::string indents_;
-  bool flat_ = false;  // writing a child of content that ends in text
+  bool flat_ = false;        // writing a child of flat content
+  bool openedFlat_ = false;  // flatContent() of the element open() just opened
 };
 
 }  // namespace

@@ -43,6 +43,10 @@ INSTANTIATE_TEST_SUITE_P(Fuzzed, SavedTwice, ::testing::Values(
     // were read back as part of the texts.
     FixedPointCase{"text, children and text at the end", "<r><a>\n  lead <b/>mid<c><d/></c>\nend</a></r>"},
     FixedPointCase{"mixed content at the root", "<r>lead<b/>end</r>"},
+    // Text among children none of which is an element: the reader never
+    // drops trailing blanks there.
+    FixedPointCase{"text and a declaration", "<r>xml\r\n<!X y></r>"},
+    FixedPointCase{"text and comments", "<r><a>t<!--c--><?p q?></a></r>"},
     // The open quote ran to the "[", taking the blank written before it.
     FixedPointCase{"document type with a quote left open", "<!DOCTYPE r 'a b[<!ELEMENT r ANY>]><r/>"},
     FixedPointCase{"document type, blanks in the open quote", "<!DOCTYPE r \"a  \t [<!ELEMENT r ANY>]><r/>"},
