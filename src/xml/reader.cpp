@@ -398,30 +398,47 @@ class Reader {
       last.remove_suffix(1);
       if (last.empty()) words_.pop_back();
     }
-    // Checked before the words are joined, while the name still points into the input.
-    const bool badStart = !words_.empty() && !startsName(words_[0].front());
-    const bool badEnd = !words_.empty() && words_[0].back() == '/';
-    const std::string_view name = badStart || badEnd ? words_[0] : std::string_view();
+    const NameFault fault = nameFault();  // before the words are joined, while they point into the input
     joinWords();
     // A file that ends in the start tag leaves the element without content.
     p_ = gt < end_ ? gt + 1 : end_;
     NodeData* node = newAttached(parent, NodeKind::Element);
     if (words_.empty()) throw XmlError("Missing element name");
-    if (badStart) {
-      // "< !-- x/>" or "< ?/>" would come back as a comment or an instruction
-      // that nothing can read, so such a name is refused where it starts.
-      p_ = name.data() + 1;
-      failAt("Illegal first character in element name \"" + shownName(name) + "\"");
-    }
-    if (badEnd) {
-      // "<a/ b>": written back, "<a/>" would close the element at once.
-      p_ = name.data() + name.size();
-      failAt("Illegal last character in element name \"" + shownName(name) + "\"");
+    if (fault.message != nullptr) {
+      p_ = fault.after;
+      failAt(fault.message + shownName(fault.name) + "\"");
     }
     node->name = heldOf(words_[0]);
     setAttributes(node, 1);
     if (!empty) frames_.push_back(Frame{node, pending_.size(), false});
     return node;
+  }
+
+  // A name that the writer could not give back as it was read: "< !-- x/>"
+  // and "< ?/>" would come back as a comment or an instruction that nothing
+  // can read, "<a/ b>" as "<a/>", which ends the element at once; a name
+  // holding "=" or a quote would take in, read again, the attribute entries
+  // after it once the writer has dropped the entries without a value that
+  // stood between. The position is just after the refused character.
+  struct NameFault {
+    const char* message = nullptr;
+    std::string name;
+    const char* after = nullptr;
+  };
+
+  NameFault nameFault() const {
+    if (words_.empty()) return {};
+    const std::string_view name = words_[0];
+    if (!startsName(name.front()))
+      return {"Illegal first character in element name \"", std::string(name), name.data() + 1};
+    if (name.back() == '/')
+      return {"Illegal last character in element name \"", std::string(name), name.data() + name.size()};
+    if (const std::size_t at = name.find_first_of("=\"'"); at != std::string_view::npos)
+      return {"Illegal character in element name \"", std::string(name), name.data() + at + 1};
+    // "<a =b>": the words are joined into the name "a=b".
+    if (words_.size() > 1 && words_[1].front() == '=')
+      return {"Illegal character in element name \"", std::string(name) + std::string(words_[1]), words_[1].data() + 1};
+    return {};
   }
 
   // <!DOCTYPE name words [subset]>: the words up to ">" or "[".

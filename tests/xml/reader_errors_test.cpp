@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Names, FailsWith, ::testing::Values(
     ErrorCase{"instruction opener after a blank", "< ?/>", "Illegal first character in element name \"?\" at [3]"},
     ErrorCase{"digit", "<r><1st/></r>", "Illegal first character in element name \"1st\" at [5]"},
     ErrorCase{"quote", "<r><\"q\"/></r>", "Illegal first character in element name \"\"q\"\" at [5]"},
+    // Read again after the writer dropped "AND", the quoted words would join the name.
+    ErrorCase{"name holding = and quotes", "<r><a=\"x\" AND 'y'/></r>",
+              "Illegal character in element name \"a=\"x\"\" at [6]"},
+    ErrorCase{"name holding a quote", "<r><a'b'/></r>", "Illegal character in element name \"a'b'\" at [6]"},
+    ErrorCase{"= after the name", "<r><a =\"x\"/></r>", "Illegal character in element name \"a=\"x\"\" at [7]"},
     ErrorCase{"close tag at the top", "<r/></r>", "Illegal first character in element name \"/r\" at [6]"},
     ErrorCase{"name joined with its attribute", "<r>< - =\"1\"></r>",
               "Illegal first character in element name \"-\" at [6]"},
