@@ -211,6 +211,9 @@ class Writer {
       out_.put("/>");
       return false;
     }
+    // An entry ending in "/" right before ">" would make the element empty
+    // when it is read again.
+    if (lastEntryEndsInSlash_) out_.put(' ');
     out_.put('>');
     out_.put(n->text.view());
     if (n->childCount > 0) {
@@ -250,11 +253,13 @@ class Writer {
 
   // One space and the entry as held for each entry whose value is not empty.
   void attributes(const NodeData* n) {
+    lastEntryEndsInSlash_ = false;
     for (std::uint32_t i = 0; i < n->attrCount; ++i) {
       const std::string_view entry = n->attrs[i].view();
       if (entryValueEmpty(entry)) continue;
       out_.put(' ');
       out_.put(entry);
+      lastEntryEndsInSlash_ = entry.back() == '/';
     }
   }
 
@@ -288,6 +293,7 @@ class Writer {
   std::string indents_;
   bool flat_ = false;        // writing a child of flat content
   bool openedFlat_ = false;  // flatContent() of the element open() just opened
+  bool lastEntryEndsInSlash_ = false;  // of the attributes() just written
 };
 
 }  // namespace

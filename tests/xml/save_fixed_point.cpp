@@ -50,6 +50,10 @@ INSTANTIATE_TEST_SUITE_P(Fuzzed, SavedTwice, ::testing::Values(
     // The open quote ran to the "[", taking the blank written before it.
     FixedPointCase{"document type with a quote left open", "<!DOCTYPE r 'a b[<!ELEMENT r ANY>]><r/>"},
     FixedPointCase{"document type, blanks in the open quote", "<!DOCTYPE r \"a  \t [<!ELEMENT r ANY>]><r/>"},
+    // Written right before ">", an entry's last "/" made the element empty.
+    FixedPointCase{"attribute ending in / (root)", "<r x=\"1\"/ ></r>"},
+    FixedPointCase{"attribute ending in / (with text)", "<r><a x=a/ >t</a></r>"},
+    FixedPointCase{"attribute ending in /, short form", "<r><a x=a/ /></r>"},
     // The open quote ran to the end of the file, over the "]>" written after it.
     FixedPointCase{"subset declaration with a quote left open", "<r/><!DOCTYPE r [<!ELEMENT x \"abc"},
     FixedPointCase{"the same, a \">\" after it", "<r/><!DOCTYPE r [<!ENTITY x 'a>b"}));
