@@ -192,9 +192,9 @@ FileIdentity saveFileSafely(const std::string& path, const std::function<void(co
   if (!moved && !MoveFileExW(temp.name().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     fail("Cannot create", path, GetLastError());
   temp.keep();
-  FileIdentity written;
-  currentIdentity(target, written);
-  return written;
+  FileIdentity made;
+  currentIdentity(target, made);
+  return made;
 }
 
 }  // namespace quorvane::xml
