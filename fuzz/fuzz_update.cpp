@@ -74,6 +74,7 @@ DeployOptions optionsFor(const std::vector<std::string>& names, std::size_t size
     case 0: options.dataRoot = "data\\"; break;
     case 1:
       if (!names.empty()) options.dataRoot = names.front().substr(0, names.front().find('\\') + 1);
+      if (!scannable(options.dataRoot)) options.dataRoot.clear();  // a folder the box could not name
       break;
     default: break;
   }
