@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing Quorvane needs on Debian 12, with apt,
 # only when something is missing. Runs as root, or through sudo otherwise.
-#   scripts/setup.sh           the Linux build, its tests and benchmarks
+#   scripts/setup.sh           the Linux build, its tests, benchmarks and
+#                              fuzz targets (clang)
 #   scripts/setup.sh windows   also the Windows cross-build (mingw-w64), wine
 #                              to run its tests, GoogleTest's sources and zip
 set -euo pipefail
@@ -13,6 +14,7 @@ packages=(
   libgtest-dev libgmock-dev
   libxml2-dev libpugixml-dev
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 if [ "${1:-}" = windows ]; then
   packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 fonts-wine googletest zip)

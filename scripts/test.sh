@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the whole project twice (normal, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs the whole test suite on both builds;
-# then cross-builds for Windows, runs the Windows build's test suite under
-# wine, and checks that the Linux and Windows quorvane-sync write the same
-# bytes (tests/parity/parity.sh). Prints the time each part took.
+# runs each fuzz target for a minute (fuzz/run.sh); then cross-builds for
+# Windows, runs the Windows build's test suite under wine, and checks that
+# the Linux and Windows quorvane-sync write the same bytes
+# (tests/parity/parity.sh). Prints the time each part took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" windows
@@ -26,6 +27,15 @@ for flavour in release sanitize; do
   part "$flavour build" "$root/scripts/build.sh" "$flavour"
   part "$flavour tests" ctest --test-dir "$root/build/$flavour" --output-on-failure -j2
 done
+
+# Fuzzing, a minute per target: enough to catch a regression of the reader,
+# the writer or the update on the real project files and what grows from them.
+if command -v clang++ >/dev/null 2>&1; then
+  part "fuzz xml" "$root/fuzz/run.sh" xml 60
+  part "fuzz update" "$root/fuzz/run.sh" update 60
+else
+  echo "=== fuzzing skipped: no clang (scripts/setup.sh installs it) ==="
+fi
 
 # Windows: the test programs run under wine in a prefix of their own under the
 # build folder (never the user's), made once; a wine server kept running for

@@ -13,4 +13,9 @@ std::string fileErrorMessage(std::string_view what, const std::string& path, int
   return m;
 }
 
+std::string changedFileMessage(const std::string& path) {
+  return "File \"" + fullPathText(path) +
+         "\" was changed by another program while it was being updated; nothing was written";
+}
+
 }  // namespace quorvane::xml

@@ -2,6 +2,7 @@
 // The document's two meetings with the disk: reading a file whole and
 // replacing a file safely. Platform parts in file_io_posix.cpp/_win.cpp.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -31,9 +32,21 @@ class ByteBlock {
   std::size_t size_ = 0;
 };
 
+// What tells whether a file is still the one that was read: the file itself
+// (device and inode; on Windows volume serial number and file index), its
+// size and the time it was last written (nanoseconds; 100 ns on Windows).
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // The whole file; other programs may read it meanwhile. Fails with
-// "Cannot open file "%s". %s" (full path, system reason).
-ByteBlock readWholeFile(const std::string& path);
+// "Cannot open file "%s". %s" (full path, system reason). identity, when
+// given, receives the identity of the file as it was opened for reading.
+ByteBlock readWholeFile(const std::string& path, FileIdentity* identity = nullptr);
 
 // Test seam: asked before each block goes to the temporary file, with the
 // number of bytes written so far and the block's size; a non-zero result is
@@ -47,8 +60,17 @@ using WriteFault = std::function<int(std::size_t written, std::size_t size)>;
 // "Cannot create file "%s". %s" when the target cannot be written (read-only,
 // locked, folder missing...), before anything changes; "Cannot write file
 // "%s". %s" when writing fails (the old file stays, the temporary goes).
-void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
-                    const WriteFault& fault = {});
+// With unchangedSince, an existing target must still be that file (checked
+// before anything is written and again right before it is replaced);
+// otherwise nothing is written and the save fails with changedFileMessage.
+// A target that has gone is written anew. Returns the identity of the file
+// written.
+FileIdentity saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                            const WriteFault& fault = {}, const FileIdentity* unchangedSince = nullptr);
+
+// "File "<full path>" was changed by another program while it was being
+// updated; nothing was written"
+std::string changedFileMessage(const std::string& path);
 
 // The check saveFileSafely makes before anything changes, on its own: throws
 // "Cannot create file "%s". %s" when the file exists and cannot be written

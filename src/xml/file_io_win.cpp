@@ -60,6 +60,39 @@ bool checkTarget(const std::filesystem::path& target, const std::string& path, D
   return true;
 }
 
+FileIdentity identityOf(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return FileIdentity{};
+  FileIdentity id;
+  id.volume = info.dwVolumeSerialNumber;
+  id.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  id.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  id.modified = static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                          info.ftLastWriteTime.dwLowDateTime);
+  return id;
+}
+
+// The identity of the file at target as it is now; otherwise the system's
+// error (ERROR_FILE_NOT_FOUND when it has gone).
+DWORD currentIdentity(const std::filesystem::path& target, FileIdentity& id) {
+  Handle h(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) return GetLastError();
+  id = identityOf(h.get());
+  return ERROR_SUCCESS;
+}
+
+// Fails when the target is no longer the file read (changed or replaced). A
+// file that has gone holds nothing that the save could overwrite.
+void requireUnchanged(const std::filesystem::path& target, const std::string& path, const FileIdentity* since) {
+  if (since == nullptr) return;
+  FileIdentity now;
+  const DWORD err = currentIdentity(target, now);
+  if (err == ERROR_FILE_NOT_FOUND) return;
+  if (err != ERROR_SUCCESS) fail("Cannot create", path, err);
+  if (now != *since) throw XmlError(changedFileMessage(path));
+}
+
 std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
   static std::atomic<unsigned> counter{0};
   // The target's name, shortened so that the whole name stays within limits.
@@ -113,10 +146,11 @@ void writeAll(HANDLE h, std::string_view bytes, std::size_t& written, const std:
 
 }  // namespace
 
-ByteBlock readWholeFile(const std::string& path) {
+ByteBlock readWholeFile(const std::string& path, FileIdentity* identity) {
   Handle h(CreateFileW(fsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) fail("Cannot open", path, GetLastError());
+  if (identity) *identity = identityOf(h.get());
   LARGE_INTEGER size;
   if (!GetFileSizeEx(h.get(), &size)) fail("Cannot open", path, GetLastError());
   ByteBlock block(static_cast<std::size_t>(size.QuadPart));
@@ -137,11 +171,12 @@ void ensureReplaceable(const std::string& path) {
   checkTarget(fsPath(path), path, attrs);
 }
 
-void saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
-                    const WriteFault& fault) {
+FileIdentity saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                            const WriteFault& fault, const FileIdentity* unchangedSince) {
   const std::filesystem::path target = fsPath(path);
   DWORD attrs = 0;
   const bool exists = checkTarget(target, path, attrs);
+  if (exists) requireUnchanged(target, path, unchangedSince);
   Temporary temp(target, path);
   std::size_t written = 0;
   produce([&](std::string_view bytes) { writeAll(temp.handle(), bytes, written, path, fault); });
@@ -151,11 +186,15 @@ void saveFileSafely(const std::string& path, const std::function<void(const Byte
   // gets the attributes first all the same, for the systems (wine) whose
   // replace is a plain move. A new file is simply moved into place.
   if (exists && (attrs & kKeptAttributes)) SetFileAttributesW(temp.name().c_str(), attrs & kKeptAttributes);
+  requireUnchanged(target, path, unchangedSince);
   bool moved = exists && ReplaceFileW(target.c_str(), temp.name().c_str(), nullptr,
                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
   if (!moved && !MoveFileExW(temp.name().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     fail("Cannot create", path, GetLastError());
   temp.keep();
+  FileIdentity made;
+  currentIdentity(target, made);
+  return made;
 }
 
 }  // namespace quorvane::xml

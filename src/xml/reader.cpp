@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "code_page.h"
 #include "utf16.h"
 #include "xml_internal.h"
 
@@ -28,6 +30,12 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isQuote(char c) { return c == '"' || c == '\''; }
+// Whether a name may start with the byte: an ASCII letter, "_", ":" or any
+// byte of a character beyond ASCII.
+bool startsName(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
+}
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {
@@ -109,9 +117,6 @@ bool declares(const NodeData* node, std::string_view encoding) {
   return node->kind == NodeKind::Declaration && equalsIgnoreCase(declaredEncoding(node), encoding);
 }
 
-bool firstDeclares(const DocumentData& doc, std::string_view encoding) {
-  return !doc.top.empty() && declares(doc.top.front(), encoding);
-}
 
 // A top-level declaration naming UTF-8 makes an 8-bit file UTF-8.
 bool anyTopDeclaresUtf8(const DocumentData& doc) {
@@ -130,13 +135,39 @@ FileEncoding finalEncoding(const DocumentData& doc, Source source) {
   }
 }
 
-// How held bytes relate to the tool's UTF-8: an 8-bit file is windows-1252
-// only when its first node declares windows-1252 or ISO-8859-1 (the tool's
-// own selection files); everything else is taken as UTF-8.
-HeldCodec codecFor(const DocumentData& doc, FileEncoding encoding) {
-  if (encoding != FileEncoding::EightBit) return HeldCodec::Utf8;
-  if (firstDeclares(doc, "windows-1252") || firstDeclares(doc, "ISO-8859-1")) return HeldCodec::Windows1252;
-  return HeldCodec::Utf8;
+// How held bytes relate to the tool's UTF-8. An 8-bit file is windows-1252
+// when its first node declares windows-1252 or ISO-8859-1 (the tool's own
+// selection files); another encoding that it declares is converted by the
+// platform, and one the platform does not know is noted, so that the
+// document is not written. Without a declared encoding, and for UTF-8 and
+// UTF-16 files, the held bytes are UTF-8.
+struct Codec {
+  HeldCodec codec = HeldCodec::Utf8;
+  std::shared_ptr<const CodePage> page;  // what codec.page points to
+  std::string unknown;                   // the declared name not known here
+};
+
+Codec codecFor(const DocumentData& doc, FileEncoding encoding) {
+  if (encoding != FileEncoding::EightBit || doc.top.empty() || doc.top.front()->kind != NodeKind::Declaration)
+    return {};
+  const std::string name = declaredEncoding(doc.top.front());
+  if (name.empty()) return {};
+  if (equalsIgnoreCase(name, "windows-1252") || equalsIgnoreCase(name, "ISO-8859-1"))
+    return {HeldCodec::Windows1252, nullptr, {}};
+  FoundCodePage found = findCodePage(name);
+  switch (found.kind) {
+    case FoundCodePage::Kind::Utf8: return {};
+    case FoundCodePage::Kind::Other: {
+      const HeldCodec codec{HeldCodec::Kind::CodePage, found.page.get()};
+      return {codec, std::move(found.page), {}};
+    }
+    case FoundCodePage::Kind::Unknown: break;
+  }
+  // As a message shows it: no control characters, not too long.
+  std::string shown = name.substr(0, 64);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return {HeldCodec::Utf8, nullptr, shown};
 }
 
 // ---------------------------------------------------------------------------
@@ -388,15 +419,47 @@ class Reader {
       last.remove_suffix(1);
       if (last.empty()) words_.pop_back();
     }
+    const NameFault fault = nameFault();  // before the words are joined, while they point into the input
     joinWords();
     // A file that ends in the start tag leaves the element without content.
     p_ = gt < end_ ? gt + 1 : end_;
     NodeData* node = newAttached(parent, NodeKind::Element);
     if (words_.empty()) throw XmlError("Missing element name");
+    if (fault.message != nullptr) {
+      p_ = fault.after;
+      failAt(fault.message + shownName(fault.name) + "\"");
+    }
     node->name = heldOf(words_[0]);
     setAttributes(node, 1);
     if (!empty) frames_.push_back(Frame{node, pending_.size(), false});
     return node;
+  }
+
+  // A name that the writer could not give back as it was read: "< !-- x/>"
+  // and "< ?/>" would come back as a comment or an instruction that nothing
+  // can read, "<a/ b>" as "<a/>", which ends the element at once; a name
+  // holding "=" or a quote would take in, read again, the attribute entries
+  // after it once the writer has dropped the entries without a value that
+  // stood between. The position is just after the refused character.
+  struct NameFault {
+    const char* message = nullptr;
+    std::string name;
+    const char* after = nullptr;
+  };
+
+  NameFault nameFault() const {
+    if (words_.empty()) return {};
+    const std::string_view name = words_[0];
+    if (!startsName(name.front()))
+      return {"Illegal first character in element name \"", std::string(name), name.data() + 1};
+    if (name.back() == '/')
+      return {"Illegal last character in element name \"", std::string(name), name.data() + name.size()};
+    if (const std::size_t at = name.find_first_of("=\"'"); at != std::string_view::npos)
+      return {"Illegal character in element name \"", std::string(name), name.data() + at + 1};
+    // "<a =b>": the words are joined into the name "a=b".
+    if (words_.size() > 1 && words_[1].front() == '=')
+      return {"Illegal character in element name \"", std::string(name) + std::string(words_[1]), words_[1].data() + 1};
+    return {};
   }
 
   // <!DOCTYPE name words [subset]>: the words up to ">" or "[".
@@ -405,6 +468,10 @@ class Reader {
     const char* stop = start;
     while (stop < end_ && *stop != '>' && *stop != '[') ++stop;
     readWords(start, stop, false);
+    // A quote left open runs to the "[" and would take the blank that the
+    // writer puts before it, one more with every save.
+    if (!words_.empty())
+      while (isBlank(words_.back().back())) words_.back().remove_suffix(1);
     joinWords();
     NodeData* node = newAttached(parent, NodeKind::DocType);
     if (!words_.empty()) node->name = heldOf(words_[0]);
@@ -423,6 +490,13 @@ class Reader {
   NodeData* readSubsetDeclaration(NodeData* parent, NodeKind kind, std::size_t openerLength) {
     const char* start = p_ + openerLength;
     const char* gt = readWords(start, end_, true);
+    if (gt == end_) {
+      // A quote left open ran to the end of the file: the declaration ends
+      // at the first ">" instead, as the writer writes it back, so that it
+      // does not take in what follows it one more time with every save.
+      gt = findByte(start, end_, '>');
+      readWords(start, gt, false);
+    }
     joinWords();
     p_ = gt == end_ ? end_ : gt + 1;
     NodeData* node = newAttached(parent, kind);
@@ -525,7 +599,7 @@ class Reader {
     if (parent == nullptr) {
       doc_.top.push_back(node);
     } else {
-      pending_.emplace_back(node, HeldText{});
+      pending_.push_back(Pending{node, HeldText{}});
     }
     return node;
   }
@@ -533,7 +607,7 @@ class Reader {
   KeptSpacing& keptOf(const NodeData* node) { return doc_.spacing[node->spacing - 1]; }
 
   // A text run that holds a character above 0x20 becomes a child.
-  void addRun(std::string_view run) { pending_.emplace_back(nullptr, heldOf(run)); }
+  void addRun(std::string_view run) { pending_.push_back(Pending{nullptr, heldOf(run)}); }
 
   // The close tag has been read: trailing-blank rule (when the text after the
   // last child started holds a carriage return; not in the IDE layout, where
@@ -625,14 +699,40 @@ class Reader {
     return detected_.markLength + 2 * utf16::unitCount(std::string_view(begin_, inInput));
   }
 
+  Codec codecSoFar() const { return codecFor(doc_, finalEncoding(doc_, detected_.source)); }
+
   [[noreturn]] void fail(const char* message, const NodeData* element) const {
-    HeldCodec codec = codecFor(doc_, finalEncoding(doc_, detected_.source));
-    std::string text = message;
-    text += heldToUtf8(element->name.view(), codec);
-    text += " at [";
-    text += std::to_string(fileOffset());
-    text += "]";
-    throw XmlError(text);
+    failAt(message + heldToUtf8(element->name.view(), codecSoFar().codec));
+  }
+
+  // The message, followed by " at [" and the position of p_ in the file.
+  [[noreturn]] void failAt(std::string message) const {
+    message += " at [";
+    message += std::to_string(fileOffset());
+    message += "]";
+    throw XmlError(message);
+  }
+
+  // A refused name as the message shows it: its start only, as UTF-8, a
+  // control character as "?".
+  std::string shownName(std::string_view held) const {
+    constexpr std::size_t kShown = 32;
+    const Codec found = codecSoFar();
+    const HeldCodec codec = found.codec;
+    const bool cut = held.size() > kShown;
+    if (cut) {
+      held = held.substr(0, kShown);
+      // Not in the middle of a UTF-8 sequence.
+      if (codec == HeldCodec::Utf8)
+        while (!held.empty() && (static_cast<unsigned char>(held.back()) & 0xC0) == 0x80) held.remove_suffix(1);
+      if (codec == HeldCodec::Utf8 && !held.empty() && static_cast<unsigned char>(held.back()) >= 0xC0)
+        held.remove_suffix(1);
+    }
+    std::string shown = heldToUtf8(held, codec);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    if (cut) shown += "...";
+    return shown;
   }
 
   DocumentData& doc_;
@@ -693,7 +793,10 @@ void readDocument(DocumentData& doc, ByteBlock bytes) {
   FileEncoding encoding = finalEncoding(doc, detected.source);
   doc.encoding = encoding;
   doc.hadMark = detected.markLength > 0;
-  doc.codec = codecFor(doc, encoding);
+  Codec codec = codecFor(doc, encoding);
+  doc.codePage = std::move(codec.page);
+  doc.codec = codec.codec;
+  doc.unknownEncoding = std::move(codec.unknown);
   // The held text is UTF-8 for UTF-8 files and for UTF-16 files (converted on
   // load); otherwise the flag keeps its value.
   if (encoding != FileEncoding::EightBit) doc.utf8Flag = true;

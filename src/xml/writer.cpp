@@ -183,6 +183,22 @@ std::string_view markOf(FileEncoding encoding) {
 
 bool isText(const NodeData* n) { return n->kind == NodeKind::Text; }
 
+// Whether the content of an element with children is written without line
+// breaks or indents: when it holds text and the reader would not drop the
+// trailing blanks of that text again, which it does only when a line break
+// follows the last child element. Otherwise the blanks written here would be
+// read back as part of the text, one more with every save.
+bool flatContent(const NodeData* n) {
+  if (n->childCount == 0 || n->kind != NodeKind::Element) return false;
+  if (isText(n->children[n->childCount - 1])) return true;
+  bool text = n->text.size > 0, element = false;
+  for (std::uint32_t i = 0; i < n->childCount && !element; ++i) {
+    text = text || isText(n->children[i]);
+    element = n->children[i]->kind == NodeKind::Element;
+  }
+  return text && !element;
+}
+
 class Writer {
  public:
   Writer(const DocumentData& doc, Output& out, const Format& format) : doc_(doc), out_(out), format_(format) {}
@@ -191,15 +207,18 @@ class Writer {
   // layout the caller has written the bytes in front of it.
   void tree(const NodeData* top) {
     if (!open(top, 0, nullptr)) return;
-    stack_.push_back({top, 0, 0});
+    stack_.push_back({top, 0, 0, openedFlat_});
     if (format_.keepsSpacing) indents_.push_back(topIndent(top));
     while (!stack_.empty()) {
       Frame& f = stack_.back();
       if (f.next < f.node->childCount) {
         const NodeData* child = f.node->children[f.next++];
-        if (open(child, f.level + 1, &f)) {
+        flat_ = f.flat;
+        const bool opened = open(child, f.level + 1, &f);
+        flat_ = false;
+        if (opened) {
           if (format_.keepsSpacing) indents_.push_back(childIndent(indents_.back(), child));
-          stack_.push_back({child, 0, f.level + 1});  // f may dangle from here on
+          stack_.push_back({child, 0, f.level + 1, openedFlat_});  // f may dangle from here on
         } else {
           afterChild(f);
         }
@@ -217,6 +236,7 @@ class Writer {
     const NodeData* node;
     std::uint32_t next;  // index of the next child to write
     std::uint32_t level;
+    bool flat;  // flatContent(node)
   };
 
   // IDE layout: the indent of an open node, the kept bytes followed by
@@ -243,6 +263,7 @@ class Writer {
   // close() must end it). parent: the frame of the node it is a child of;
   // none for a top-level node.
   bool open(const NodeData* n, std::uint32_t level, const Frame* parent) {
+    openedFlat_ = false;
     if (n->kind != NodeKind::Text) lead(n, level, parent);
     switch (n->kind) {
       case NodeKind::Element: return openElement(n, parent == nullptr);
@@ -310,10 +331,16 @@ class Writer {
       out_.put("/>");
       return false;
     }
+    // An entry ending in "/" right before ">" would make the element empty
+    // when it is read again.
+    if (lastEntryEndsInSlash_) out_.put(' ');
     out_.put('>');
     out_.put(n->text.view());
     if (n->childCount > 0) {
-      if (!format_.keepsSpacing) out_.put(format_.lineEnd);
+      if (!format_.keepsSpacing) {
+        openedFlat_ = flatContent(n);
+        if (!openedFlat_) out_.put(format_.lineEnd);
+      }
       return true;
     }
     if (keptPair) out_.put(kept->beforeClose.view());
@@ -329,7 +356,7 @@ class Writer {
     }
     if (format_.keepsSpacing)
       leadClose(f);
-    else
+    else if (!f.flat)
       indent(f.level);
     endTag(n);
   }
@@ -358,7 +385,7 @@ class Writer {
     if (format_.keepsSpacing && parent->kind != NodeKind::DocType) return;
     const std::uint32_t i = f.next - 1;
     const bool nextIsText = i + 1 < parent->childCount && isText(parent->children[i + 1]);
-    if (parent->kind == NodeKind::DocType || (!isText(parent->children[i]) && !nextIsText))
+    if (parent->kind == NodeKind::DocType || (!isText(parent->children[i]) && !nextIsText && !f.flat))
       out_.put(format_.lineEnd);
   }
 
@@ -377,11 +404,13 @@ class Writer {
 
   // One space and the entry as held for each entry whose value is not empty.
   void attributes(const NodeData* n) {
+    lastEntryEndsInSlash_ = false;
     for (std::uint32_t i = 0; i < n->attrCount; ++i) {
       const std::string_view entry = n->attrs[i].view();
       if (entryValueEmpty(entry)) continue;
       out_.put(' ');
       out_.put(entry);
+      lastEntryEndsInSlash_ = entry.back() == '/';
     }
   }
 
@@ -401,6 +430,7 @@ class Writer {
 
   // The indent unit once per level, from a run of units grown as deep as needed.
   void indent(std::uint32_t level) {
+    if (flat_) return;
     const std::size_t size = std::size_t{level} * format_.indentUnit.size();
     while (indentRun_.size() < size) indentRun_ += format_.indentUnit;
     out_.put(std::string_view(indentRun_).substr(0, size));
@@ -412,6 +442,9 @@ class Writer {
   std::vector<Frame> stack_;
   std::vector<Indent> indents_;  // IDE layout only
   std::string indentRun_;
+  bool flat_ = false;        // writing a child of flat content
+  bool openedFlat_ = false;  // flatContent() of the element open() just opened
+  bool lastEntryEndsInSlash_ = false;  // of the attributes() just written
 };
 
 }  // namespace

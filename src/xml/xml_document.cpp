@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "platform/files.h"
 #include "xml_internal.h"
 
 namespace quorvane::xml {
@@ -29,6 +30,14 @@ void unlinkChild(NodeData* parent, NodeData* child) {
   if (it == end) return;
   std::move(it + 1, end, it);
   --parent->childCount;
+}
+
+// A path in the form two spellings of the same file share (as far as the
+// path alone tells).
+std::filesystem::path comparablePath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path absolute = std::filesystem::absolute(fsPath(path), error);
+  return error ? fsPath(path) : absolute.lexically_normal();
 }
 
 }  // namespace
@@ -184,12 +193,34 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
-void Document::load(const std::string& path) { readDocument(*d_, readWholeFile(path)); }
+void Document::load(const std::string& path) {
+  FileIdentity identity;
+  ByteBlock bytes = readWholeFile(path, &identity);
+  d_->sourcePath.clear();
+  readDocument(*d_, std::move(bytes));
+  d_->sourcePath = comparablePath(path);
+  d_->sourceIdentity = identity;
+}
 
-void Document::loadBytes(std::string_view bytes) { readDocument(*d_, ByteBlock(bytes)); }
+void Document::loadBytes(std::string_view bytes) {
+  d_->sourcePath.clear();
+  readDocument(*d_, ByteBlock(bytes));
+}
 
+// Over the file it was read from (or last saved to) the document is written
+// only while that file is as it was then; another path is written as it is.
 void Document::save(const std::string& path) const {
-  saveFileSafely(path, [this](const ByteSink& sink) { writeDocument(*d_, sink); });
+  // The tool's values could not be written in the file's own encoding, and
+  // written in another they would mix two encodings in one file.
+  if (!d_->unknownEncoding.empty())
+    throw XmlError("Cannot write file \"" + fullPathText(path) + "\". Its declaration names the encoding \"" +
+                   d_->unknownEncoding + "\", which cannot be converted here; nothing was written");
+  const std::filesystem::path target = comparablePath(path);
+  const bool known = !d_->sourcePath.empty() && d_->sourcePath == target && d_->sourceIdentity != FileIdentity{};
+  const FileIdentity written = saveFileSafely(
+      path, [this](const ByteSink& sink) { writeDocument(*d_, sink); }, {}, known ? &d_->sourceIdentity : nullptr);
+  d_->sourcePath = target;
+  d_->sourceIdentity = written;
 }
 
 std::string Document::saveBytes() const {

@@ -165,6 +165,12 @@ class Document {
   // Writes the document over the file, safely: a temporary file beside it is
   // written, flushed and moved over the target. "Cannot create file "%s". %s"
   // when the target cannot be written; the old file then stays as it was.
+  // Saved over the file it was loaded from (or last saved to), the document
+  // first checks that the file is still the one it read or wrote (identity,
+  // size, time of the last write); when another program has changed or
+  // replaced it meanwhile, nothing is written and the save fails with "File
+  // "%s" was changed by another program while it was being updated; nothing
+  // was written". A save to another path, or after loadBytes, checks nothing.
   void save(const std::string& path) const;
   // The bytes save would write.
   std::string saveBytes() const;

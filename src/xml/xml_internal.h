@@ -7,6 +7,7 @@
 // Texts read from a file point into the document's input buffer.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,13 +19,28 @@
 
 namespace quorvane::xml {
 
+class CodePage;
+
 // How values are converted between the tool's UTF-8 and the held bytes.
-enum class HeldCodec : std::uint8_t {
-  Utf8,         // held bytes are UTF-8 (UTF-8 and UTF-16 files, and 8-bit files
-                // that declare no windows-1252/ISO-8859-1): passed through
-  Windows1252,  // 8-bit file declaring windows-1252 or ISO-8859-1, and every
-                // new document: converted both ways
+struct HeldCodec {
+  enum class Kind : std::uint8_t {
+    Utf8,         // held bytes are UTF-8 (UTF-8 and UTF-16 files, 8-bit files
+                  // without a declared encoding or with one that is not known):
+                  // passed through
+    Windows1252,  // 8-bit file declaring windows-1252 or ISO-8859-1, and every
+                  // new document: converted both ways
+    CodePage,     // 8-bit file declaring another encoding the platform converts:
+                  // converted both ways by page
+  };
+  Kind kind = Kind::Windows1252;
+  const CodePage* page = nullptr;  // Kind::CodePage; owned by the document
+
+  static const HeldCodec Utf8;
+  static const HeldCodec Windows1252;
+  bool operator==(const HeldCodec&) const = default;
 };
+inline constexpr HeldCodec HeldCodec::Utf8{HeldCodec::Kind::Utf8, nullptr};
+inline constexpr HeldCodec HeldCodec::Windows1252{HeldCodec::Kind::Windows1252, nullptr};
 
 // Bump allocator; chunks are freed together with the arena.
 class Arena {
@@ -118,6 +134,16 @@ struct DocumentData {
   std::vector<KeptSpacing> spacing;
   HeldText tail;
   bool keptTail = false;
+  std::shared_ptr<const CodePage> codePage;  // what codec.page points to
+  // The encoding an 8-bit file's declaration names when it is not known
+  // here: such a document is not written (its bytes and the tool's could not
+  // be told apart). Empty otherwise.
+  std::string unknownEncoding;
+  // The file last read into the document or written from it (absolute; empty
+  // when none) and its identity then: a save over that file first checks that
+  // no other program has changed it meanwhile.
+  std::filesystem::path sourcePath;
+  FileIdentity sourceIdentity;
 
   NodeData* newNode(NodeKind kind);
   HeldText hold(std::string_view s);       // copy into the arena

@@ -1,10 +1,11 @@
 // Text rules of the document: escaping what the tool sets, resolving
 // references in what it reads, unquoting attribute values, comparing names,
-// and the conversion between the tool's UTF-8 and a windows-1252 document's
-// bytes.
+// and the conversion between the tool's UTF-8 and an 8-bit document's bytes
+// (windows-1252 here, other code pages through the platform).
 #include <array>
 #include <string>
 
+#include "code_page.h"
 #include "platform/collation.h"
 #include "xml_internal.h"
 
@@ -83,9 +84,10 @@ char32_t decodeUtf8(std::string_view s, std::size_t& i) {
 
 // Adds held bytes to out as UTF-8.
 void appendHeldAsUtf8(std::string& out, std::string_view held, HeldCodec codec) {
-  if (codec == HeldCodec::Utf8) {
-    out.append(held);
-    return;
+  switch (codec.kind) {
+    case HeldCodec::Kind::Utf8: out.append(held); return;
+    case HeldCodec::Kind::CodePage: codec.page->appendUtf8(out, held); return;
+    case HeldCodec::Kind::Windows1252: break;
   }
   for (char ch : held) appendUtf8(out, cp1252ToCodePoint(static_cast<unsigned char>(ch)));
 }
@@ -124,6 +126,23 @@ void utf8ToCp1252(std::string_view utf8, Emit emit, Reference reference) {
     if (b >= 0)
       emit(static_cast<unsigned char>(b));
     else
+      reference(c);
+  }
+}
+
+// Converts UTF-8 to the bytes of a platform code page: ASCII through
+// ascii(byte), every other character the page has appended to out, those it
+// lacks through reference(codePoint). A byte that is no valid UTF-8 is taken
+// as its Latin-1 character.
+template <class Ascii, class Reference>
+void utf8ToCodePage(std::string_view utf8, const CodePage& page, std::string& out, Ascii ascii,
+                    Reference reference) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t c = decodeUtf8(utf8, i);
+    if (c < 0x80)
+      ascii(static_cast<unsigned char>(c));
+    else if (!page.appendCharacter(out, c))
       reference(c);
   }
 }
@@ -181,8 +200,14 @@ char32_t referenceValue(std::string_view candidate) {
 std::string escapeForHeld(std::string_view utf8, HeldCodec codec) {
   std::string out;
   out.reserve(utf8.size());
-  if (codec == HeldCodec::Utf8) {
+  if (codec.kind == HeldCodec::Kind::Utf8) {
     for (char c : utf8) appendEscaped(out, static_cast<unsigned char>(c));
+    return out;
+  }
+  if (codec.kind == HeldCodec::Kind::CodePage) {
+    utf8ToCodePage(
+        utf8, *codec.page, out, [&](unsigned char b) { appendEscaped(out, b); },
+        [&](char32_t c) { appendCharacterReference(out, c); });
     return out;
   }
   utf8ToCp1252(
@@ -219,8 +244,14 @@ std::string heldToUtf8(std::string_view held, HeldCodec codec) {
 }
 
 std::string utf8ToHeld(std::string_view utf8, HeldCodec codec) {
-  if (codec == HeldCodec::Utf8) return std::string(utf8);
+  if (codec.kind == HeldCodec::Kind::Utf8) return std::string(utf8);
   std::string out;
+  if (codec.kind == HeldCodec::Kind::CodePage) {
+    utf8ToCodePage(
+        utf8, *codec.page, out, [&](unsigned char b) { out += static_cast<char>(b); },
+        [&](char32_t c) { appendCharacterReference(out, c); });
+    return out;
+  }
   utf8ToCp1252(
       utf8, [&](unsigned char b) { out += static_cast<char>(b); },
       [&](char32_t c) { appendCharacterReference(out, c); });

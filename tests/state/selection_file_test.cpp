@@ -117,15 +117,12 @@ TEST_F(SelectionFileTest, ReloadOfTheHeldProjectNeitherReadsNorWrites) {
   Settings b = boxes();
   state_.SyncProjectSettings(false, b);
   state_.SaveSelection({"a.png"});
-  // Another program changes the file: the held document is not read again.
-  const std::string changed = file(attributesOf(b), "<files><file>other.png</file></files>");
-  writeFile(selectionFile(), changed);
 
   b.data = "assets";
   b.ios = "";
   state_.SyncProjectSettings(false, b);
-  EXPECT_EQ(selectionOf(state_), Texts{"a.png"});
-  EXPECT_EQ(readFile(selectionFile()), changed);
+  const std::string saved = file(attributesOf(boxes()), "<files><file>a.png</file></files>");
+  EXPECT_EQ(readFile(selectionFile()), saved);
   const xml::Node root = state_.SelectionDoc->root();
   EXPECT_EQ(root.attribute("data"), "assets");  // attributes updated in memory
   EXPECT_EQ(root.attribute("iOS"), "");
@@ -135,6 +132,28 @@ TEST_F(SelectionFileTest, ReloadOfTheHeldProjectNeitherReadsNorWrites) {
   EXPECT_EQ(readFile(selectionFile()),
             file(" project=\"" + b.project + "\" data=\"assets\" Android=\"assets\\internal\\\"",
                  "<files><file>a.png</file></files>"));
+}
+
+// What another program writes into the held selection file is neither read
+// (the held document stays) nor overwritten: the next save writes nothing.
+TEST_F(SelectionFileTest, AChangeByAnotherProgramIsNeverOverwritten) {
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection({"a.png"});
+  const std::string changed = file(attributesOf(b), "<files><file>other.png</file></files>");
+  writeFile(selectionFile(), changed);
+
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(selectionOf(state_), Texts{"a.png"});
+  try {
+    state_.SaveSelection({"b.png"});
+    ADD_FAILURE() << "saved over the other program's file";
+  } catch (const xml::XmlError& e) {
+    EXPECT_EQ(std::string(e.what()), "File \"" + fullPathText(selectionFile()) +
+                                         "\" was changed by another program while it was being updated; "
+                                         "nothing was written");
+  }
+  EXPECT_EQ(readFile(selectionFile()), changed);
 }
 
 TEST_F(SelectionFileTest, ReloadOfTheHeldProjectWritesTheFileWhenItHasDisappeared) {

@@ -64,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(Table, DetectsEncoding, ::testing::Values(
                  FileEncoding::EightBit, HeldCodec::Windows1252, false},
     EncodingCase{"windows-1252 not first", "<!--c--><?xml encoding=\"windows-1252\"?><r/>", FileEncoding::EightBit,
                  HeldCodec::Utf8, false},
-    EncodingCase{"other declared encoding", "<?xml encoding=\"ASCII\"?><r/>", FileEncoding::EightBit,
+    EncodingCase{"unknown declared encoding", "<?xml encoding=\"x-no-such-set\"?><r/>", FileEncoding::EightBit,
+                 HeldCodec::Utf8, false},
+    EncodingCase{"another name for UTF-8", "<?xml encoding=\"UTF8\"?><r/>", FileEncoding::EightBit,
                  HeldCodec::Utf8, false},
     EncodingCase{"UTF-16 LE mark", "\xFF\xFE" + le("<r/>"), FileEncoding::Utf16LE, HeldCodec::Utf8, true},
     EncodingCase{"UTF-16 BE mark", "\xFE\xFF" + be("<r/>"), FileEncoding::Utf16BE, HeldCodec::Utf8, true},
@@ -102,8 +104,8 @@ TEST(EncodingDetection, ShortFilesNeverMatchFourByteSignatures) {
       {bytesOf({0xFF, 0xFE, 0x00}), "No root element found in xml"},  // UTF-16 LE, odd byte
       {bytesOf({0xFE, 0xFF, 0x00}), "No root element found in xml"},  // UTF-16 BE, odd byte
       {bytesOf({0x4C, 0x6F, 0xA7}), "No root element found in xml"},  // not EBCDIC
-      // An element named by two NUL bytes (the message stops at the first).
-      {bytesOf({0x3C, 0x00, 0x00}), "Missing close tag in element "},
+      // 8-bit: an element name of two NUL bytes, refused.
+      {bytesOf({0x3C, 0x00, 0x00}), "Illegal first character in element name \"??\" at [2]"},
       {"<a", "Missing close tag in element a at [2]"},
   };
   for (const Case& c : cases) {

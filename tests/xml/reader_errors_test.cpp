@@ -69,7 +69,42 @@ INSTANTIATE_TEST_SUITE_P(Names, FailsWith, ::testing::Values(
     ErrorCase{"top-level tag without a word", "<>", "Missing element name"},
     ErrorCase{"lone < at the top", "<", "Missing element name"},
     ErrorCase{"child tag of blanks only", "<a><  ></a>", "Missing element name"},
-    ErrorCase{"short tag without a word", "<a></a><  />", "Missing element name"}));
+    ErrorCase{"short tag without a word", "<a></a><  />", "Missing element name"},
+    // Names the writer could not give back ("<!--/>", "<?/>") or that no XML
+    // reader takes: the position is just after the refused character.
+    ErrorCase{"comment opener after a blank", "<Project>< !-- a/></Project>",
+              "Illegal first character in element name \"!--\" at [12]"},
+    ErrorCase{"instruction opener after a blank", "< ?/>", "Illegal first character in element name \"?\" at [3]"},
+    ErrorCase{"digit", "<r><1st/></r>", "Illegal first character in element name \"1st\" at [5]"},
+    ErrorCase{"quote", "<r><\"q\"/></r>", "Illegal first character in element name \"\"q\"\" at [5]"},
+    // Read again after the writer dropped "AND", the quoted words would join the name.
+    ErrorCase{"name holding = and quotes", "<r><a=\"x\" AND 'y'/></r>",
+              "Illegal character in element name \"a=\"x\"\" at [6]"},
+    ErrorCase{"name holding a quote", "<r><a'b'/></r>", "Illegal character in element name \"a'b'\" at [6]"},
+    ErrorCase{"= after the name", "<r><a =\"x\"/></r>", "Illegal character in element name \"a=\"x\"\" at [7]"},
+    ErrorCase{"close tag at the top", "<r/></r>", "Illegal first character in element name \"/r\" at [6]"},
+    ErrorCase{"name joined with its attribute", "<r>< - =\"1\"></r>",
+              "Illegal first character in element name \"-\" at [6]"},
+    ErrorCase{"control characters shown as ?", "<r><\x1B]0;title\x07/></r>",
+              "Illegal first character in element name \"?]0;title?\" at [5]"},
+    ErrorCase{"a long name shown by its start", "<r><." + std::string(40, 'n') + "></r>",
+              "Illegal first character in element name \"." + std::string(31, 'n') + "...\" at [5]"},
+    // Written back, "<a/>" would end the element at once.
+    ErrorCase{"name ending in /", "<r><a/ b=\"1\">t</a/></r>", "Illegal last character in element name \"a/\" at [6]"},
+    ErrorCase{"root named so, with junk", std::string("<Po/\t\0\0\0<Po/>", 14),
+              "Illegal last character in element name \"Po/\" at [4]"},
+    ErrorCase{"UTF-16: position in the file", "\xFF\xFE" + utf16le("<r><-/></r>"),
+              "Illegal first character in element name \"-\" at [12]"}));
+
+// What may start a name: letters, "_", ":" and every character beyond ASCII.
+TEST(ReaderNames, AcceptedStartsLoadAndComeBack) {
+  for (const std::string name : {"a", "Z", "_x", ":x", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9"}) {
+    Document doc;
+    const std::string in = "<r><" + name + " a=\"1\"/></r>";
+    ASSERT_NO_THROW(doc.loadBytes(in)) << name;
+    EXPECT_EQ(doc.saveBytes(), in + "\n") << name;
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(NoRoot, FailsWith, ::testing::Values(
     ErrorCase{"empty file", "", "No root element found in xml"},

@@ -122,9 +122,10 @@ TEST(ReaderScan, CloseTagDifferingInOneByte) {
 }
 
 TEST(ReaderScan, CloseTagOfANameWithQuotes) {
-  // The quote in the name pairs with the next one, so the close tag runs on.
-  EXPECT_EQ(loaded("<a\"b\">t</a\"b\">"), "E:a\"b\"{t}");
-  EXPECT_EQ(loaded("<a\"B\">t</A\"b\" >"), "E:a\"B\"{t}");
+  // A name holding a quote is refused (the writer could not give it back in
+  // every case); the quote in the start tag pairs with the next one first.
+  EXPECT_EQ(loaded("<a\"b\">t</a\"b\">"), "error: Illegal character in element name \"a\"b\"\" at [3]");
+  EXPECT_EQ(loaded("<a\"B >\">t</A\"b\" >"), "error: Illegal character in element name \"a\"B >\"\" at [3]");
   EXPECT_EQ(loaded("<a x=\"1\">t</a>"), "E:a[x=\"1\"]{t}");
 }
 

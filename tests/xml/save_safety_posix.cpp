@@ -1,10 +1,16 @@
 // Saving never leaves a damaged file: refused targets stay untouched, a
 // failed write leaves the old file and no temporary, permissions survive.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
@@ -67,6 +73,31 @@ TEST(Save, ExistingFileKeepsItsPermissions) {
   EXPECT_EQ(readFile(path), sampleDocument().saveBytes());
 }
 
+#ifdef __linux__
+// The replaced file's extended attributes (access control lists among them)
+// go to the new file.
+TEST(Save, ExistingFileKeepsItsExtendedAttributes) {
+  TempFolder folder;
+  const std::string path = folder.file("p.dproj");
+  writeFile(path, "old");
+  const std::string big(3000, 'v');
+  if (::setxattr(path.c_str(), "user.quorvane.note", "kept", 4, 0) != 0)
+    GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+  ASSERT_EQ(::setxattr(path.c_str(), "user.quorvane.empty", "", 0, 0), 0);
+  ASSERT_EQ(::setxattr(path.c_str(), "user.quorvane.big", big.data(), big.size(), 0), 0);
+  sampleDocument().save(path);
+  EXPECT_EQ(readFile(path), sampleDocument().saveBytes());
+  auto valueOf = [&](const char* name) {
+    char buffer[4096];
+    const ssize_t n = ::getxattr(path.c_str(), name, buffer, sizeof buffer);
+    return n < 0 ? std::string("(none)") : std::string(buffer, static_cast<std::size_t>(n));
+  };
+  EXPECT_EQ(valueOf("user.quorvane.note"), "kept");
+  EXPECT_EQ(valueOf("user.quorvane.empty"), "");
+  EXPECT_EQ(valueOf("user.quorvane.big"), big);
+}
+#endif
+
 TEST(Save, ThroughALinkTheLinkStays) {
   TempFolder folder;
   const std::string real = folder.file("real.dproj");
@@ -118,6 +149,36 @@ TEST(Save, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(entriesIn(folder.path()), 1u);
   }
 }
+
+#ifdef O_TMPFILE
+// Where the file system writes unnamed files, a save killed halfway leaves
+// the old file and nothing else (the named temporary of other systems stays
+// behind).
+TEST(Save, KilledHalfwayLeavesNothingBehind) {
+  TempFolder folder;
+  const int probe = ::open(folder.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (probe < 0) GTEST_SKIP() << "no O_TMPFILE here: " << std::strerror(errno);
+  ::close(probe);
+  const std::string path = folder.file("p.dproj");
+  writeFile(path, "old bytes");
+  Document doc = sampleDocument(40'000);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto killed = [](std::size_t written, std::size_t) {
+      if (written >= 300'000) ::raise(SIGKILL);
+      return 0;
+    };
+    saveFileSafely(path, [&](const ByteSink& sink) { writeDocument(test::dataOf(doc), sink); }, killed);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(readFile(path), "old bytes");
+  EXPECT_EQ(entriesIn(folder.path()), 1u);
+}
+#endif
 
 TEST(Save, FailureWhileProducingKeepsTheOldFile) {
   TempFolder folder;

@@ -74,6 +74,29 @@ TEST(SaveOnWindows, TheReplacedFileKeepsItsAttributes) {
   EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
+// ReplaceFileW keeps the replaced file's named streams (a file system or a
+// system without them, wine's for one, skips the test).
+TEST(SaveOnWindows, TheReplacedFileKeepsItsStreams) {
+  TempFolder folder;
+  const std::string path = folder.file("p.dproj");
+  writeFile(path, "old");
+  const std::wstring stream = fsPath(path).wstring() + L":quorvane.note";
+  HANDLE h = CreateFileW(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no named streams here";
+  DWORD done = 0;
+  const bool wrote = WriteFile(h, "kept", 4, &done, nullptr) && done == 4;
+  CloseHandle(h);
+  ASSERT_TRUE(wrote);
+  sampleDocument().save(path);
+  EXPECT_EQ(readFile(path), sampleDocument().saveBytes());
+  h = CreateFileW(stream.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << "the stream is gone";
+  char buffer[16] = {};
+  EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &done, nullptr));
+  CloseHandle(h);
+  EXPECT_EQ(std::string(buffer, done), "kept");
+}
+
 TEST(SaveOnWindows, RefusedTargetsStayAsTheyWere) {
   TempFolder folder;
   const std::string readOnly = folder.file("ro.dproj");

@@ -131,7 +131,9 @@ TEST(Layouts, MixedTextNodesTakeNoIndentAndNoLineBreak) {
   appendRaw(r, NodeKind::Text, "", "end");
   EXPECT_EQ(doc.saveBytes(), "<r><b/>tail<c/><d/>end</r>\n");
   doc.setLayout(Layout::Readable);
-  EXPECT_EQ(doc.saveBytes(), "<r>\r\n  <b/>tail  <c/>\r\n  <d/>end</r>\r\n");
+  // Content that ends in text takes no layout at all: the indents would be
+  // read back as part of "tail" and grow with every save.
+  EXPECT_EQ(doc.saveBytes(), "<r><b/>tail<c/><d/>end</r>\r\n");
 }
 
 TEST(Layouts, EveryNodeKind) {
