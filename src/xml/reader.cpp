@@ -496,6 +496,9 @@ class Reader {
       // does not take in what follows it one more time with every save.
       gt = findByte(start, end_, '>');
       readWords(start, gt, false);
+      // The open quote ran to that ">", over the blank the writer puts before it.
+      if (!words_.empty())
+        while (isBlank(words_.back().back())) words_.back().remove_suffix(1);
     }
     joinWords();
     p_ = gt == end_ ? end_ : gt + 1;

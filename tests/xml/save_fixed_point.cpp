@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Fuzzed, SavedTwice, ::testing::Values(
     FixedPointCase{"attribute ending in /, short form", "<r><a x=a/ /></r>"},
     // The open quote ran to the end of the file, over the "]>" written after it.
     FixedPointCase{"subset declaration with a quote left open", "<r/><!DOCTYPE r [<!ELEMENT x \"abc"},
-    FixedPointCase{"the same, a \">\" after it", "<r/><!DOCTYPE r [<!ENTITY x 'a>b"}));
+    FixedPointCase{"the same, a \">\" after it", "<r/><!DOCTYPE r [<!ENTITY x 'a>b"},
+    FixedPointCase{"the same, blanks before that \">\"", "<r/><!DOCTYPE r [<!ELEMENT x \"a /  >"}));
 
 }  // namespace
 }  // namespace quorvane::xml
