@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "state/deploy_targets.h"
-
-#ifndef QUORVANE_VERSION
-#define QUORVANE_VERSION "1.0"
-#endif
+#include "version.h"
 
 namespace quorvane::cli {
 namespace {
@@ -60,12 +57,16 @@ bool setFlag(Command& c, bool& check, bool& dryRun, std::string_view name) {
 
 bool isValueOption(std::string_view name) {
   return name == "--data" || name == "--ios-prefix" || name == "--android-prefix" || name == "--macos-prefix" ||
-         name == "--targets";
+         name == "--targets" || name == "--format";
 }
 
 void setValue(SyncOptions& o, std::string_view name, const std::string& value) {
   if (name == "--targets") {
     o.targets = parseTargetList(value);
+    return;
+  }
+  if (name == "--format") {
+    o.format = parseOutputFormat(value);
     return;
   }
   if (name == "--data" && value.empty()) throw UsageError("--data needs a folder");
@@ -88,6 +89,13 @@ std::vector<TargetName> parseTargetList(std::string_view list) {
     list.remove_prefix(comma + 1);
   }
   return targets;
+}
+
+OutputFormat parseOutputFormat(std::string_view name) {
+  if (name == "plain") return OutputFormat::Plain;
+  if (name == "msbuild") return OutputFormat::MSBuild;
+  if (name == "github") return OutputFormat::GitHub;
+  throw UsageError("unknown format \"" + std::string(name) + "\" for --format: plain, msbuild or github");
 }
 
 Command parseCommandLine(const std::vector<std::string>& args) {
@@ -133,6 +141,7 @@ std::string versionText() { return std::string("quorvane-sync ") + QUORVANE_VERS
 
 std::string helpText() {
   return R"(Usage: quorvane-sync [options] PROJECT.dproj
+       quorvane-sync [options] GROUP.groupproj
 
 Brings the deployment list of a Delphi project file in step with its data
 folder, as "Update DPROJ" of the Quorvane window does: the project file is
@@ -144,6 +153,8 @@ assets\internal\ and Contents\Resources\, and the targets are the
 platforms the project file switches on (Android, Android64, iOSDevice64,
 iOSSimARM64, iOSDevice, iOSSimulator, OSX64, OSXARM64), or else
 Android,iOSDevice,iOSSimulator. What is given below is recorded there.
+Given a project group, it runs on each project the group lists that has a
+selection file, and skips the others.
 
 Options:
   --data DIR            data folder (relative to the project's folder)
@@ -162,12 +173,17 @@ Options:
   --check               write nothing; exit 1 when the project file is out
                         of step, listing the differences
   --dry-run             write nothing; list what an update would change
+  --format F            how --check lists the entries out of step, and how
+                        errors and warnings are printed: plain (the
+                        default), msbuild (errors MSBuild and the IDE show)
+                        or github (GitHub Actions annotations)
   -q, --quiet           print nothing but errors
   -h, --help            show this help and exit
       --version         show the version and exit
 
 Exit status: 0 done (or in step), 1 out of step (--check),
-2 bad command line, 3 any other error.
+2 bad command line, 3 any other error; for a group the worst of its
+projects.
 )";
 }
 

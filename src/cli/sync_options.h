@@ -24,6 +24,14 @@ enum class RunMode {
   DryRun,  // write nothing; show what an update would change
 };
 
+// How the entries --check finds out of step, and the errors and warnings,
+// are printed.
+enum class OutputFormat {
+  Plain,    // quorvane-sync's own lines
+  MSBuild,  // MSBuild's canonical error format, which MSBuild and the IDE show as errors
+  GitHub,   // GitHub Actions workflow commands, shown as annotations
+};
+
 // One deployment target asked for with --targets, before the prefixes are known.
 enum class TargetKind { Android, IOS, MacOS };
 struct TargetName {
@@ -32,7 +40,7 @@ struct TargetName {
 };
 
 struct SyncOptions {
-  std::string project;                      // PROJECT.dproj as given
+  std::string project;                      // PROJECT.dproj (or GROUP.groupproj) as given
   std::optional<std::string> data;          // --data
   std::optional<std::string> iosPrefix;     // --ios-prefix
   std::optional<std::string> androidPrefix; // --android-prefix
@@ -42,6 +50,7 @@ struct SyncOptions {
   bool quiet = false;                       // --quiet
   bool ideLayout = false;                   // --ide-layout
   RunMode mode = RunMode::Update;
+  OutputFormat format = OutputFormat::Plain;  // --format
 };
 
 // A command line that cannot be run; what() is shown after "quorvane-sync: ".
@@ -66,6 +75,10 @@ Command parseCommandLine(const std::vector<std::string>& args);
 // Throws UsageError for an empty list, an empty name, another name or a
 // repeated one.
 std::vector<TargetName> parseTargetList(std::string_view list);
+
+// The value of --format: "plain", "msbuild" or "github". Throws UsageError
+// for any other.
+OutputFormat parseOutputFormat(std::string_view name);
 
 // The texts of --help and --version, each ending in a line feed.
 std::string helpText();

@@ -1,97 +1,67 @@
 #include "sync_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "platform/error_subject.h"
 #include "platform/files.h"
 #include "platform/printable_text.h"
+#include "project_group.h"
 #include "state/file_checks.h"
 #include "tree/reload.h"
-#include "tree/scan.h"
 #include "tree/selection_tree.h"
-#include "update/backup.h"
 #include "update/update_dproj.h"
-#include "xml/file_io.h"
 #include "xml/xml_document.h"
 
 namespace quorvane::cli {
 namespace {
 
-constexpr std::string_view kProgram = "quorvane-sync: ";
-
-void printError(std::ostream& err, std::string_view message) {
-  err << kProgram << finishedMessage(printableText(message)) << '\n';
-}
-
-void printError(std::ostream& err, const std::exception& error) { err << kProgram << errorLine(error) << '\n'; }
-
 // Drops the ticked paths that must not become LocalNames, telling the user.
-void dropUnsafePaths(std::vector<std::string>& ticked, std::ostream& err) {
+void dropUnsafePaths(std::vector<std::string>& ticked, SyncOutput& output) {
   std::erase_if(ticked, [&](const std::string& path) {
     if (isSafeRelativePath(path)) return false;
-    err << kProgram << "skipped \"" << printableText(path) << "\": its name could lead out of the data folder\n";
+    output.warning(WarningKind::Skipped, "",
+                   "skipped \"" + printableText(path) + "\": its name could lead out of the data folder");
     return true;
   });
 }
 
-SelectionList selectionOf(const std::vector<std::string>& ticked) {
-  SelectionList selection;
-  for (const std::string& path : ticked) selection.Add(path);
-  return selection;
-}
-
-void printChanges(const DeployReport& report, std::ostream& out) {
-  for (const DeployChange& change : report.changes) out << describeChange(change) << '\n';
-}
-
-int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
-  const std::string projectPath = absoluteProjectPath(options.project);
-  WorkingState state;
-  Settings boxes = projectSettings(state, projectPath);
-  applyOverrides(options, boxes);
-  if (boxes.data.empty())
-    throw UsageError("the selection file names no data folder; give one with --data");
-  const std::vector<DeployTarget> targets = runTargets(options, boxes);
-
-  xml::Document project;
-  project.setLayout(boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable);  // before the load
-  naming(projectPath, [&] {
-    refuseSpecialFile(projectPath);
-    project.load(projectPath);
+// A project file that is not there (or no regular file) is reported as the
+// window reports it: with the error of loading it.
+void requireProjectFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(fsPath(path), ec)) return;
+  naming(path, [&] {
+    refuseSpecialFile(path);
+    xml::Document project;
+    project.load(path);
   });
-  const std::string dataRoot = enterDataFolder(boxes);
-  ScanReport scan;
-  std::vector<std::string> ticked = scanTicks(state.Selection, options.all, scan);
-  for (const LeftOutName& name : scan.leftOut) err << kProgram << leftOutLine(name) << '\n';
-  // A folder that could not be read would lose the entries of its files:
-  // the run stops before anything is written, in every mode.
-  if (!scan.unreadable.empty()) {
-    for (const UnreadableFolder& folder : scan.unreadable) err << kProgram << unreadableLine(folder) << '\n';
+}
+
+void warnOfMissingBackup(const UpdateResult& result, SyncOutput& output) {
+  if (!result.backupTried || result.backup.made()) return;
+  output.warning(WarningKind::NoBackup, fullPathText(result.backup.failedFile),
+                 backupWarning(result.backup, result.projectWritten));
+}
+
+bool hasSelectionFile(const std::string& project) {
+  std::error_code ec;
+  return std::filesystem::exists(fsPath(WorkingState::selectionFilePath(project)), ec);
+}
+
+int runReported(SyncOutput& output, const auto& run) {
+  try {
+    return run();
+  } catch (const UsageError& e) {
+    output.error(e);
+    return ExitUsage;
+  } catch (const std::exception& e) {
+    output.error(e);
     return ExitFailure;
   }
-  dropUnsafePaths(ticked, err);
-  // The entries that differ are printed only by --check and --dry-run.
-  const bool listChanges = options.mode != RunMode::Update && !options.quiet;
-  const DeployReport report =
-      proceedNode(deploymentSection(project), selectionOf(ticked), DeployOptions{dataRoot, targets, listChanges});
-
-  if (options.mode != RunMode::Update) {
-    if (!options.quiet) {
-      printChanges(report, out);
-      out << summaryLine(report) << '\n';
-    }
-    return options.mode == RunMode::Check && report.changed() ? ExitOutOfStep : ExitOk;
-  }
-  // Everything that can fail has been tried; the files that will be replaced
-  // are looked at last, so that no write is left half done by a refusal.
-  const std::string selectionPath = WorkingState::selectionFilePath(projectPath);
-  naming(selectionPath, [&] { xml::ensureReplaceable(selectionPath); });
-  naming(projectPath, [&] { xml::ensureReplaceable(projectPath); });
-  writeUpdate(state, boxes, ticked, project, err);
-  if (!options.quiet) out << summaryLine(report) << '\n';
-  return ExitOk;
 }
 
 }  // namespace
@@ -121,41 +91,8 @@ void applyOverrides(const SyncOptions& options, Settings& boxes) {
   }
 }
 
-std::vector<DeployTarget> runTargets(const SyncOptions& options, const Settings& boxes) {
-  if (!options.targets) return deployTargets(boxes);
-  Settings given = boxes;
-  given.targets.clear();
-  for (const TargetName& t : *options.targets) given.targets.push_back(t.name);
-  return deployTargets(given);
-}
-
-std::string enterDataFolder(const Settings& boxes) {
-  changeDirectory(std::string(folderPart(boxes.project)));
-  changeDirectory(boxes.data);
-  std::string dataRoot = boxes.data;
-  if (!dataRoot.empty() && dataRoot.back() != '\\') dataRoot += '\\';
-  return dataRoot;
-}
-
-std::vector<std::string> scanTicks(const SelectionList& selection, bool all, ScanReport& report) {
-  SelectionTree tree;
-  report.clear();
-  list(tree, selection, std::string(), SelectionTree::None, &report);
-  if (all) {
-    for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
-      if (tree.hasCheckBox(e)) tree.setChecked(e, true);
-  }
-  return tree.capture();
-}
-
-std::string leftOutLine(const LeftOutName& name) {
-  const std::string folder = fullPathText(name.folder.empty() ? std::string(".") : name.folder);
-  return printableText(folder) + ": left out \"" + printableText(name.name) + "\": " + faultText(name.fault);
-}
-
-std::string unreadableLine(const UnreadableFolder& folder) {
-  const std::string path = fullPathText(folder.path.empty() ? std::string(".") : folder.path);
-  return printableText(path) + ": " + finishedMessage(unreadableText(folder));
+std::string leftOutText(const LeftOutName& name) {
+  return "left out \"" + printableText(name.name) + "\": " + faultText(name.fault);
 }
 
 bool isSafeRelativePath(std::string_view path) {
@@ -169,48 +106,87 @@ bool isSafeRelativePath(std::string_view path) {
   }
 }
 
-void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<std::string>& ticked,
-                 xml::Document& project, std::ostream& err) {
-  const BackupResult backup = backupProjectFile(boxes.project);
-  if (!backup.made()) err << kProgram << backupWarning(backup) << '\n';
-  naming(boxes.project, [&] { project.save(boxes.project); });
-  // The selection file goes last: when it cannot be written the project file
-  // is already in step, and the next run writes the same ticks again.
-  state.RecordSettings(boxes);
-  state.SaveSelection(ticked);
+std::string backupWarning(const BackupResult& backup, bool projectWritten) {
+  return "no backup could be made (" + backup.failure + ")" +
+         (projectWritten ? "; the project file was updated all the same" : "");
 }
 
-std::string backupWarning(const BackupResult& backup) {
-  return printableText(fullPathText(backup.failedFile)) + ": warning: no backup could be made (" + backup.failure +
-         "); the project file was updated all the same";
+int runProject(const SyncOptions& options, const std::string& absoluteProject, SyncOutput& output) {
+  // Open: the boxes from the project's selection file, then the command line.
+  WorkingState state;
+  Settings boxes = projectSettings(state, absoluteProject);
+  applyOverrides(options, boxes);
+  if (boxes.data.empty()) throw UsageError("the selection file names no data folder; give one with --data");
+  requireProjectFile(absoluteProject);
+
+  // The reload, writing nothing; a folder that cannot be read would lose the
+  // entries of its files, so the run stops there, in every mode.
+  SelectionTree tree;
+  ScanReport scan;
+  ReloadOptions reload;
+  reload.writeNewSelectionFile = false;
+  reload.tickAll = options.all;
+  reload.refuseUnreadable = true;
+  try {
+    if (!ReloadTree(state, boxes, tree, &scan, reload)) requireProjectFile(boxes.project);
+  } catch (const UnreadableFolderError& e) {
+    for (const LeftOutName& name : scan.leftOut)
+      output.warning(WarningKind::LeftOut, fullPathText(name.folder.empty() ? std::string(".") : name.folder),
+                     leftOutText(name));
+    for (const UnreadableFolder& folder : e.folders())
+      output.error(fullPathText(folder.path.empty() ? std::string(".") : folder.path), unreadableText(folder));
+    return ExitFailure;
+  }
+  for (const LeftOutName& name : scan.leftOut)
+    output.warning(WarningKind::LeftOut, fullPathText(name.folder.empty() ? std::string(".") : name.folder),
+                   leftOutText(name));
+  std::vector<std::string> ticked = tree.capture();
+  dropUnsafePaths(ticked, output);
+
+  // The update, every check before the first write; --check and --dry-run
+  // write nothing and list the entries that differ.
+  UpdateOptions update;
+  update.moment = std::chrono::system_clock::now();
+  update.write = options.mode == RunMode::Update;
+  update.listChanges = options.mode != RunMode::Update && !options.quiet;
+  update.order = UpdateOrder::ChecksFirst;
+  UpdateResult result;
+  try {
+    updateDproj(state, boxes, ticked, update, result);
+  } catch (...) {
+    warnOfMissingBackup(result, output);
+    throw;
+  }
+  warnOfMissingBackup(result, output);
+  for (const DeployChange& change : result.report.changes) {
+    if (options.mode == RunMode::Check)
+      output.outOfStep(boxes.project, change);
+    else
+      output.wouldChange(change);
+  }
+  output.summary(result.report);
+  return options.mode == RunMode::Check && result.report.changed() ? ExitOutOfStep : ExitOk;
 }
 
-std::string errorLine(const std::exception& error) {
-  const std::string subject = errorSubjectText(error);
-  return (subject.empty() ? std::string() : subject + ": ") + finishedMessage(errorMessage(error));
-}
-
-std::string finishedMessage(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
-  return text;
-}
-
-std::string summaryLine(const DeployReport& report) {
-  return std::to_string(report.added) + " added, " + std::to_string(report.removed) + " removed, " +
-         std::to_string(report.updated) + " updated, " + std::to_string(report.kept) + " kept";
+int runGroup(const SyncOptions& options, const std::string& absoluteGroup, SyncOutput& output) {
+  int worst = ExitOk;
+  for (const GroupProject& project : groupProjects(absoluteGroup)) {
+    if (!hasSelectionFile(project.path)) {
+      output.line(project.listed + ": skipped, it has no selection file");
+      continue;
+    }
+    output.line(project.listed + ":");
+    worst = std::max(worst, runReported(output, [&] { return runProject(options, project.path, output); }));
+  }
+  return worst;
 }
 
 int runSync(const SyncOptions& options, std::ostream& out, std::ostream& err) {
-  try {
-    return run(options, out, err);
-  } catch (const UsageError& e) {
-    printError(err, e);
-    return ExitUsage;
-  } catch (const std::exception& e) {
-    printError(err, e);
-    return ExitFailure;
-  }
+  SyncOutput output(options.format, options.quiet, out, err);
+  return runReported(output, [&] {
+    const std::string path = absoluteProjectPath(options.project);
+    return isProjectGroup(path) ? runGroup(options, path, output) : runProject(options, path, output);
+  });
 }
 
 int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -218,7 +194,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     command = parseCommandLine(args);
   } catch (const UsageError& e) {
-    printError(err, e.what());
+    err << "quorvane-sync: " << finishedMessage(printableText(e.what())) << '\n';
     err << "Try 'quorvane-sync --help' for more information.\n";
     return ExitUsage;
   }

@@ -100,7 +100,7 @@ void WorkingState::presetTargets(Settings& boxes) {
   boxes.targets = TargetsFromProject.empty() ? defaultTargetNames() : TargetsFromProject;
 }
 
-void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
+void WorkingState::SyncProjectSettings(bool reload, Settings& boxes, bool writeMissing) {
   const std::string path = selectionFilePath(boxes.project);
   if (reload || !holdsSelectionFile(path)) {
     TargetsFromProject.clear();
@@ -119,7 +119,8 @@ void WorkingState::SyncProjectSettings(bool reload, Settings& boxes) {
   }
   if (reload) return;
   RecordSettings(boxes);
-  if (!fileExists(SelectionFileName)) naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
+  if (writeMissing && !fileExists(SelectionFileName))
+    naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
 }
 
 void WorkingState::RecordSettings(const Settings& boxes) {

@@ -93,7 +93,10 @@ class WorkingState {
   // A file that fails to load leaves FilesNode unset; the error keeps the
   // loader's message and type and names the selection file as its subject
   // (platform/error_subject.h), as do the errors of saving it.
-  void SyncProjectSettings(bool reload, Settings& boxes);
+  // writeMissing false: a tree reload writes no selection file either; the
+  // new one waits in memory for the next SaveSelection (quorvane-sync
+  // writes nothing before its update).
+  void SyncProjectSettings(bool reload, Settings& boxes, bool writeMissing = true);
 
   // Records the boxes as the held selection file's root attributes (project,
   // data, iOS, Android, in this order, then the layout, the targets and the

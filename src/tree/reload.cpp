@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/error_subject.h"
 #include "platform/files.h"
@@ -19,12 +20,16 @@ void appendBackslash(std::string& folder) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
 }
 
-void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* report) {
+void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* report, bool tickAll) {
   tree.beginUpdate();
   try {
     tree.clear();
     if (report) report->clear();
     list(tree, selection, "", SelectionTree::None, report);
+    if (tickAll) {
+      for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
+        if (tree.hasCheckBox(e)) tree.setChecked(e, true);
+    }
   } catch (...) {
     tree.endUpdate();  // the entries added so far stay
     throw;
@@ -39,7 +44,16 @@ void changeDirectory(const std::string& path) {
   if (const int code = setCurrentDirectory(path)) throw SubjectError<InOutError>(InOutError(code), fullPathText(path));
 }
 
+UnreadableFolderError::UnreadableFolderError(std::vector<UnreadableFolder> folders)
+    : std::runtime_error(folders.empty() ? std::string() : unreadableText(folders.front())),
+      folders_(std::move(folders)) {}
+
 bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report) {
+  return ReloadTree(state, boxes, tree, report, ReloadOptions{});
+}
+
+bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report,
+                const ReloadOptions& options) {
   if (!isExistingFile(boxes.project)) return false;
   state.ReloadedProject.clear();
   // The reload moves the current directory into the data folder, so a project
@@ -53,9 +67,12 @@ bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanR
   state.DataRoot = boxes.data;
   changeDirectory(state.DataRoot);
 
-  state.SyncProjectSettings(false, boxes);
+  state.SyncProjectSettings(false, boxes, options.writeNewSelectionFile);
   appendBackslash(state.DataRoot);
-  rebuild(tree, state.Selection, report);
+  ScanReport own;
+  if (!report && options.refuseUnreadable) report = &own;
+  rebuild(tree, state.Selection, report, options.tickAll);
+  if (options.refuseUnreadable && !report->unreadable.empty()) throw UnreadableFolderError(report->unreadable);
   state.ReloadedProject = boxes.project;
   return true;
 }

@@ -2,6 +2,9 @@
 // The reload of the data folder tree: settles the current directory and the
 // data root, brings the selection file into step with the boxes and rebuilds
 // the tree from the data folder.
+#include <stdexcept>
+#include <vector>
+
 #include "in_out_error.h"
 #include "scan.h"
 #include "selection_tree.h"
@@ -30,6 +33,37 @@ namespace quorvane {
 // `report`, when given, is emptied when the tree is rebuilt and then gets what
 // the scan left out or could not read (scan_report.h), for the window to show.
 bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report = nullptr);
+
+// What a reload may do besides the window's own. The defaults are the
+// window's reload; quorvane-sync sets all three.
+struct ReloadOptions {
+  // A project without a selection file gets one on disk at once (step 4);
+  // false: it is made in memory only, and the reload writes nothing at all.
+  bool writeNewSelectionFile = true;
+  // Every file of the data folder is ticked, not only those the selection
+  // holds.
+  bool tickAll = false;
+  // A folder that cannot be read ends the reload with UnreadableFolderError
+  // once the tree is rebuilt, and the reload does not count as complete
+  // (state.ReloadedProject stays empty), so no update can follow it: an
+  // update would remove the entries of the files it could not list.
+  bool refuseUnreadable = false;
+};
+
+// The whole reload as above, with the options.
+bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report,
+                const ReloadOptions& options);
+
+// The folders a reload could not read (paths relative to the data folder,
+// which is the current directory after the reload); what() tells of the first.
+class UnreadableFolderError : public std::runtime_error {
+ public:
+  explicit UnreadableFolderError(std::vector<UnreadableFolder> folders);
+  const std::vector<UnreadableFolder>& folders() const { return folders_; }
+
+ private:
+  std::vector<UnreadableFolder> folders_;
+};
 
 // Makes a path text of the tool the current directory; throws InOutError,
 // naming the folder (its full path) as its subject.

@@ -13,11 +13,33 @@ namespace {
 // One folder being listed: its names, how far the scan has come through them,
 // its relative path (empty or ending in a backslash) and its tree entry.
 struct Level {
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   FolderListing listing;
   std::size_t next = 0;
   std::string prefix;
   SelectionTree::Entry entry = SelectionTree::None;
+  std::size_t lastListed = kNone;  // the item listed last in this folder, if any
 };
+
+bool asciiOnly(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// Names that differ in letter case alone, as NTFS compares them; they come
+// one after the other in the folder's order.
+bool caseTwins(std::string_view a, std::string_view b) {
+  if (asciiOnly(a) && asciiOnly(b)) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+      if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+  }
+  return ntfsCompare(a, b) == 0;
+}
 
 class Scan {
  public:
@@ -72,6 +94,12 @@ class Scan {
       if (report_) report_->leftOut.push_back({level.prefix, std::string(name), *fault});
       return;
     }
+    if (level.lastListed != Level::kNone &&
+        caseTwins(level.listing.name(level.listing.items[level.lastListed]), name)) {
+      if (report_) report_->leftOut.push_back({level.prefix, std::string(name), NameFault::CaseTwin});
+      return;
+    }
+    level.lastListed = level.next - 1;
     std::string path = level.prefix;
     path += name;
     const SelectionTree::Entry entry = tree_.addChild(level.entry, TSelectionData(std::string(name), path));

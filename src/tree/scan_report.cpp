@@ -21,6 +21,7 @@ std::string faultText(NameFault fault) {
     case NameFault::Backslash: return "the name holds a backslash";
     case NameFault::Colon: return "the name holds a colon";
     case NameFault::ControlCharacter: return "the name holds a control character";
+    case NameFault::CaseTwin: return "another name in the folder differs from it only in letter case";
   }
   return {};
 }

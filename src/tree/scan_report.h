@@ -15,6 +15,10 @@ enum class NameFault {
   Backslash,         // "\" would read as a folder separator
   Colon,             // ":" would read as a drive or a stream
   ControlCharacter,  // below U+0020: an XML file cannot hold it
+  // Another name in the same folder differs from it in letter case alone
+  // (possible on Linux): in a project file both would be one entry, so only
+  // the first in the folder's order is listed. nameFault never gives it.
+  CaseTwin,
 };
 
 // The fault of a file or folder name, or none when it can be written.

@@ -2,26 +2,104 @@
 
 #include <utility>
 
+#include "state/file_checks.h"
 #include "update/backup.h"
+#include "update/simpleTools.h"
 
 namespace quorvane {
+namespace {
+
+// The ticked paths as a selection list, as SaveSelection makes it.
+SelectionList selectionOf(const std::vector<std::string>& ticked) {
+  SelectionList selection;
+  for (const std::string& path : ticked) selection.Add(path);
+  return selection;
+}
+
+// The project file, loaded in the layout it is to be saved in (the IDE
+// layout keeps what it reads). Every error names the project file.
+xml::Document loadProjectFile(const std::string& path, xml::Layout layout) {
+  return naming(path, [&] {
+    xml::Document document;
+    document.setLayout(layout);  // before the load
+    refuseSpecialFile(path);
+    document.load(path);
+    // The selection file given as the project file would become one.
+    const std::string root = document.root().name();
+    if (root.size() == 4 && startsWith(root, "ZELK", false)) throw xml::XmlError(kSelectionFileAsProject);
+    return document;
+  });
+}
+
+DeployReport reconcile(xml::Document& project, const SelectionList& selection, const WorkingState& state,
+                       std::vector<DeployTarget> targets, const UpdateOptions& options, xml::Layout layout,
+                       const std::string& path) {
+  return naming(path, [&] {
+    return proceedNode(deploymentSection(project), selection,
+                       DeployOptions{state.DataRoot, std::move(targets), options.listChanges, layout});
+  });
+}
+
+void saveProjectFile(const xml::Document& project, const std::string& path, UpdateResult& result) {
+  naming(path, [&] { project.save(path); });
+  result.projectWritten = true;
+}
+
+void saveTicks(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
+               UpdateResult& result) {
+  // The targets of this update are those the project keeps from now on.
+  state.RecordTargets(boxes);
+  state.SaveSelection(tickedPaths);
+  result.selectionWritten = static_cast<bool>(state.FilesNode);
+}
+
+void backUp(const Settings& boxes, const UpdateOptions& options, UpdateResult& result) {
+  result.backupTried = true;
+  result.backup = backupProjectFile(boxes.project, options.moment);
+}
+
+}  // namespace
 
 UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
                          std::chrono::system_clock::time_point moment) {
+  UpdateOptions options;
+  options.moment = moment;
+  UpdateResult result;
+  updateDproj(state, boxes, tickedPaths, options, result);
+  return result;
+}
+
+void updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
+                 const UpdateOptions& options, UpdateResult& result) {
   // The data root and the ticks belong to the project of the last reload; on
   // any other project file they would delete its entries or add foreign ones.
   if (state.ReloadedProject.empty() || state.ReloadedProject != boxes.project) throw UpdateError(kReloadBeforeUpdate);
   std::vector<DeployTarget> targets = deployTargets(boxes);
   if (targets.empty()) throw UpdateError(kNoTargetTicked);
-  // The targets of this update are those the project keeps from now on.
-  state.RecordTargets(boxes);
-  state.SaveSelection(tickedPaths);
-  UpdateResult result;
-  result.backup = backupProjectFile(boxes.project, moment);
   const xml::Layout layout = boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable;
-  result.report = reconcileProjectFile(boxes.project, state.Selection,
-                                       DeployOptions{state.DataRoot, std::move(targets), false, layout});
-  return result;
+
+  if (options.write && options.order == UpdateOrder::TicksFirst) {
+    saveTicks(state, boxes, tickedPaths, result);
+    backUp(boxes, options, result);
+    xml::Document project = loadProjectFile(boxes.project, layout);
+    result.report = reconcile(project, state.Selection, state, std::move(targets), options, layout, boxes.project);
+    saveProjectFile(project, boxes.project, result);
+    return;
+  }
+
+  xml::Document project = loadProjectFile(boxes.project, layout);
+  result.report = reconcile(project, selectionOf(tickedPaths), state, std::move(targets), options, layout, boxes.project);
+  if (!options.write) return;
+  // Everything that can be found out before writing is: the files that will
+  // be replaced are looked at last, so that no refusal leaves a write half done.
+  if (state.FilesNode)
+    naming(state.SelectionFileName, [&] { state.SelectionDoc->ensureSaveable(state.SelectionFileName); });
+  naming(boxes.project, [&] { project.ensureSaveable(boxes.project); });
+  backUp(boxes, options, result);
+  saveProjectFile(project, boxes.project, result);
+  // The selection file goes last: when it cannot be written the project file
+  // is already in step, and the next run writes the same ticks again.
+  saveTicks(state, boxes, tickedPaths, result);
 }
 
 std::vector<DeployTarget> deployTargets(const Settings& boxes) {

@@ -1,6 +1,7 @@
 #pragma once
 // The window's "Update DPROJ", without the window: save the ticks, back the
-// project file up, reconcile its deployment list.
+// project file up, reconcile its deployment list. quorvane-sync runs the same
+// update with its own options (a dry run, every check before the first write).
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,11 @@ inline constexpr const char* kReloadBeforeUpdate =
 // The message when no target platform is ticked.
 inline constexpr const char* kNoTargetTicked = "No target platform is ticked. Tick at least one before updating";
 
+// The message for a project file that is a selection file (root ZELK): an
+// update would turn the selection file into a project file.
+inline constexpr const char* kSelectionFileAsProject =
+    "The file is a selection file (its root element is ZELK), not a project file";
+
 // The targets of the settings with their prefixes: names beginning with
 // Android take the Android prefix, iOS the iOS prefix, OSX the macOS prefix;
 // any other name is passed over.
@@ -33,9 +39,38 @@ std::vector<DeployTarget> deployTargets(const Settings& boxes);
 
 // What an update did: the changes to the project file and the backup made
 // before them (or why none could be made; the update went on all the same).
+// Filled step by step, so that after an error it tells what was done.
 struct UpdateResult {
   DeployReport report;
   BackupResult backup;
+  bool backupTried = false;       // the backup step ran (backup tells how it went)
+  bool projectWritten = false;    // the project file was replaced
+  bool selectionWritten = false;  // the selection file was saved
+};
+
+// The order of the update's steps.
+enum class UpdateOrder {
+  // The window's: the ticks are saved into the selection file first (so
+  // that they are kept whatever happens next), then the backup, then the
+  // project file is loaded, reconciled and saved.
+  TicksFirst,
+  // quorvane-sync's: every check runs before the first write - the project
+  // file is loaded and reconciled in memory, and both files are checked to
+  // be writable (ensureSaveable) - then the backup, the project file and
+  // last the selection file are written. A refusal writes nothing at all;
+  // when the selection file then fails, the project file is in step and the
+  // next run writes the same ticks again.
+  ChecksFirst,
+};
+
+struct UpdateOptions {
+  std::chrono::system_clock::time_point moment = std::chrono::system_clock::now();  // of the backup's stamp
+  // false: a dry run, which writes nothing at all (no selection file, no
+  // backup, no project file) and only reports what an update would change.
+  bool write = true;
+  // Whether the report lists each change (DeployReport::changes).
+  bool listChanges = false;
+  UpdateOrder order = UpdateOrder::TicksFirst;
 };
 
 // Runs only when the last completed reload was of the project in the box
@@ -47,8 +82,14 @@ struct UpdateResult {
 // list is reconciled with the data root of the reload and the targets of the
 // boxes, in the IDE's own layout when boxes.keepIdeLayout is set. Errors of
 // those steps pass through; a backup that cannot be made is no error
-// (UpdateResult::backup says why).
+// (UpdateResult::backup says why). A project file whose root is ZELK is
+// refused (kSelectionFileAsProject).
 UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
                          std::chrono::system_clock::time_point moment = std::chrono::system_clock::now());
+
+// The same update with the options: the steps in the order given, or a dry
+// run. `result` is filled as the steps go; errors pass through.
+void updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
+                 const UpdateOptions& options, UpdateResult& result);
 
 }  // namespace quorvane

@@ -209,12 +209,21 @@ void Document::loadBytes(std::string_view bytes) {
 
 // Over the file it was read from (or last saved to) the document is written
 // only while that file is as it was then; another path is written as it is.
-void Document::save(const std::string& path) const {
+void Document::refuseUnwritable(const std::string& path) const {
   // The tool's values could not be written in the file's own encoding, and
   // written in another they would mix two encodings in one file.
   if (!d_->unknownEncoding.empty())
     throw XmlError("Cannot write file \"" + fullPathText(path) + "\". Its declaration names the encoding \"" +
                    d_->unknownEncoding + "\", which cannot be converted here; nothing was written");
+}
+
+void Document::ensureSaveable(const std::string& path) const {
+  refuseUnwritable(path);
+  ensureReplaceable(path);
+}
+
+void Document::save(const std::string& path) const {
+  refuseUnwritable(path);
   const std::filesystem::path target = comparablePath(path);
   const bool known = !d_->sourcePath.empty() && d_->sourcePath == target && d_->sourceIdentity != FileIdentity{};
   const FileIdentity written = saveFileSafely(

@@ -172,6 +172,12 @@ class Document {
   // "%s" was changed by another program while it was being updated; nothing
   // was written". A save to another path, or after loadBytes, checks nothing.
   void save(const std::string& path) const;
+  // The checks save makes before it writes anything, on their own, for a
+  // caller that must know before its first write that a later save will not
+  // be refused: throws what save would throw for a document it cannot write
+  // (a declared encoding it cannot convert) or a target it cannot replace
+  // (read-only, a folder, locked: ensureReplaceable in file_io.h).
+  void ensureSaveable(const std::string& path) const;
   // The bytes save would write.
   std::string saveBytes() const;
 
@@ -185,6 +191,9 @@ class Document {
   Node topAt(std::size_t index) const;
 
  private:
+  // Throws when the document cannot be written at all (its encoding).
+  void refuseUnwritable(const std::string& path) const;
+
   std::unique_ptr<DocumentData> d_;
 };
 

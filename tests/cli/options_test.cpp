@@ -7,6 +7,7 @@
 #include "platform/error_subject.h"
 #include "sync_options.h"
 #include "sync_run.h"
+#include "update/update_dproj.h"
 
 namespace quorvane::cli {
 namespace {
@@ -115,8 +116,9 @@ TEST(ParseTargetList, NamesTakeThePrefixOfTheirFamilyInTheGivenOrder) {
 
   SyncOptions options;
   options.targets = targets;
-  const Settings boxes{"p", "d", "I\\", "A\\"};
-  const auto deploy = runTargets(options, boxes);
+  Settings boxes{"p", "d", "I\\", "A\\"};
+  applyOverrides(options, boxes);
+  const auto deploy = deployTargets(boxes);
   ASSERT_EQ(deploy.size(), 4u);
   EXPECT_EQ(deploy[1].prefix, "A\\");
   EXPECT_EQ(deploy[2].prefix, "I\\");
@@ -137,7 +139,7 @@ TEST(ParseTargetList, MacOSNamesTakeTheMacOSPrefix) {
   // What was given is what the update records.
   EXPECT_EQ(boxes.macOS, "Contents\\Resources\\Data\\");
   EXPECT_EQ(boxes.targets, (std::vector<std::string>{"OSXARM64", "iOSDevice64", "OSX64"}));
-  const auto deploy = runTargets(options, boxes);
+  const auto deploy = deployTargets(boxes);
   ASSERT_EQ(deploy.size(), 3u);
   EXPECT_EQ(deploy[0].prefix, "Contents\\Resources\\Data\\");
   EXPECT_EQ(deploy[1].prefix, "I\\");
@@ -148,7 +150,8 @@ TEST(RunTargets, WithoutTargetsThoseOfTheSettings) {
   Settings boxes{"p", "d", "I\\", "A\\"};
   boxes.targets = {"OSX64", "Android64"};  // from the selection file
   boxes.macOS = "M\\";
-  const auto deploy = runTargets(SyncOptions{}, boxes);
+  applyOverrides(SyncOptions{}, boxes);
+  const auto deploy = deployTargets(boxes);
   ASSERT_EQ(deploy.size(), 2u);
   EXPECT_EQ(deploy[0].name, "OSX64");
   EXPECT_EQ(deploy[0].prefix, "M\\");
@@ -156,7 +159,9 @@ TEST(RunTargets, WithoutTargetsThoseOfTheSettings) {
 }
 
 TEST(RunTargets, WithoutTargetsTheWindowsThree) {
-  const auto deploy = runTargets(SyncOptions{}, Settings{"p", "d", "I\\", "A\\"});
+  Settings boxes{"p", "d", "I\\", "A\\"};
+  applyOverrides(SyncOptions{}, boxes);
+  const auto deploy = deployTargets(boxes);
   ASSERT_EQ(deploy.size(), 3u);
   EXPECT_EQ(deploy[0].name, "Android");
   EXPECT_EQ(deploy[0].prefix, "A\\");
