@@ -1,5 +1,6 @@
 #include "sync_output.h"
 
+#include <algorithm>
 #include <ostream>
 #include <system_error>
 
@@ -91,8 +92,9 @@ SyncOutput::SyncOutput(OutputFormat format, bool quiet, std::ostream& out, std::
 
 std::string SyncOutput::annotatedFile(const std::string& path) const {
   const std::filesystem::path relative = fsPath(path).lexically_relative(start_);
-  if (start_.empty() || relative.empty() || *relative.begin() == "..") return path;
-  return pathText(relative);
+  std::string file = start_.empty() || relative.empty() || *relative.begin() == ".." ? path : pathText(relative);
+  std::replace(file.begin(), file.end(), '\\', '/');  // GitHub's paths, on every system
+  return file;
 }
 
 void SyncOutput::diagnostic(const char* category, const char* code, const std::string& subject,

@@ -74,7 +74,8 @@ class SyncOutput {
   void error(const std::exception& error);
 
  private:
-  // The file= of an annotation: relative to the starting folder when below it.
+  // The file= of an annotation: relative to the starting folder when below
+  // it, with slashes.
   std::string annotatedFile(const std::string& path) const;
   void diagnostic(const char* category, const char* code, const std::string& subject, std::string_view text);
 

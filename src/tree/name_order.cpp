@@ -67,6 +67,18 @@ int ntfsCompare(std::string_view a, std::string_view b) {
   return ntfsSortKey(a).compare(ntfsSortKey(b));
 }
 
+bool ntfsSameName(std::string_view a, std::string_view b) {
+  bool ascii = true;
+  for (const char c : a) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  for (const char c : b) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) return ntfsCompare(a, b) == 0;
+  if (a.size() != b.size()) return false;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
 namespace {
 
 bool isAscii(std::string_view text) {

@@ -21,6 +21,10 @@ std::u16string ntfsSortKey(std::string_view utf8Name);
 // that differ in letter case alone compare equal.
 int ntfsCompare(std::string_view a, std::string_view b);
 
+// True when ntfsCompare(a, b) is 0 (the names differ in letter case alone,
+// or not at all), found without making keys when both are ASCII.
+bool ntfsSameName(std::string_view a, std::string_view b);
+
 // Puts the listing's items in NTFS order; names that differ in letter case
 // alone (possible on POSIX) keep a fixed order among themselves, by their
 // UTF-16 units.

@@ -21,26 +21,6 @@ struct Level {
   std::size_t lastListed = kNone;  // the item listed last in this folder, if any
 };
 
-bool asciiOnly(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
-// Names that differ in letter case alone, as NTFS compares them; they come
-// one after the other in the folder's order.
-bool caseTwins(std::string_view a, std::string_view b) {
-  if (asciiOnly(a) && asciiOnly(b)) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-      if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-  }
-  return ntfsCompare(a, b) == 0;
-}
-
 class Scan {
  public:
   Scan(SelectionTree& tree, const SelectionList& selection, ScanReport* report)
@@ -94,8 +74,9 @@ class Scan {
       if (report_) report_->leftOut.push_back({level.prefix, std::string(name), *fault});
       return;
     }
+    // Names that differ in letter case alone come one after the other.
     if (level.lastListed != Level::kNone &&
-        caseTwins(level.listing.name(level.listing.items[level.lastListed]), name)) {
+        ntfsSameName(level.listing.name(level.listing.items[level.lastListed]), name)) {
       if (report_) report_->leftOut.push_back({level.prefix, std::string(name), NameFault::CaseTwin});
       return;
     }

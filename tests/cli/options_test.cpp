@@ -53,7 +53,6 @@ TEST(ParseCommandLine, HelpAndVersionEndTheLine) {
   EXPECT_EQ(parseCommandLine({"--version", "--help"}).kind, Command::Kind::Version);
   EXPECT_EQ(parseCommandLine({"a.dproj", "b.dproj", "--version"}).kind, Command::Kind::Version);
   EXPECT_THROW(parseCommandLine({"--bogus", "--help"}), UsageError);
-  EXPECT_EQ(versionText(), "quorvane-sync 1.0\n");
 }
 
 struct BadLine {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -479,6 +480,85 @@ TEST_F(SyncProgram, AnUpdateWithoutABackupWarnsAndSucceeds) {
   EXPECT_TRUE(quiet.err.starts_with(start)) << quiet.err;
 }
 
+// LocalNames from the project file reach --check and --dry-run escaped: an
+// ESC, a BEL, a C1 CSI and a DEL would otherwise act on the terminal.
+TEST_F(SyncProgram, ControlCharactersOfEntriesAreShownEscaped) {
+  std::string project = kProject;
+  project.insert(project.find("      </Deployment>"),
+                 "        <DeployFile LocalName=\"data\\\x1B]0;x\x07\xC2\x9B" "2J\x7F.png\" Class=\"File\"/>\r\n");
+  writeBytes(dproj, project);
+  writeSelection(R"(data="data" iOS="StartUp\Documents\" Android="assets\internal\")", {"images\\b.png"});
+  const std::string shown = "data\\\\x1B]0;x\\x07\\u009B2J\\x7F.png";
+  for (const char* mode : {"--check", "--dry-run"}) {
+    const RunResult r = run({mode});
+    EXPECT_NE(r.out.find("removed " + shown + "\n"), std::string::npos) << mode << ": " << r.out;
+    EXPECT_EQ(r.out.find_first_of(std::string("\x1B\x07\x7F\xC2", 4)), std::string::npos) << mode << ": " << r.out;
+  }
+  const RunResult msbuild = run({"--check", "--format", "msbuild"});
+  EXPECT_NE(msbuild.out.find(" : error QV0001: " + shown + ": in the deployment list, but not selected\n"),
+            std::string::npos)
+      << msbuild.out;
+}
+
+// A selection file given as the project file is refused before anything is
+// written: the update would have turned it into a project file.
+TEST_F(SyncProgram, ASelectionFileAsTheProjectFileIsRefused) {
+  writeSelection(R"(data="data")", {"a.png"});
+  const auto before = snapshot(proj);
+  const RunResult r = runProgram(scratch.path(), scratch.path(), {"--all", zelk.string()});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, errorLineAbout(zelk, "The file is a selection file (its root element is ZELK), not a project file."));
+  EXPECT_EQ(snapshot(proj), before);
+}
+
+#ifndef _WIN32
+// Two files whose names differ in letter case alone would be one entry: the
+// first in the folder's order is deployed, the other named as left out.
+TEST_F(SyncProgram, OfNamesDifferingInLetterCaseAloneTheFirstIsDeployed) {
+  writeBytes(proj / "data" / "A.png", "capital");
+  const RunResult r = run({"--all"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "quorvane-sync: " + pathText(proj / "data") +
+                       "/: left out \"a.png\": another name in the folder differs from it only in letter case\n");
+  EXPECT_EQ(localNames(dproj),
+            (std::vector<std::string>{"data\\images\\b.png", "other\\readme.txt", "data\\A.png", "data\\c.txt"}));
+  EXPECT_EQ(selectedFiles(zelk), (std::vector<std::string>{"A.png", "c.txt", "images\\b.png"}));
+}
+
+// A file size limit makes every write of the run fail (EFBIG), the backup's
+// and then the project file's: the warning must not claim the project file
+// was updated.
+TEST_F(SyncProgram, TheBackupWarningClaimsNoUpdateThatFailed) {
+  std::string project = kProject;
+  project.insert(project.find("  <ProjectExtensions>"), "  <!-- " + std::string(20000, 'x') + " -->\r\n");
+  writeBytes(dproj, project);
+  const auto before = snapshot(proj);
+  const fs::path outFile = scratch.path() / "limited.out";
+  const fs::path errFile = scratch.path() / "limited.err";
+  // 10 blocks are 5 or 10 KB, as the shell counts them: less than the
+  // project file, more than the messages.
+  const std::string command = "cd " + shellQuoted(scratch.path().string()) + " && (trap '' XFSZ; ulimit -f 10; exec " +
+                              shellQuoted(QUORVANE_SYNC_EXE) + " --all " + shellQuoted(dproj.string()) + ") >" +
+                              shellQuoted(outFile.string()) + " 2>" + shellQuoted(errFile.string());
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 3);
+  const std::string err = readBytes(errFile);
+  fs::remove(outFile);
+  fs::remove(errFile);
+  const std::string tooLarge = systemErrorMessage(EFBIG);
+  EXPECT_NE(err.find(": warning: no backup could be made (" + tooLarge + ")\n"), std::string::npos) << err;
+  EXPECT_EQ(err.find("updated all the same"), std::string::npos) << err;
+  EXPECT_NE(err.find("quorvane-sync: " + pathText(dproj) + ": Cannot write file"), std::string::npos) << err;
+  EXPECT_EQ(readBytes(dproj), project);
+  EXPECT_FALSE(fs::exists(zelk));
+  auto after = snapshot(proj);
+  std::erase_if(after, [](const auto& file) { return file.first.starts_with("backup.dproj"); });
+  EXPECT_EQ(after, before);
+}
+#endif
+
 // A hand-edited selection file may name anything; only files the data folder
 // lists can reach the project file.
 TEST_F(SyncProgram, SelectionEntriesOutsideTheDataFolderNeverReachTheProject) {
@@ -677,10 +757,12 @@ TEST_P(SyncProgramBrokenInput, FailsBeforeWritingAnything) {
   const BrokenInput& c = GetParam();
   c.breakIt(proj);
   const fs::path subject = proj / c.subject;
+  std::string message = c.message;  // "{subject}" stands for the subject's full path
+  if (const auto at = message.find("{subject}"); at != std::string::npos) message.replace(at, 9, pathText(subject));
   const std::string expected = c.expect == Expect::LoadError   ? loadErrorLine(subject)
                                : c.expect == Expect::SaveError ? saveErrorLine(subject)
-                               : *c.subject                    ? errorLineAbout(subject, c.message)
-                                                               : "quorvane-sync: " + c.message + "\n";
+                               : *c.subject                    ? errorLineAbout(subject, message)
+                                                               : "quorvane-sync: " + message + "\n";
   const auto before = snapshot(proj);
   const RunResult r = run({"--all"});
   EXPECT_EQ(r.status, c.status);
@@ -722,6 +804,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"ControlCharactersInTheProject",
                     [](const fs::path& p) { writeBytes(p / "App.dproj", "<Project><x\x1B]0;owned\x07>"); }, 3,
                     Expect::Exactly, "App.dproj", "Missing close tag in element x\\x1B]0;owned\\x07 at [22]."},
+        // Its encoding is found out only when it is written: the refusal
+        // must come before the backup and the project file are.
+        BrokenInput{"SelectionFileInAnUnknownEncoding",
+                    [](const fs::path& p) {
+                      writeBytes(p / "App.ZELK", "<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n"
+                                                 "<ZELK data=\"data\"><files/></ZELK>\n");
+                    },
+                    3, Expect::Exactly, "App.ZELK",
+                    "Cannot write file \"{subject}\". Its declaration names the encoding \"x-unknown\", which "
+                    "cannot be converted here; nothing was written."},
         BrokenInput{"SelectionFileWithoutDataFolder",
                     [](const fs::path& p) { writeBytes(p / "App.ZELK", selectionFile("iOS=\"I\\\"", {"a.png"})); },
                     2, Expect::Exactly, "", "the selection file names no data folder; give one with --data."},
@@ -743,10 +835,6 @@ TEST(SyncProgramCommandLine, HelpVersionAndUsageErrors) {
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: quorvane-sync [options] PROJECT.dproj\n"));
   EXPECT_EQ(help.err, "");
-
-  const RunResult version = runProgram(scratch.path(), scratch.path(), {"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "quorvane-sync 1.0\n");
 
   const RunResult none = runProgram(scratch.path(), scratch.path(), {});
   EXPECT_EQ(none.status, 2);

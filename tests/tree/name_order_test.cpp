@@ -31,6 +31,9 @@ TEST_P(NtfsOrder, ComparesUpperCasedUtf16Units) {
   EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " / " << c.b;
   const int reverse = ntfsCompare(c.b, c.a);
   EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " / " << c.a;
+  // The quick equality (ASCII without keys) says what the keys say.
+  EXPECT_EQ(ntfsSameName(c.a, c.b), c.sign == 0) << c.a << " / " << c.b;
+  EXPECT_EQ(ntfsSameName(c.b, c.a), c.sign == 0) << c.b << " / " << c.a;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{"a-b", "a.b", -1},                   // punctuation by its code, no word sort
                       OrderCase{"abc", "abcd", -1},                  // a prefix first
                       OrderCase{"file10", "file9", -1},              // no number sense
+                      OrderCase{"A[", "a{", -1},                     // only a to z have capitals in ASCII
+                      OrderCase{"x@", "X`", -1},
+                      OrderCase{"same", "same", 0},
                       OrderCase{"\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", 0},  // beyond ASCII too
                       OrderCase{"\xcf\x83", "\xcf\x82", 0},          // both sigmas upper-case alike
                       OrderCase{"\xc3\xbf", "\xc5\xb8", 0},          // y with diaeresis, far from its capital

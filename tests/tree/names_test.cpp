@@ -120,6 +120,38 @@ TEST(ScanLeavesOut, NamesAProjectFileCannotHold) {
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 6);
   EXPECT_EQ(leftOutMessage(ScanReport{}), "");
 }
+
+// Names that differ in letter case alone (as NTFS compares them) would be one
+// entry in a project file: the first in the folder's order is listed, each
+// other is left out and reported, a folder with all it holds, whether ticked
+// or not; names that only look alike (an accent, another width) stay.
+TEST(ScanLeavesOut, NamesDifferingInLetterCaseAloneButTheFirst) {
+  TempFolder data;
+  for (const char* name : {"A.png", "a.png", "b.png", "\xC3\x89t\xC3\xA9.png", "\xC3\xA9T\xC3\x89.png", "ete.png",
+                           "\xEF\xBD\x81.png", "Sub/x.png", "Sub/X.PNG", "sub/y.png"})
+    data.file(name);
+  fs::current_path(data.root());
+  SelectionTree tree;
+  SelectionList selection;
+  for (const char* ticked : {"a.png", "sub\\y.png", "Sub\\x.png"}) selection.Add(ticked);
+  ScanReport report;
+  list(tree, selection, "", SelectionTree::None, &report);
+  EXPECT_EQ(picture(tree),
+            "Sub/ +\n"
+            "  [x] X.PNG\n"
+            "[ ] b.png\n"
+            "[ ] ete.png\n"
+            "[ ] \xC3\x89t\xC3\xA9.png\n"
+            "[ ] \xEF\xBD\x81.png\n"
+            "[x] A.png\n");
+  EXPECT_EQ(tree.capture(), (std::vector<std::string>{"A.png", "Sub\\X.PNG"}));
+  std::vector<std::string> described;
+  for (const LeftOutName& name : report.leftOut) described.push_back(describeLeftOut(name));
+  std::sort(described.begin(), described.end());
+  const std::string why = " (another name in the folder differs from it only in letter case)";
+  EXPECT_EQ(described, (std::vector<std::string>{"Sub\\x.png" + why, "a.png" + why, "sub" + why,
+                                                 "\xC3\xA9T\xC3\x89.png" + why}));
+}
 #endif
 
 }  // namespace

@@ -2,10 +2,12 @@
 // project folder, data folder, selection file, data root and tree.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/ordinary_user.h"
 #include "tree/reload.h"
 #include "tree_test_support.h"
 
@@ -209,6 +211,67 @@ TEST_F(Reload, ReportsWhatTheScanLeftOutAfreshEachTime) {
   fs::remove(data / "proj/data/caf\xE9.png");
   ASSERT_TRUE(ReloadTree(state, boxes, tree, &report));
   EXPECT_TRUE(report.leftOut.empty());
+}
+#endif
+
+// quorvane-sync's reload: no selection file is written (the new one waits in
+// memory for the update), every file is ticked, and the tree is rebuilt with
+// one reset, as the window's.
+TEST_F(Reload, WithOptionsWritesNothingAndTicksEveryFile) {
+  ResetCounter counter;
+  tree.setListener(&counter);
+  ReloadOptions options;
+  options.writeNewSelectionFile = false;
+  options.tickAll = true;
+  ASSERT_TRUE(ReloadTree(state, boxes, tree, nullptr, options));
+  EXPECT_FALSE(fs::exists(data / "proj/Demo.ZELK"));
+  ASSERT_TRUE(state.FilesNode);
+  EXPECT_EQ(state.SelectionDoc->root().attribute("data"), "data");
+  EXPECT_EQ(tree.capture(), (std::vector<std::string>{"a.png", "sub\\b.png"}));
+  EXPECT_EQ(state.ReloadedProject, boxes.project);
+  EXPECT_EQ(counter.about, 1);
+  EXPECT_EQ(counter.reset, 1);
+  // The held file is written by the next save, as the window's would be.
+  state.SaveSelection(tree.capture());
+  EXPECT_TRUE(fs::exists(data / "proj/Demo.ZELK"));
+}
+
+#ifndef _WIN32
+// A folder that cannot be read: the window's reload shows it marked and
+// completes; told to refuse it, the reload names it and does not complete,
+// so that no update can follow and remove the entries of its files.
+TEST_F(Reload, RefusingUnreadableFoldersLeavesTheReloadIncomplete) {
+  data.file("proj/data/locked/inside.png");
+  data.file("proj/Demo.ZELK", "<ZELK data=\"data\"><files/></ZELK>\n");  // nothing to write as nobody
+  fs::permissions(data / "proj/data/locked", fs::perms::none);
+  ReloadOptions options;
+  options.refuseUnreadable = true;
+  testing_support::AsOrdinaryUser user;
+  if (!user.ok()) GTEST_SKIP() << "cannot give up root's rights here";
+  std::error_code ec;
+  fs::directory_iterator probe(data / "proj/data/locked", ec);
+  if (!ec) GTEST_SKIP() << "the folder stays readable for this user";
+
+  ScanReport report;
+  ASSERT_TRUE(ReloadTree(state, boxes, tree, &report));
+  EXPECT_EQ(state.ReloadedProject, boxes.project);
+  EXPECT_EQ(report.unreadable.size(), 1u);
+
+  try {
+    ReloadTree(state, boxes, tree, nullptr, options);
+    FAIL() << "no error";
+  } catch (const UnreadableFolderError& e) {
+    ASSERT_EQ(e.folders().size(), 1u);
+    EXPECT_EQ(e.folders()[0].path, "locked");
+    EXPECT_EQ(e.folders()[0].error, EACCES);
+    EXPECT_EQ(std::string(e.what()), unreadableText(e.folders()[0]));
+  }
+  EXPECT_EQ(state.ReloadedProject, "");
+  EXPECT_EQ(picture(tree),
+            "[ ] a.png\n"
+            "locked/\n"
+            "sub/ +\n"
+            "  [ ] b.png\n");
 }
 #endif
 

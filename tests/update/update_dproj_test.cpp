@@ -204,5 +204,122 @@ TEST_F(UpdateDprojTest, MissingProjectFileFailsAfterSavingTheTicks) {
   EXPECT_TRUE(fs::is_empty(backupFolder()));
 }
 
+// quorvane-sync's order: every check before the first write. A project
+// file that cannot be loaded, or a selection file or project file that
+// cannot be written, leaves everything as it was: no ticks saved, no backup.
+struct CheckFirstCase {
+  const char* name;
+  void (*breakIt)(const fs::path& folder);
+};
+
+void PrintTo(const CheckFirstCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateChecksFirst : public UpdateDprojTest, public ::testing::WithParamInterface<CheckFirstCase> {};
+
+TEST_P(UpdateChecksFirst, RefusesBeforeTheFirstWrite) {
+  GetParam().breakIt(dir.path());
+  WorkingState fresh;  // takes the (maybe broken) selection file up afresh
+  fresh.SyncProjectSettings(false, boxes);
+  fresh.DataRoot = "data\\";
+  fresh.ReloadedProject = boxes.project;
+  const std::string projectBytes = fs::is_regular_file(projectFile()) ? readFile(projectFile()) : "";
+  const std::string selectionBytes = readFile(selectionFile());
+  UpdateOptions options;
+  options.order = UpdateOrder::ChecksFirst;
+  UpdateResult result;
+  EXPECT_ANY_THROW(updateDproj(fresh, boxes, {"a.png"}, options, result));
+  EXPECT_FALSE(result.backupTried);
+  EXPECT_FALSE(result.projectWritten);
+  EXPECT_FALSE(result.selectionWritten);
+  EXPECT_EQ(fs::is_regular_file(projectFile()) ? readFile(projectFile()) : "", projectBytes);
+  EXPECT_EQ(readFile(selectionFile()), selectionBytes);
+  EXPECT_FALSE(fs::exists(backupFolder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateChecksFirst,
+    ::testing::Values(
+        CheckFirstCase{"MissingProjectFile", [](const fs::path& d) { fs::remove(d / "Demo.dproj"); }},
+        CheckFirstCase{"MalformedProjectFile",
+                       [](const fs::path& d) { writeFile(d / "Demo.dproj", "<Project><ProjectExtensions>"); }},
+        CheckFirstCase{"SelectionFileGivenAsProjectFile",
+                       [](const fs::path& d) { writeFile(d / "Demo.dproj", "<ZELK data=\"data\"><files/></ZELK>"); }},
+        // The declared encoding is found out only when the file is written.
+        CheckFirstCase{"SelectionFileInAnUnknownEncoding",
+                       [](const fs::path& d) {
+                         writeFile(d / "Demo.ZELK",
+                                   "<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n<ZELK data=\"data\"><files/></ZELK>\n");
+                       }},
+        CheckFirstCase{"ProjectFileIsAFolder",
+                       [](const fs::path& d) {
+                         fs::remove(d / "Demo.dproj");
+                         fs::create_directories(d / "Demo.dproj");
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Written in quorvane-sync's order, the files come out as in the window's.
+TEST_F(UpdateDprojTest, BothOrdersWriteTheSameFiles) {
+  const std::string original = readFile(projectFile());
+  updateDproj(state, boxes, {"images\\b.png", "a.png"});
+  const std::string windowProject = readFile(projectFile());
+  const std::string windowSelection = readFile(selectionFile());
+
+  writeFile(projectFile(), original);
+  writeFile(selectionFile(), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK/>\n");
+  WorkingState fresh;
+  fresh.SyncProjectSettings(false, boxes);
+  fresh.DataRoot = "data\\";
+  fresh.ReloadedProject = boxes.project;
+  UpdateOptions options;
+  options.order = UpdateOrder::ChecksFirst;
+  UpdateResult result;
+  updateDproj(fresh, boxes, {"images\\b.png", "a.png"}, options, result);
+  EXPECT_EQ(readFile(projectFile()), windowProject);
+  EXPECT_EQ(readFile(selectionFile()), windowSelection);
+  EXPECT_TRUE(result.backupTried);
+  EXPECT_TRUE(result.backup.made());
+  EXPECT_TRUE(result.projectWritten);
+  EXPECT_TRUE(result.selectionWritten);
+  EXPECT_EQ(result.report.added, 1u);
+}
+
+// A dry run writes nothing at all, and lists what an update would change.
+TEST_F(UpdateDprojTest, DryRunWritesNothingAndListsTheChanges) {
+  const std::string projectBytes = readFile(projectFile());
+  const std::string selectionBytes = readFile(selectionFile());
+  for (const UpdateOrder order : {UpdateOrder::TicksFirst, UpdateOrder::ChecksFirst}) {
+    UpdateOptions options;
+    options.write = false;
+    options.listChanges = true;
+    options.order = order;
+    UpdateResult result;
+    updateDproj(state, boxes, {"images\\b.png", "a.png"}, options, result);
+    std::vector<std::string> lines;
+    for (const DeployChange& change : result.report.changes) lines.push_back(describeChange(change));
+    EXPECT_EQ(lines, (std::vector<std::string>{"removed data\\old.png",
+                                               "updated data\\images\\b.png: Android added; iOSDevice added; "
+                                               "iOSSimulator added",
+                                               "added data\\a.png"}));
+    EXPECT_FALSE(result.backupTried || result.projectWritten || result.selectionWritten);
+    EXPECT_EQ(readFile(projectFile()), projectBytes);
+    EXPECT_EQ(readFile(selectionFile()), selectionBytes);
+    EXPECT_FALSE(fs::exists(backupFolder()));
+  }
+}
+
+// A selection file given as the project file would become a project file:
+// the window's update refuses it too.
+TEST_F(UpdateDprojTest, ProjectFileWhoseRootIsZelkIsRefused) {
+  const std::string zelk = "<ZELK data=\"data\"><files><file>a.png</file></files></ZELK>";
+  writeFile(projectFile(), zelk);
+  try {
+    updateDproj(state, boxes, {"a.png"});
+    FAIL() << "the update ran";
+  } catch (const xml::XmlError& e) {
+    EXPECT_STREQ(e.what(), kSelectionFileAsProject);
+  }
+  EXPECT_EQ(readFile(projectFile()), zelk);
+}
+
 }  // namespace
 }  // namespace quorvane
