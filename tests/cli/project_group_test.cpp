@@ -16,7 +16,7 @@ class ProjectGroup : public ::testing::Test {
   }
 
   RunResult run(std::vector<std::string> args) {
-    args.push_back((group / "Group.groupproj").string());
+    args.push_back((group / "AllApps.groupproj").string());
     return runProgram(scratch.path(), scratch.path(), args);
   }
 
@@ -98,11 +98,11 @@ TEST_F(ProjectGroup, AFailingProjectGivesStatus3AndTheOthersStillRun) {
   EXPECT_NE(r.out.find("Tool\\Tool.dproj:\n0 added, 0 removed, 0 updated, 1 kept\n"), std::string::npos) << r.out;
 
   // A group file that cannot be read is an error of its own.
-  writeBytes(group / "Group.groupproj", "<Project><ItemGroup>");
+  writeBytes(group / "AllApps.groupproj", "<Project><ItemGroup>");
   const RunResult broken = run({"--check"});
   EXPECT_EQ(broken.status, 3);
   EXPECT_EQ(broken.out, "");
-  EXPECT_TRUE(broken.err.starts_with("quorvane-sync: " + pathText(group / "Group.groupproj") + ": ")) << broken.err;
+  EXPECT_TRUE(broken.err.starts_with("quorvane-sync: " + pathText(group / "AllApps.groupproj") + ": ")) << broken.err;
 }
 
 }  // namespace
