@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs on Linux with mingw-w64 (release, linked
 # statically) into build/windows, and puts what ships into dist/windows/ and
-# dist/quorvane-<version>-windows-x86_64.zip (with the README and licence).
+# dist/quorvane-<version>-windows-x86_64.zip (with the README and licence),
+# with the zip's SHA-256 sum in dist/SHA256SUMS.
 #   scripts/build-windows.sh              everything: programs and test programs
 #   scripts/build-windows.sh TARGET...    those targets only (quorvane-sync and
 #                                         the window quorvane are always built,
@@ -41,13 +42,21 @@ for exe in "$dir/src/cli/quorvane-sync.exe" "$dir/src/win32/quorvane.exe"; do
 done
 cp "$root/README.md" "$root/LICENSE" "$dist/"
 
-version=$(sed -n 's/^project(quorvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+# The version the programs were built with: CMake's, from the project line
+# of CMakeLists.txt, as the build recorded it.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+if [ -z "$version" ]; then
+  echo "no project version in $dir/CMakeCache.txt" >&2
+  exit 1
+fi
 package=quorvane-$version-windows-x86_64
 zipfile="$root/dist/$package.zip"
-rm -f "$zipfile"
+rm -f "$zipfile" "$root/dist/SHA256SUMS"
 # Unpacked, the zip gives one folder named after the package.
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp -r "$dist" "$stage/$package"
 (cd "$stage" && zip -q -r -X "$zipfile" "$package")
-echo "Windows programs in $dist, packed in $zipfile"
+# The zip's SHA-256 sum beside it, in the form "sha256sum -c" reads.
+(cd "$root/dist" && sha256sum "$package.zip" >SHA256SUMS && sha256sum --quiet -c SHA256SUMS)
+echo "Windows programs in $dist, packed in $zipfile, its sum in $root/dist/SHA256SUMS"

@@ -10,7 +10,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=${1:-$root/dist/windows/quorvane.exe}
 out=${QUORVANE_SCREENSHOT:-$root/docs/screenshot-windows.png}
-title="Quorvane v 1.0"
+# The caption carries the version of the project line of CMakeLists.txt.
+version=$(sed -n 's/^project(quorvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+title="Quorvane v $version"
 
 if [ ! -f "$exe" ]; then
   echo "No program at $exe (build it first: scripts/build-windows.sh)" >&2

@@ -6,7 +6,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 exe=${1:-${QUORVANE_EXE:-$root/build/release/src/ui/quorvane}}
 out=${QUORVANE_SCREENSHOT:-$root/docs/screenshot.png}
-title="Quorvane v 1.0"
+# The caption carries the version of the project line of CMakeLists.txt.
+version=$(sed -n 's/^project(quorvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+title="Quorvane v $version"
 
 if [ ! -x "$exe" ]; then
   echo "No executable at $exe (build it first: scripts/build.sh release quorvane)" >&2
