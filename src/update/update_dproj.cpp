@@ -24,7 +24,7 @@ xml::Document loadProjectFile(const std::string& path, xml::Layout layout) {
     document.setLayout(layout);  // before the load
     refuseSpecialFile(path);
     document.load(path);
-    // The selection file given as the project file would become one.
+    // A selection file given as the project file would be turned into one.
     const std::string root = document.root().name();
     if (root.size() == 4 && startsWith(root, "ZELK", false)) throw xml::XmlError(kSelectionFileAsProject);
     return document;
@@ -88,7 +88,8 @@ void updateDproj(WorkingState& state, const Settings& boxes, const std::vector<s
   }
 
   xml::Document project = loadProjectFile(boxes.project, layout);
-  result.report = reconcile(project, selectionOf(tickedPaths), state, std::move(targets), options, layout, boxes.project);
+  result.report =
+      reconcile(project, selectionOf(tickedPaths), state, std::move(targets), options, layout, boxes.project);
   if (!options.write) return;
   // Everything that can be found out before writing is: the files that will
   // be replaced are looked at last, so that no refusal leaves a write half done.

@@ -124,8 +124,10 @@ TEST(GitHubEscapes, PercentAndLineEndsEverywhereColonAndCommaInProperties) {
 }
 
 TEST(OutOfStepText, SaysWhatDiffersForEachKindOfChange) {
-  EXPECT_EQ(outOfStepText({ChangeKind::Added, "data\\a.png", {}}), "data\\a.png: selected, but not in the deployment list");
-  EXPECT_EQ(outOfStepText({ChangeKind::Removed, "data\\o.png", {}}), "data\\o.png: in the deployment list, but not selected");
+  EXPECT_EQ(outOfStepText({ChangeKind::Added, "data\\a.png", {}}),
+            "data\\a.png: selected, but not in the deployment list");
+  EXPECT_EQ(outOfStepText({ChangeKind::Removed, "data\\o.png", {}}),
+            "data\\o.png: in the deployment list, but not selected");
   PlatformChange dir{"Android", false, true, false, "x\\", "y\\", "b.png", "b.png"};
   PlatformChange both{"OSX64", false, true, true, "", "M\\", "", "b.png"};
   PlatformChange added{"iOSDevice64", true, true, true, "", "I\\", "", "b.png"};

@@ -508,7 +508,8 @@ TEST_F(SyncProgram, ASelectionFileAsTheProjectFileIsRefused) {
   const RunResult r = runProgram(scratch.path(), scratch.path(), {"--all", zelk.string()});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, errorLineAbout(zelk, "The file is a selection file (its root element is ZELK), not a project file."));
+  EXPECT_EQ(r.err,
+            errorLineAbout(zelk, "The file is a selection file (its root element is ZELK), not a project file."));
   EXPECT_EQ(snapshot(proj), before);
 }
 

@@ -82,7 +82,13 @@ project_dry_run() {
   project_existing_entries "$1" >/dev/null
   echo "--dry-run --all"
 }
-shapes=(minimal without_extensions demo_with_selection existing_entries check_only dry_run)
+project_check_github() {
+  # GitHub's annotations name the file relative to where the program runs,
+  # with slashes on both systems.
+  project_existing_entries "$1" >/dev/null
+  echo "--check --all --format github"
+}
+shapes=(minimal without_extensions demo_with_selection existing_entries check_only dry_run check_github)
 
 # The selection file with its platform path blanked.
 comparable() { sed 's/ project="[^"]*"/ project=""/' "$1"; }

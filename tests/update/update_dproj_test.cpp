@@ -248,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckFirstCase{"SelectionFileInAnUnknownEncoding",
                        [](const fs::path& d) {
                          writeFile(d / "Demo.ZELK",
-                                   "<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n<ZELK data=\"data\"><files/></ZELK>\n");
+                                   "<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n"
+                                   "<ZELK data=\"data\"><files/></ZELK>\n");
                        }},
         CheckFirstCase{"ProjectFileIsAFolder",
                        [](const fs::path& d) {
