@@ -1,5 +1,8 @@
 // quorvane-sync must leave the same project file and selection file as the
 // window's own path: Open, reload, the ticks of the tree, "Update DPROJ".
+// Both run the same reload and update (ReloadTree, updateDproj); the program
+// with its own options (no selection file written by the reload, every check
+// before the first write, the selection file last), which this guards.
 // Both run on the same project at the same path, one after the other (the
 // selection file records the project's path), and the bytes are compared; the
 // backup copies differ by their time stamp only and are left out.
