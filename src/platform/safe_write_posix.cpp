@@ -349,9 +349,11 @@ void createNewFile(const std::string& path, const ByteProducer& produce, const W
   } else {
     if (const int err = temp.close()) fail(Step::Write, path, err);
     safe_write_parts::reach(Moment::BeforePlace);
-    // The temporary name goes afterwards (the destructor): the file keeps
-    // the new one.
-    if (::link(temp.name().c_str(), to.c_str()) != 0) {
+    if (::link(temp.name().c_str(), to.c_str()) == 0) {
+      // The file keeps the new name only.
+      ::unlink(temp.name().c_str());
+      temp.placed();
+    } else {
       if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS)
         fail(Step::Place, path, errno);
       // A file system without hard links: the name is taken by a rename,
