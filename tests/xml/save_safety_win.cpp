@@ -74,7 +74,7 @@ TEST(SaveOnWindows, TheReplacedFileKeepsItsAttributes) {
   EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
-// ReplaceFileW keeps the replaced file's named streams (a file system or a
+// The replaced file's named streams go to the new file (a file system or a
 // system without them, wine's for one, skips the test).
 TEST(SaveOnWindows, TheReplacedFileKeepsItsStreams) {
   TempFolder folder;
