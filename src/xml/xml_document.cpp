@@ -193,23 +193,45 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
+// A load that fails leaves nothing of what it read: no half-read file can be
+// written back.
 void Document::load(const std::string& path) {
-  FileIdentity identity;
-  ByteBlock bytes = readWholeFile(path, &identity);
-  d_->sourcePath.clear();
-  readDocument(*d_, std::move(bytes));
-  d_->sourcePath = comparablePath(path);
-  d_->sourceIdentity = identity;
+  try {
+    FileIdentity identity;
+    ByteBlock bytes;
+    try {
+      bytes = readWholeFile(path, &identity);
+    } catch (const XmlError& e) {
+      throw LoadError(LoadErrorKind::FileUnreadable, e.what());
+    }
+    d_->sourcePath.clear();
+    readDocument(*d_, std::move(bytes));
+    d_->sourcePath = comparablePath(path);
+    d_->sourceIdentity = identity;
+    d_->loadFailed = false;
+  } catch (...) {
+    d_->discardFailedLoad();
+    throw;
+  }
 }
 
 void Document::loadBytes(std::string_view bytes) {
-  d_->sourcePath.clear();
-  readDocument(*d_, ByteBlock(bytes));
+  try {
+    d_->sourcePath.clear();
+    readDocument(*d_, ByteBlock(bytes));
+    d_->loadFailed = false;
+  } catch (...) {
+    d_->discardFailedLoad();
+    throw;
+  }
 }
 
 // Over the file it was read from (or last saved to) the document is written
 // only while that file is as it was then; another path is written as it is.
 void Document::save(const std::string& path) const {
+  if (d_->loadFailed)
+    throw XmlError("Cannot write file \"" + fullPathText(path) +
+                   "\". Loading it failed, so the document holds nothing to write; nothing was written");
   // The tool's values could not be written in the file's own encoding, and
   // written in another they would mix two encodings in one file.
   if (!d_->unknownEncoding.empty())
@@ -224,6 +246,7 @@ void Document::save(const std::string& path) const {
 }
 
 std::string Document::saveBytes() const {
+  if (d_->loadFailed) throw XmlError("Loading the document failed, so it holds nothing to write");
   std::string out;
   writeDocument(*d_, [&out](std::string_view bytes) { out.append(bytes); });
   return out;

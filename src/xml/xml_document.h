@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -62,6 +63,48 @@ class XmlError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// What made a load fail, so that callers need not match message texts.
+enum class LoadErrorKind : std::uint8_t {
+  FileUnreadable,       // "Cannot open file "%s". %s", "Cannot read file "%s". %s"
+  UnsupportedEncoding,  // "Unsupported string encoding" (UCS-4, EBCDIC)
+  FileTooLarge,         // "File too large to load"
+  MissingCloseTag,      // "Missing close tag in element %s at [%d]"
+  MissingDataAfterLt,   // "Missing data after "<" in element %s at [%d]"
+  UnclosedCloseTag,     // "Missing ">" in close tag of element %s at [%d]"
+  IncorrectCloseTag,    // "Incorrect close tag in element %s at [%d]"
+  MissingElementName,   // "Missing element name"
+  IllegalElementName,   // "Illegal [first |last ]character in element name "%s" at [%d]"
+  NestedTooDeep,        // "Element %s nested deeper than 1000 levels on line %d at [%d]"
+  NoRootElement,        // "No root element found in xml"
+};
+
+// Where in the file a load failed: the byte offset (any byte-order mark
+// counted; in a UTF-16 file two bytes a unit), as the messages give it in
+// " at [%d]", and the line and column, from 1 (a line ends at LF, CR LF or a
+// lone CR; the column counts characters, a UTF-8 sequence as one).
+struct TextPosition {
+  std::size_t offset = 0;
+  std::size_t line = 0;
+  std::size_t column = 0;
+};
+
+// A failed load: its kind and, where the file has one, its position, beside
+// the message (what()).
+class LoadError : public XmlError {
+ public:
+  LoadError(LoadErrorKind kind, const std::string& message, std::optional<TextPosition> position = std::nullopt)
+      : XmlError(message), kind_(kind), position_(position) {}
+  LoadErrorKind kind() const { return kind_; }
+  const std::optional<TextPosition>& position() const { return position_; }
+
+ private:
+  LoadErrorKind kind_;
+  std::optional<TextPosition> position_;
+};
+
+// The deepest nesting of elements a load accepts (the root is at level 1).
+inline constexpr std::size_t kMaxNestingDepth = 1000;
 
 struct NodeData;
 struct DocumentData;
@@ -154,10 +197,12 @@ class Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  // Replaces every top-level node by those read from the file. Errors:
-  // "Cannot open file "%s". %s", the markup errors with " at [pos]",
-  // "Missing element name", "Unsupported string encoding",
-  // "No root element found in xml".
+  // Replaces every top-level node by those read from the file. Fails with a
+  // LoadError (see LoadErrorKind for the messages). A load that fails leaves
+  // the document empty (no node, no root) and unsaveable: save and saveBytes
+  // then fail, so that no part of a file that was not read whole is ever
+  // written back over it. The next load that succeeds makes it whole again.
+  // A file's encoding and UTF-8 flag keep their values after a failure.
   void load(const std::string& path);
   // As load, from bytes already in memory.
   void loadBytes(std::string_view bytes);
@@ -171,8 +216,11 @@ class Document {
   // replaced it meanwhile, nothing is written and the save fails with "File
   // "%s" was changed by another program while it was being updated; nothing
   // was written". A save to another path, or after loadBytes, checks nothing.
+  // After a failed load: "Cannot write file "%s". Loading it failed, so the
+  // document holds nothing to write; nothing was written".
   void save(const std::string& path) const;
-  // The bytes save would write.
+  // The bytes save would write. After a failed load: "Loading the document
+  // failed, so it holds nothing to write".
   std::string saveBytes() const;
 
   void setLayout(Layout layout);

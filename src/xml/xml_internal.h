@@ -144,6 +144,8 @@ struct DocumentData {
   // no other program has changed it meanwhile.
   std::filesystem::path sourcePath;
   FileIdentity sourceIdentity;
+  // The last load failed: the document holds nothing and is not written.
+  bool loadFailed = false;
 
   NodeData* newNode(NodeKind kind);
   HeldText hold(std::string_view s);       // copy into the arena
@@ -159,6 +161,9 @@ struct DocumentData {
   // arena texts at once (the input buffer stays). Handles on old nodes become
   // invalid.
   void removeAllTop();
+  // After a failed load: no node, no input, nothing to guard; not written
+  // until a load succeeds.
+  void discardFailedLoad();
   // Takes the nodes of a removed subtree back for reuse by newNode (no recursion).
   void recycle(NodeData* subtree);
 
@@ -210,7 +215,8 @@ void writeDocument(const DocumentData& doc, const std::function<void(std::string
 // Reads a file's bytes into the document (reader.cpp): removes every
 // top-level node, takes the bytes as the document's input (UTF-16 converted to
 // UTF-8), parses them and sets encoding, UTF-8 flag and codec. On failure
-// throws XmlError with the message and keeps encoding and flag as they were.
+// throws LoadError and keeps encoding and flag as they were; what it read
+// stays partly built (the caller discards it).
 void readDocument(DocumentData& doc, ByteBlock bytes);
 
 }  // namespace quorvane::xml
