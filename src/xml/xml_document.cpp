@@ -60,10 +60,11 @@ void Node::setName(std::string_view name) {
 std::string Node::text() const { return resolveToUtf8(n_->text.view(), d_->codec); }
 
 bool Node::setText(std::string_view text) {
-  const std::string held = escapeForHeld(text, d_->codec);
-  // The same bytes again: the held text stays where it is.
-  if (held == n_->text.view()) return false;
-  n_->text = d_->hold(held);
+  // The same bytes again: the held text stays where it is. Compared as they
+  // are made, without making them.
+  if (escapesTo(text, d_->codec, n_->text.view())) return false;
+  const std::string_view held = escapeIntoArena(text, d_->codec, d_->arena);
+  n_->text = HeldText{held.data(), static_cast<std::uint32_t>(held.size())};
   return true;
 }
 

@@ -142,7 +142,8 @@ class Node {
   // The text with references resolved.
   std::string text() const;
   // The text, escaped, becomes the held text. Returns whether the held bytes
-  // changed.
+  // changed; the same bytes again are found without making them, and change
+  // nothing.
   bool setText(std::string_view text);
   // The held text, in the document's own bytes (escaped, references as written).
   std::string_view heldText() const;
@@ -169,13 +170,18 @@ class Node {
   Node addChild(const Name& name);
   Node parent() const;
 
-  void remove();  // removes the node and everything below it from its parent
+  // Removes the node and everything below it from its parent. It looks the
+  // node up among its siblings and moves those after it: to remove many
+  // children of one node, removeChildrenIf does it in one pass.
+  void remove();
   void clear();   // removes name, text, attributes and children; kind stays
 
-  // Removes, in one pass, every child for which drop(child) is true; the
-  // others keep their order. Same result as removing them one by one. drop
+  // Removes, in one pass (time linear in the number of children), every child
+  // for which drop(child) is true; the others keep their order. Same result
+  // as removing them one by one. drop is asked once per child, in order; it
   // may change what lies below the child it is given, not the children of
-  // this node; the removed ones are taken back only after the pass.
+  // this node; the removed ones are taken back only after the pass. When drop
+  // throws, the children it decided on before are removed, the others stay.
   void removeChildrenIf(const std::function<bool(Node)>& drop);
 
  private:

@@ -185,6 +185,11 @@ struct NodeAccess {
 // "&#N;") and escaped: & < > ' " as entities, bytes 0x00-0x09 and 0x0E-0x1F as
 // a space, everything else unchanged.
 std::string escapeForHeld(std::string_view utf8, HeldCodec codec);
+// Whether escapeForHeld(utf8, codec) is exactly held, found without making it
+// (it stops at the first difference).
+bool escapesTo(std::string_view utf8, HeldCodec codec, std::string_view held);
+// escapeForHeld(utf8, codec), made right in the arena.
+std::string_view escapeIntoArena(std::string_view utf8, HeldCodec codec, Arena& arena);
 // Held text with its references resolved, as UTF-8.
 std::string resolveToUtf8(std::string_view held, HeldCodec codec);
 // Held bytes as UTF-8, references left as they are (names).
