@@ -30,7 +30,7 @@ bool allDigits(std::string_view s) {
 
 std::mutex hookMutex;
 std::function<void(safe_write_test::Moment)> hook;
-std::atomic<bool> unnamedAllowed{true};
+std::atomic<bool> plainForced{false};
 std::atomic<unsigned> counter{0};
 
 }  // namespace
@@ -68,7 +68,7 @@ void setHook(std::function<void(Moment)> h) {
   hook = std::move(h);
 }
 
-void allowUnnamedFiles(bool allowed) { unnamedAllowed = allowed; }
+void forcePlainTemporaries(bool forced) { plainForced = forced; }
 
 }  // namespace safe_write_test
 
@@ -101,7 +101,7 @@ void reach(safe_write_test::Moment moment) {
   if (h) h(moment);
 }
 
-bool unnamedFilesAllowed() { return unnamedAllowed; }
+bool plainTemporariesForced() { return plainForced; }
 
 }  // namespace safe_write_parts
 }  // namespace quorvane

@@ -126,10 +126,12 @@ namespace safe_write_test {
 enum class Moment : std::uint8_t { BeforePlace, AfterPlace };
 // Called at each moment of every safe write; an empty function: none.
 void setHook(std::function<void(Moment)> hook);
-// false: every temporary file is a named one, as on a system without unnamed
-// files (Linux's O_TMPFILE). true, the default: unnamed where the system has
-// them. No effect on Windows.
-void allowUnnamedFiles(bool allowed);
+// true: every temporary file is a plain named one, written, closed and then
+// moved into place, as on a system without unnamed files (POSIX: O_TMPFILE)
+// or without the rename of an open file (Windows; the file is then not marked
+// for deletion either). false, the default: the system's own way where it has
+// one.
+void forcePlainTemporaries(bool forced);
 
 }  // namespace safe_write_test
 

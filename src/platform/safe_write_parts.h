@@ -15,7 +15,7 @@ std::string temporaryName(std::string_view targetName, unsigned long process, un
 
 // Runs the test hook, when one is set.
 void reach(safe_write_test::Moment moment);
-// Whether unnamed temporary files may be used (safe_write_test::allowUnnamedFiles).
-bool unnamedFilesAllowed();
+// Whether temporary files are plain named ones (safe_write_test::forcePlainTemporaries).
+bool plainTemporariesForced();
 
 }  // namespace quorvane::safe_write_parts

@@ -113,7 +113,7 @@ std::string temporaryNameFor(const fs::path& target, unsigned attempt) {
 bool canNameUnnamedFiles() {
 #ifdef O_TMPFILE
   static const bool procfs = ::access("/proc/self/fd", X_OK) == 0;
-  return procfs && safe_write_parts::unnamedFilesAllowed();
+  return procfs && !safe_write_parts::plainTemporariesForced();
 #else
   return false;
 #endif

@@ -155,20 +155,32 @@ bool notProvided(DWORD err) {
 // deletion until it is put in place.
 class Temporary {
  public:
+  // The rights asked for, the most first: a folder that grants less (no
+  // deletion of one's own files, say) gets a file that is closed and moved
+  // instead, and keeps the folder's access control list.
+  static constexpr DWORD kRights[] = {GENERIC_WRITE | DELETE | WRITE_DAC, GENERIC_WRITE | DELETE, GENERIC_WRITE};
+
   Temporary(const fs::path& target, const std::string& path) {
     for (unsigned attempt = 0;; ++attempt) {
       name_ = folderOf(target) / temporaryNameFor(target, attempt);
-      HANDLE h = CreateFileW(name_.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_HIDDEN, nullptr);
-      if (h != INVALID_HANDLE_VALUE) {
-        file_ = std::make_unique<Handle>(h);
-        break;
+      DWORD err = ERROR_SUCCESS;
+      for (const DWORD rights : kRights) {
+        if (safe_write_parts::plainTemporariesForced() && rights != GENERIC_WRITE) continue;
+        HANDLE h = CreateFileW(name_.c_str(), rights, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+          file_ = std::make_unique<Handle>(h);
+          rights_ = rights;
+          break;
+        }
+        err = GetLastError();
+        if (err != ERROR_ACCESS_DENIED) break;
       }
-      const DWORD err = GetLastError();
+      if (file_) break;
       if (err != ERROR_FILE_EXISTS || attempt >= 100) fail(Step::Create, path, err);
     }
     FILE_DISPOSITION_INFO dispose{TRUE};
-    markedForDeletion_ = SetFileInformationByHandle(handle(), FileDispositionInfo, &dispose, sizeof dispose) != 0;
+    markedForDeletion_ = (rights_ & DELETE) != 0 &&
+                         SetFileInformationByHandle(handle(), FileDispositionInfo, &dispose, sizeof dispose) != 0;
   }
   ~Temporary() {
     file_.reset();
@@ -180,6 +192,8 @@ class Temporary {
 
   HANDLE handle() const { return file_->get(); }
   const fs::path& name() const { return name_; }
+  // Whether the file's access control list may be set through its handle.
+  bool mayChangeAccess() const { return (rights_ & WRITE_DAC) != 0; }
 
   // Takes the deletion mark back; the file then stays when its handle closes.
   void keepWhenClosed(const std::string& path) {
@@ -202,13 +216,14 @@ class Temporary {
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
     std::copy(to.begin(), to.end(), info->FileName);
-    if (!ec && SetFileInformationByHandle(handle(), FileRenameInfo, info, static_cast<DWORD>(buffer.size()))) {
+    const bool byHandle = !ec && (rights_ & DELETE) != 0;
+    if (byHandle && SetFileInformationByHandle(handle(), FileRenameInfo, info, static_cast<DWORD>(buffer.size()))) {
       placed_ = true;
       FlushFileBuffers(handle());
       file_->close();
       return ERROR_SUCCESS;
     }
-    const DWORD err = ec ? static_cast<DWORD>(ERROR_INVALID_PARAMETER) : GetLastError();
+    const DWORD err = byHandle ? GetLastError() : static_cast<DWORD>(ERROR_INVALID_PARAMETER);
     if (!notProvided(err)) return err;
     if (!file_->close()) return GetLastError();
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
@@ -220,6 +235,7 @@ class Temporary {
  private:
   fs::path name_;
   std::unique_ptr<Handle> file_;
+  DWORD rights_ = 0;
   bool markedForDeletion_ = false;
   bool placed_ = false;
 };
@@ -262,6 +278,7 @@ void setAttributes(const Temporary& temp, const OldFile* old, const std::string&
 // the folder passes on to every new file. Passed over when it cannot be read
 // or set.
 void copyAccessControl(const fs::path& target, const Temporary& temp) {
+  if (!temp.mayChangeAccess()) return;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,

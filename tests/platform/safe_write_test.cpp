@@ -1,8 +1,9 @@
-// The safe write, both modes, with both kinds of temporary file (unnamed,
-// where the system has them, and named: forced here so that the branch for
-// systems without unnamed files runs on this machine too). What must hold in
-// every case: the target is either as it was or complete, and no temporary
-// file is left.
+// The safe write, both modes, with both kinds of temporary file: the
+// system's own (unnamed on Linux; on Windows renamed while open and marked
+// for deletion) and plain named ones, forced here so that the branch for
+// systems without the system's own runs on this machine too. What must hold
+// in every case: the target is either as it was or complete, and no
+// temporary file is left.
 #include "platform/safe_write.h"
 
 #include <gtest/gtest.h>
@@ -76,20 +77,20 @@ Outcome outcomeOf(const std::function<void()>& write) {
   return {};
 }
 
-// Runs each test with unnamed temporary files where the system has them, and
-// once more with named ones only.
+// Runs each test with the system's own temporary files, and once more with
+// plain named ones only.
 class SafeWrite : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { safe_write_test::allowUnnamedFiles(GetParam()); }
+  void SetUp() override { safe_write_test::forcePlainTemporaries(!GetParam()); }
   void TearDown() override {
-    safe_write_test::allowUnnamedFiles(true);
+    safe_write_test::forcePlainTemporaries(false);
     safe_write_test::setHook({});
   }
   TempFolder folder_;
 };
 
 INSTANTIATE_TEST_SUITE_P(TemporaryFiles, SafeWrite, ::testing::Values(true, false),
-                         [](const auto& info) { return std::string(info.param ? "Unnamed" : "Named"); });
+                         [](const auto& info) { return std::string(info.param ? "SystemsOwn" : "Plain"); });
 
 TEST_P(SafeWrite, ReplaceMakesOrReplacesTheFileAndLeavesNothingElse) {
   const std::string path = folder_.text("p.dproj");

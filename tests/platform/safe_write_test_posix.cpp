@@ -78,7 +78,7 @@ struct KillCase {
 
 class KilledWrite : public ::testing::TestWithParam<KillCase> {
  protected:
-  void TearDown() override { safe_write_test::allowUnnamedFiles(true); }
+  void TearDown() override { safe_write_test::forcePlainTemporaries(false); }
   // A fault or a hook that kills the process at the case's moment.
   WriteFault killWhileWriting() const {
     if (GetParam().at != KillAt::Writing) return {};
@@ -118,7 +118,7 @@ TEST_P(KilledWrite, ReplaceLeavesTheOldFileOrTheNewOne) {
   const std::string oldBytes = textOf('o', 500 * 1000), newBytes = textOf('n', 700 * 1000);
   writeFile(fsPath(path), oldBytes);
   ASSERT_TRUE(killedChild([&] {
-    safe_write_test::allowUnnamedFiles(GetParam().unnamed);
+    safe_write_test::forcePlainTemporaries(!GetParam().unnamed);
     killAtThePlace();
     replaceFile(path, inBlocks(newBytes), nullptr, killWhileWriting());
   }));
@@ -135,7 +135,7 @@ TEST_P(KilledWrite, CreateLeavesNoCopyOrAWholeOne) {
   const std::string path = folder.text("Demo.dproj-09.03.2024-14.05.07.042");
   const std::string bytes = textOf('c', 700 * 1000);
   ASSERT_TRUE(killedChild([&] {
-    safe_write_test::allowUnnamedFiles(GetParam().unnamed);
+    safe_write_test::forcePlainTemporaries(!GetParam().unnamed);
     killAtThePlace();
     createNewFile(path, inBlocks(bytes), killWhileWriting());
   }));
@@ -171,7 +171,7 @@ TEST(KilledWriteAtRandom, TheFileIsAlwaysWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      safe_write_test::allowUnnamedFiles(unnamed);
+      safe_write_test::forcePlainTemporaries(!unnamed);
       for (int i = 0;; ++i) replaceFile(path, inBlocks(i % 2 ? a : b));
     }
     std::this_thread::sleep_for(std::chrono::microseconds(random() % 40'000));
