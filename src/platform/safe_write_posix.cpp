@@ -21,9 +21,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <optional>
+#include <memory>
 
 #include "file_identity_posix.h"
 #include "files.h"
