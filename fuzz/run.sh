@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) into build/fuzz and runs one for a while.
-#   fuzz/run.sh TARGET SECONDS     TARGET: xml or update
+#   fuzz/run.sh TARGET SECONDS     TARGET: xml, update or ide
 # The real project files of tests/data/dproj seed it; what it finds new is
 # kept in build/fuzz/corpus/TARGET for the next run, a failing input in
 # build/fuzz/crash-*. Exits non-zero when the target fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-target=${1:?usage: fuzz/run.sh xml|update SECONDS}
-seconds=${2:?usage: fuzz/run.sh xml|update SECONDS}
+target=${1:?usage: fuzz/run.sh xml|update|ide SECONDS}
+seconds=${2:?usage: fuzz/run.sh xml|update|ide SECONDS}
 case "$target" in
-  xml|update) ;;
-  *) echo "unknown target: $target (xml or update)" >&2; exit 2 ;;
+  xml|update|ide) ;;
+  *) echo "unknown target: $target (xml, update or ide)" >&2; exit 2 ;;
 esac
 dir="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -33,6 +33,7 @@ done
 if command -v clang++ >/dev/null 2>&1; then
   part "fuzz xml" "$root/fuzz/run.sh" xml 60
   part "fuzz update" "$root/fuzz/run.sh" update 60
+  part "fuzz ide" "$root/fuzz/run.sh" ide 60
 else
   echo "=== fuzzing skipped: no clang (scripts/setup.sh installs it) ==="
 fi

@@ -18,6 +18,8 @@ void rethrowNaming(const std::string& path) {
     throw;
   } catch (const ErrorSubject&) {
     throw;
+  } catch (const xml::LoadError& e) {
+    throw SubjectError<xml::LoadError>(e, fullPathText(path));
   } catch (const xml::XmlError& e) {
     throw SubjectError<xml::XmlError>(e, fullPathText(path));
   } catch (const std::bad_alloc& e) {

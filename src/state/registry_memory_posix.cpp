@@ -2,9 +2,8 @@
 // folder, "[section]" lines followed by "ident=value" lines. Values are kept
 // escaped so that any text survives: a backslash doubled, CR, LF and NUL as
 // \r, \n and \0, other control characters and blanks at either end as \xHH.
-// A write replaces the whole file through a temporary file in the same folder,
+// A write replaces the whole file by the safe write (platform/safe_write.h),
 // so the file is always either the old one or the new one.
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/safe_write.h"
 #include "registry_memory.h"
 
 namespace quorvane {
@@ -191,31 +191,6 @@ std::optional<size_t> findEntry(const std::vector<std::string>& lines, SectionSp
   return std::nullopt;
 }
 
-// Writes the text to a new temporary file in the folder and moves it over the
-// target. Returns 0, or the errno of the step that failed; createFailed tells
-// whether the temporary file could not even be made.
-int replaceFile(const fs::path& target, const std::string& text, bool& createFailed) {
-  std::string tmpl = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
-  createFailed = false;
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) {
-    createFailed = true;
-    return errno;
-  }
-  size_t done = 0;
-  int error = 0;
-  while (done < text.size() && !error) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno != EINTR) error = errno;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error && std::rename(tmpl.c_str(), target.c_str()) != 0) error = errno;
-  if (error) ::unlink(tmpl.c_str());
-  return error;
-}
-
 }  // namespace
 
 struct RegistryMemory::Impl {
@@ -277,9 +252,12 @@ void RegistryMemory::WriteString(std::string_view section, std::string_view iden
 
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  bool createFailed = false;
-  if (replaceFile(impl_->file(), text, createFailed) != 0)
-    throw RegistryError(createFailed ? createKeyFailed : setDataFailed);
+  try {
+    replaceFile(impl_->file().string(), [&](const ByteSink& sink) { sink(text); });
+  } catch (const SafeWriteError& e) {
+    // As the registry tells a key it cannot make from a value it cannot set.
+    throw RegistryError(e.step() == SafeWriteError::Step::Create ? createKeyFailed : setDataFailed);
+  }
 }
 
 }  // namespace quorvane

@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/printable_text.h"
+#include "platform/safe_write.h"
 
 namespace quorvane {
 
@@ -51,6 +52,8 @@ BackupResult backupProjectFile(const std::string& projectPath, std::chrono::syst
     copyFileWhole(projectPath, target, fault);
   } catch (const CopyError& e) {
     return {std::string(), printableText(e.reason()), e.file()};
+  } catch (const SafeWriteError& e) {
+    return {std::string(), printableText(systemErrorMessage(e.systemError())), target};
   } catch (const std::bad_alloc&) {
     return {std::string(), "Out of memory", target};
   } catch (const std::exception& e) {

@@ -75,10 +75,10 @@ class CopyError : public std::runtime_error {
 };
 
 // The platform part: copies source to target whole or not at all, never
-// replacing an existing target. Throws CopyError: "Cannot open" or "Cannot
-// read" the source, "Cannot create" or "Cannot write" the target. A source
-// that is not a regular file (a pipe, a device) is refused without waiting on
-// it.
+// replacing an existing target (the safe write's createNewFile). Throws
+// CopyError when the source cannot be opened or read, SafeWriteError when the
+// target cannot be made or written. A source that is not a regular file (a
+// pipe, a device) is refused without waiting on it.
 void copyFileWhole(const std::string& source, const std::string& target, const BackupFault& fault);
 
 }  // namespace quorvane

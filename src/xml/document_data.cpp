@@ -71,6 +71,14 @@ void DocumentData::removeAllTop() {
   arena.reset();
 }
 
+void DocumentData::discardFailedLoad() {
+  removeAllTop();
+  input = ByteBlock();
+  sourcePath.clear();
+  sourceIdentity = {};
+  loadFailed = true;
+}
+
 void DocumentData::recycle(NodeData* subtree) {
   std::vector<NodeData*> pending{subtree};
   while (!pending.empty()) {

@@ -1,21 +1,29 @@
 #include "file_io.h"
 
 #include "platform/files.h"
+#include "xml_document.h"
 
 namespace quorvane::xml {
 
 std::string fileErrorMessage(std::string_view what, const std::string& path, int systemError) {
-  std::string m(what);
-  m += " file \"";
-  m += fullPathText(path);
-  m += "\". ";
-  m += systemErrorMessage(systemError);
-  return m;
+  return fileErrorText(what, path, systemErrorMessage(systemError));
 }
 
-std::string changedFileMessage(const std::string& path) {
-  return "File \"" + fullPathText(path) +
-         "\" was changed by another program while it was being updated; nothing was written";
+FileIdentity saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
+                            const WriteFault& fault, const FileIdentity* unchangedSince) {
+  try {
+    return replaceFile(path, produce, unchangedSince, fault);
+  } catch (const SafeWriteError& e) {
+    throw XmlError(e.what());
+  }
+}
+
+void ensureReplaceable(const std::string& path) {
+  try {
+    quorvane::ensureReplaceable(path);
+  } catch (const SafeWriteError& e) {
+    throw XmlError(e.what());
+  }
 }
 
 }  // namespace quorvane::xml

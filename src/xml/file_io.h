@@ -1,6 +1,7 @@
 #pragma once
-// The document's two meetings with the disk: reading a file whole and
-// replacing a file safely. Platform parts in file_io_posix.cpp/_win.cpp.
+// The document's two meetings with the disk: reading a file whole (platform
+// parts in file_io_posix.cpp/_win.cpp) and replacing a file safely (the
+// platform's safe write, its errors as XmlError).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace quorvane::xml {
+#include "platform/safe_write.h"
 
-using ByteSink = std::function<void(std::string_view)>;
+namespace quorvane::xml {
 
 // Bytes in one block of a fixed size. A file is read straight into the
 // block, which is not filled with zeros first.
@@ -32,31 +33,21 @@ class ByteBlock {
   std::size_t size_ = 0;
 };
 
-// What tells whether a file is still the one that was read: the file itself
-// (device and inode; on Windows volume serial number and file index), its
-// size and the time it was last written (nanoseconds; 100 ns on Windows).
-struct FileIdentity {
-  std::uint64_t volume = 0;
-  std::uint64_t file = 0;
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+// What tells whether a file is still the one that was read (platform/safe_write.h).
+using quorvane::FileIdentity;
+using quorvane::ByteSink;
+using quorvane::WriteFault;
 
 // The whole file; other programs may read it meanwhile. Fails with
 // "Cannot open file "%s". %s" (full path, system reason). identity, when
 // given, receives the identity of the file as it was opened for reading.
 ByteBlock readWholeFile(const std::string& path, FileIdentity* identity = nullptr);
 
-// Test seam: asked before each block goes to the temporary file, with the
-// number of bytes written so far and the block's size; a non-zero result is
-// taken as the system error of that write (ENOSPC, ERROR_DISK_FULL...).
-using WriteFault = std::function<int(std::size_t written, std::size_t size)>;
-
-// Replaces the file at path by the bytes that produce hands to its sink:
-// they go to a temporary file in the same folder, which is flushed to disk
-// and then moved over the target, so the target is either the old file or
-// the complete new one. An existing target keeps its permissions.
+// Replaces the file at path by the bytes that produce hands to its sink
+// (quorvane::replaceFile): they go to a temporary file in the same folder,
+// which is flushed to disk and then moved over the target, so the target is
+// either the old file or the complete new one. An existing target keeps its
+// permissions.
 // "Cannot create file "%s". %s" when the target cannot be written (read-only,
 // locked, folder missing...), before anything changes; "Cannot write file
 // "%s". %s" when writing fails (the old file stays, the temporary goes).
@@ -68,11 +59,10 @@ using WriteFault = std::function<int(std::size_t written, std::size_t size)>;
 FileIdentity saveFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce,
                             const WriteFault& fault = {}, const FileIdentity* unchangedSince = nullptr);
 
-// "File "<full path>" was changed by another program while it was being
-// updated; nothing was written"
-std::string changedFileMessage(const std::string& path);
+using quorvane::changedFileMessage;
 
-// The check saveFileSafely makes before anything changes, on its own: throws
+// The check saveFileSafely makes before anything changes, on its own
+// (quorvane::ensureReplaceable), with the errors as XmlError: throws
 // "Cannot create file "%s". %s" when the file exists and cannot be written
 // (read-only, a folder, locked) or, on POSIX, when its folder cannot take the
 // temporary file. A file that does not exist passes. For callers that must

@@ -4,10 +4,10 @@
 // and attribute entry that stands in the file unchanged points into it; only
 // words that the start-tag rules join (blanks around "=") and the texts of
 // document type declarations are copied into the arena. The parser keeps its
-// open elements on an explicit stack, so nesting depth is bounded by memory,
-// not by the call stack. The children of an open element are collected on a
-// shared stack and get their exact array when the element is closed. Every
-// scan is bounded by the end of the input.
+// open elements on an explicit stack, not on the call stack; a file that
+// nests elements deeper than kMaxNestingDepth is refused. The children of an
+// open element are collected on a shared stack and get their exact array
+// when the element is closed. Every scan is bounded by the end of the input.
 //
 // A document in the IDE layout keeps, besides, the bytes between its nodes
 // (KeptSpacing, pointing into the input) and the text runs as they stand,
@@ -226,6 +226,7 @@ class Reader {
   Reader(DocumentData& doc, std::size_t start, Detected detected)
       : doc_(doc),
         begin_(doc.input.data()),
+        start_(doc.input.data() + start),
         p_(doc.input.data() + start),
         end_(doc.input.data() + doc.input.size()),
         detected_(detected),
@@ -233,19 +234,14 @@ class Reader {
         topGapStart_(p_) {}
 
   void run() {
-    try {
-      while (true) {
-        if (frames_.empty()) {
-          if (!topLevelStep()) break;
-        } else if (frames_.back().docType) {
-          subsetStep();
-        } else {
-          contentStep();
-        }
+    while (true) {
+      if (frames_.empty()) {
+        if (!topLevelStep()) break;
+      } else if (frames_.back().docType) {
+        subsetStep();
+      } else {
+        contentStep();
       }
-    } catch (...) {
-      attachOpenFrames();
-      throw;
     }
   }
 
@@ -295,7 +291,7 @@ class Reader {
     const char* lt = findByte(p_, end_, '<');
     if (lt == end_) {
       p_ = end_;
-      fail("Missing close tag in element ", element);
+      fail(LoadErrorKind::MissingCloseTag, "Missing close tag in element ", element);
     }
     const char* visible = p_;
     while (static_cast<unsigned char>(*visible) <= 0x20) ++visible;  // the "<" stops it at the latest
@@ -305,7 +301,7 @@ class Reader {
     while (q < end_ && isBlank(*q)) ++q;
     if (q == end_) {
       p_ = end_;
-      fail("Missing data after \"<\" in element ", element);
+      fail(LoadErrorKind::MissingDataAfterLt, "Missing data after \"<\" in element ", element);
     }
     if (*q != '/') {
       if (hasText) addRun(run);
@@ -326,11 +322,12 @@ class Reader {
     const char* gt = findTagEnd(nameStart, end_);
     if (gt == end_) {
       p_ = end_;
-      fail("Missing \">\" in close tag of element ", element);
+      fail(LoadErrorKind::UnclosedCloseTag, "Missing \">\" in close tag of element ", element);
     }
     p_ = gt + 1;
     std::string_view closing = trimBlanks(std::string_view(nameStart, static_cast<std::size_t>(gt - nameStart)));
-    if (!equalsIgnoreCase(closing, element->name.view())) fail("Incorrect close tag in element ", element);
+    if (!equalsIgnoreCase(closing, element->name.view()))
+      fail(LoadErrorKind::IncorrectCloseTag, "Incorrect close tag in element ", element);
   }
 
   // Internal subset of a document type declaration, up to "]".
@@ -424,14 +421,25 @@ class Reader {
     // A file that ends in the start tag leaves the element without content.
     p_ = gt < end_ ? gt + 1 : end_;
     NodeData* node = newAttached(parent, NodeKind::Element);
-    if (words_.empty()) throw XmlError("Missing element name");
+    if (words_.empty()) throw LoadError(LoadErrorKind::MissingElementName, "Missing element name", positionAt(p_));
     if (fault.message != nullptr) {
       p_ = fault.after;
-      failAt(fault.message + shownName(fault.name) + "\"");
+      failAt(LoadErrorKind::IllegalElementName, fault.message + shownName(fault.name) + "\"");
+    }
+    // No file nests its elements so deep; the readable layout would indent
+    // such a file into one of the square of its size.
+    if (openElements_ >= kMaxNestingDepth) {
+      p_ = tagStart;
+      const std::string line = std::to_string(positionAt(p_).line);
+      failAt(LoadErrorKind::NestedTooDeep, "Element " + shownName(words_[0]) + " nested deeper than " +
+                                               std::to_string(kMaxNestingDepth) + " levels on line " + line);
     }
     node->name = heldOf(words_[0]);
     setAttributes(node, 1);
-    if (!empty) frames_.push_back(Frame{node, pending_.size(), false});
+    if (!empty) {
+      frames_.push_back(Frame{node, pending_.size(), false});
+      ++openElements_;
+    }
     return node;
   }
 
@@ -591,12 +599,13 @@ class Reader {
   NodeData* newAttached(NodeData* parent, NodeKind kind) {
     NodeData* node = doc_.newNode(kind);
     node->parent = parent;
-    // The declarations of a document type's subset are laid out by the writer.
+    // Every node read keeps its record, so that an element always has one
+    // (an element inside a document type's subset as well). The writer lays
+    // out the subset itself: no bytes are kept in front of its nodes.
     if (keep_) {
-      if (parent == nullptr || parent->kind == NodeKind::Element) {
-        doc_.spacing.push_back(KeptSpacing{gap_, {}, false});
-        node->spacing = static_cast<std::uint32_t>(doc_.spacing.size());
-      }
+      const bool inSubset = parent != nullptr && parent->kind == NodeKind::DocType;
+      doc_.spacing.push_back(KeptSpacing{inSubset ? HeldText{} : gap_, {}, false});
+      node->spacing = static_cast<std::uint32_t>(doc_.spacing.size());
       gap_ = {};
     }
     if (parent == nullptr) {
@@ -607,6 +616,7 @@ class Reader {
     return node;
   }
 
+  // The record of a node read in the IDE layout (every one has one).
   KeptSpacing& keptOf(const NodeData* node) { return doc_.spacing[node->spacing - 1]; }
 
   // A text run that holds a character above 0x20 becomes a child.
@@ -619,6 +629,7 @@ class Reader {
   void finishElement(std::string_view lastRun) {
     Frame frame = frames_.back();
     frames_.pop_back();
+    --openElements_;
     std::size_t first = frame.pendingStart;
     const std::size_t stop = pending_.size();
     if (keep_ && first == stop) keptOf(frame.node).emptyPair = true;
@@ -679,15 +690,6 @@ class Reader {
     pending_.resize(keepFrom);
   }
 
-  // After a failure the nodes read so far stay in place, the open ones partly filled.
-  void attachOpenFrames() {
-    while (!frames_.empty()) {
-      Frame frame = frames_.back();
-      frames_.pop_back();
-      attachChildren(frame.node, frame.pendingStart, frame.pendingStart);
-    }
-  }
-
   void dropIfEmptyTop(NodeData* node) {
     bool empty = node->name.size == 0 && node->text.size == 0 && node->attrCount == 0 && node->childCount == 0;
     if (empty && !doc_.top.empty() && doc_.top.back() == node) doc_.top.pop_back();
@@ -695,25 +697,44 @@ class Reader {
 
   // --- failures ---------------------------------------------------------------
 
-  // The byte offset in the file just after the last character read.
-  std::size_t fileOffset() const {
-    std::size_t inInput = static_cast<std::size_t>(p_ - begin_);
-    if (!isUtf16(detected_.source)) return inInput;
-    return detected_.markLength + 2 * utf16::unitCount(std::string_view(begin_, inInput));
+  // The position in the file of a place in the input: its byte offset, its
+  // line and column.
+  TextPosition positionAt(const char* at) const {
+    TextPosition position;
+    const std::size_t inInput = static_cast<std::size_t>(at - begin_);
+    position.offset = isUtf16(detected_.source)
+                          ? detected_.markLength + 2 * utf16::unitCount(std::string_view(begin_, inInput))
+                          : inInput;
+    position.line = 1;
+    const char* lineStart = start_;
+    for (const char* c = start_; c < at; ++c) {
+      if (*c == '\n' || (*c == '\r' && (c + 1 == at || c[1] != '\n'))) {
+        ++position.line;
+        lineStart = c + 1;
+      }
+    }
+    // Characters: a UTF-8 sequence counts once where the held text is UTF-8.
+    const bool utf8 = codecSoFar().codec == HeldCodec::Utf8;
+    position.column = 1;
+    for (const char* c = lineStart; c < at; ++c)
+      if (!utf8 || (static_cast<unsigned char>(*c) & 0xC0) != 0x80) ++position.column;
+    return position;
   }
 
   Codec codecSoFar() const { return codecFor(doc_, finalEncoding(doc_, detected_.source)); }
 
-  [[noreturn]] void fail(const char* message, const NodeData* element) const {
-    failAt(message + heldToUtf8(element->name.view(), codecSoFar().codec));
+  [[noreturn]] void fail(LoadErrorKind kind, const char* message, const NodeData* element) const {
+    failAt(kind, message + heldToUtf8(element->name.view(), codecSoFar().codec));
   }
 
-  // The message, followed by " at [" and the position of p_ in the file.
-  [[noreturn]] void failAt(std::string message) const {
+  // The message, followed by " at [" and the byte offset of p_ in the file
+  // (just after the last character read).
+  [[noreturn]] void failAt(LoadErrorKind kind, std::string message) const {
+    const TextPosition position = positionAt(p_);
     message += " at [";
-    message += std::to_string(fileOffset());
+    message += std::to_string(position.offset);
     message += "]";
-    throw XmlError(message);
+    throw LoadError(kind, message, position);
   }
 
   // A refused name as the message shows it: its start only, as UTF-8, a
@@ -740,6 +761,7 @@ class Reader {
 
   DocumentData& doc_;
   const char* const begin_;
+  const char* const start_;  // where parsing starts: after a UTF-8 mark
   const char* p_;
   const char* const end_;
   Detected detected_;
@@ -748,6 +770,7 @@ class Reader {
   const char* topGapStart_;      // where the bytes before the next top-level node begin
   std::size_t topKept_ = 0;      // top-level nodes when topGapStart_ was last set
   std::vector<Frame> frames_;     // open elements, innermost last
+  std::size_t openElements_ = 0;  // elements among frames_
   std::vector<Pending> pending_;  // children of the open elements, in order
   std::vector<std::string_view> words_;  // the words of the tag just read
   std::string scratch_;
@@ -781,17 +804,15 @@ void readDocument(DocumentData& doc, ByteBlock bytes) {
   doc.removeAllTop();
   Detected detected = detectEncoding(bytes.view());
   if (detected.source == Source::Unsupported) {
-    doc.input = ByteBlock();
-    doc.appendChild(nullptr, doc.newNode(NodeKind::Element));
-    throw XmlError("Unsupported string encoding");
+    throw LoadError(LoadErrorKind::UnsupportedEncoding, "Unsupported string encoding");
   }
   std::size_t start = takeInput(doc, std::move(bytes), detected);
   if (doc.input.size() > std::numeric_limits<std::uint32_t>::max()) {
     doc.input = ByteBlock();
-    throw XmlError("File too large to load");
+    throw LoadError(LoadErrorKind::FileTooLarge, "File too large to load");
   }
   Reader(doc, start, detected).run();
-  if (!hasRootElement(doc)) throw XmlError("No root element found in xml");
+  if (!hasRootElement(doc)) throw LoadError(LoadErrorKind::NoRootElement, "No root element found in xml");
 
   FileEncoding encoding = finalEncoding(doc, detected.source);
   doc.encoding = encoding;

@@ -60,10 +60,11 @@ void Node::setName(std::string_view name) {
 std::string Node::text() const { return resolveToUtf8(n_->text.view(), d_->codec); }
 
 bool Node::setText(std::string_view text) {
-  const std::string held = escapeForHeld(text, d_->codec);
-  // The same bytes again: the held text stays where it is.
-  if (held == n_->text.view()) return false;
-  n_->text = d_->hold(held);
+  // The same bytes again: the held text stays where it is. Compared as they
+  // are made, without making them.
+  if (escapesTo(text, d_->codec, n_->text.view())) return false;
+  const std::string_view held = escapeIntoArena(text, d_->codec, d_->arena);
+  n_->text = HeldText{held.data(), static_cast<std::uint32_t>(held.size())};
   return true;
 }
 
@@ -193,23 +194,45 @@ Document::~Document() = default;
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 
+// A load that fails leaves nothing of what it read: no half-read file can be
+// written back.
 void Document::load(const std::string& path) {
-  FileIdentity identity;
-  ByteBlock bytes = readWholeFile(path, &identity);
-  d_->sourcePath.clear();
-  readDocument(*d_, std::move(bytes));
-  d_->sourcePath = comparablePath(path);
-  d_->sourceIdentity = identity;
+  try {
+    FileIdentity identity;
+    ByteBlock bytes;
+    try {
+      bytes = readWholeFile(path, &identity);
+    } catch (const XmlError& e) {
+      throw LoadError(LoadErrorKind::FileUnreadable, e.what());
+    }
+    d_->sourcePath.clear();
+    readDocument(*d_, std::move(bytes));
+    d_->sourcePath = comparablePath(path);
+    d_->sourceIdentity = identity;
+    d_->loadFailed = false;
+  } catch (...) {
+    d_->discardFailedLoad();
+    throw;
+  }
 }
 
 void Document::loadBytes(std::string_view bytes) {
-  d_->sourcePath.clear();
-  readDocument(*d_, ByteBlock(bytes));
+  try {
+    d_->sourcePath.clear();
+    readDocument(*d_, ByteBlock(bytes));
+    d_->loadFailed = false;
+  } catch (...) {
+    d_->discardFailedLoad();
+    throw;
+  }
 }
 
 // Over the file it was read from (or last saved to) the document is written
 // only while that file is as it was then; another path is written as it is.
 void Document::refuseUnwritable(const std::string& path) const {
+  if (d_->loadFailed)
+    throw XmlError("Cannot write file \"" + fullPathText(path) +
+                   "\". Loading it failed, so the document holds nothing to write; nothing was written");
   // The tool's values could not be written in the file's own encoding, and
   // written in another they would mix two encodings in one file.
   if (!d_->unknownEncoding.empty())
@@ -233,6 +256,7 @@ void Document::save(const std::string& path) const {
 }
 
 std::string Document::saveBytes() const {
+  if (d_->loadFailed) throw XmlError("Loading the document failed, so it holds nothing to write");
   std::string out;
   writeDocument(*d_, [&out](std::string_view bytes) { out.append(bytes); });
   return out;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,6 +64,48 @@ class XmlError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What made a load fail, so that callers need not match message texts.
+enum class LoadErrorKind : std::uint8_t {
+  FileUnreadable,       // "Cannot open file "%s". %s", "Cannot read file "%s". %s"
+  UnsupportedEncoding,  // "Unsupported string encoding" (UCS-4, EBCDIC)
+  FileTooLarge,         // "File too large to load"
+  MissingCloseTag,      // "Missing close tag in element %s at [%d]"
+  MissingDataAfterLt,   // "Missing data after "<" in element %s at [%d]"
+  UnclosedCloseTag,     // "Missing ">" in close tag of element %s at [%d]"
+  IncorrectCloseTag,    // "Incorrect close tag in element %s at [%d]"
+  MissingElementName,   // "Missing element name"
+  IllegalElementName,   // "Illegal [first |last ]character in element name "%s" at [%d]"
+  NestedTooDeep,        // "Element %s nested deeper than 1000 levels on line %d at [%d]"
+  NoRootElement,        // "No root element found in xml"
+};
+
+// Where in the file a load failed: the byte offset (any byte-order mark
+// counted; in a UTF-16 file two bytes a unit), as the messages give it in
+// " at [%d]", and the line and column, from 1 (a line ends at LF, CR LF or a
+// lone CR; the column counts characters, a UTF-8 sequence as one).
+struct TextPosition {
+  std::size_t offset = 0;
+  std::size_t line = 0;
+  std::size_t column = 0;
+};
+
+// A failed load: its kind and, where the file has one, its position, beside
+// the message (what()).
+class LoadError : public XmlError {
+ public:
+  LoadError(LoadErrorKind kind, const std::string& message, std::optional<TextPosition> position = std::nullopt)
+      : XmlError(message), kind_(kind), position_(position) {}
+  LoadErrorKind kind() const { return kind_; }
+  const std::optional<TextPosition>& position() const { return position_; }
+
+ private:
+  LoadErrorKind kind_;
+  std::optional<TextPosition> position_;
+};
+
+// The deepest nesting of elements a load accepts (the root is at level 1).
+inline constexpr std::size_t kMaxNestingDepth = 1000;
+
 struct NodeData;
 struct DocumentData;
 
@@ -99,7 +142,8 @@ class Node {
   // The text with references resolved.
   std::string text() const;
   // The text, escaped, becomes the held text. Returns whether the held bytes
-  // changed.
+  // changed; the same bytes again are found without making them, and change
+  // nothing.
   bool setText(std::string_view text);
   // The held text, in the document's own bytes (escaped, references as written).
   std::string_view heldText() const;
@@ -126,13 +170,18 @@ class Node {
   Node addChild(const Name& name);
   Node parent() const;
 
-  void remove();  // removes the node and everything below it from its parent
+  // Removes the node and everything below it from its parent. It looks the
+  // node up among its siblings and moves those after it: to remove many
+  // children of one node, removeChildrenIf does it in one pass.
+  void remove();
   void clear();   // removes name, text, attributes and children; kind stays
 
-  // Removes, in one pass, every child for which drop(child) is true; the
-  // others keep their order. Same result as removing them one by one. drop
+  // Removes, in one pass (time linear in the number of children), every child
+  // for which drop(child) is true; the others keep their order. Same result
+  // as removing them one by one. drop is asked once per child, in order; it
   // may change what lies below the child it is given, not the children of
-  // this node; the removed ones are taken back only after the pass.
+  // this node; the removed ones are taken back only after the pass. When drop
+  // throws, the children it decided on before are removed, the others stay.
   void removeChildrenIf(const std::function<bool(Node)>& drop);
 
  private:
@@ -154,10 +203,12 @@ class Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  // Replaces every top-level node by those read from the file. Errors:
-  // "Cannot open file "%s". %s", the markup errors with " at [pos]",
-  // "Missing element name", "Unsupported string encoding",
-  // "No root element found in xml".
+  // Replaces every top-level node by those read from the file. Fails with a
+  // LoadError (see LoadErrorKind for the messages). A load that fails leaves
+  // the document empty (no node, no root) and unsaveable: save and saveBytes
+  // then fail, so that no part of a file that was not read whole is ever
+  // written back over it. The next load that succeeds makes it whole again.
+  // A file's encoding and UTF-8 flag keep their values after a failure.
   void load(const std::string& path);
   // As load, from bytes already in memory.
   void loadBytes(std::string_view bytes);
@@ -171,14 +222,17 @@ class Document {
   // replaced it meanwhile, nothing is written and the save fails with "File
   // "%s" was changed by another program while it was being updated; nothing
   // was written". A save to another path, or after loadBytes, checks nothing.
+  // After a failed load: "Cannot write file "%s". Loading it failed, so the
+  // document holds nothing to write; nothing was written".
   void save(const std::string& path) const;
   // The checks save makes before it writes anything, on their own, for a
   // caller that must know before its first write that a later save will not
   // be refused: throws what save would throw for a document it cannot write
-  // (a declared encoding it cannot convert) or a target it cannot replace
-  // (read-only, a folder, locked: ensureReplaceable in file_io.h).
+  // (a failed load, a declared encoding it cannot convert) or a target it
+  // cannot replace (read-only, a folder, locked: ensureReplaceable in file_io.h).
   void ensureSaveable(const std::string& path) const;
-  // The bytes save would write.
+  // The bytes save would write. After a failed load: "Loading the document
+  // failed, so it holds nothing to write".
   std::string saveBytes() const;
 
   void setLayout(Layout layout);

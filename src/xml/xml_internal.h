@@ -144,6 +144,8 @@ struct DocumentData {
   // no other program has changed it meanwhile.
   std::filesystem::path sourcePath;
   FileIdentity sourceIdentity;
+  // The last load failed: the document holds nothing and is not written.
+  bool loadFailed = false;
 
   NodeData* newNode(NodeKind kind);
   HeldText hold(std::string_view s);       // copy into the arena
@@ -159,6 +161,9 @@ struct DocumentData {
   // arena texts at once (the input buffer stays). Handles on old nodes become
   // invalid.
   void removeAllTop();
+  // After a failed load: no node, no input, nothing to guard; not written
+  // until a load succeeds.
+  void discardFailedLoad();
   // Takes the nodes of a removed subtree back for reuse by newNode (no recursion).
   void recycle(NodeData* subtree);
 
@@ -180,6 +185,11 @@ struct NodeAccess {
 // "&#N;") and escaped: & < > ' " as entities, bytes 0x00-0x09 and 0x0E-0x1F as
 // a space, everything else unchanged.
 std::string escapeForHeld(std::string_view utf8, HeldCodec codec);
+// Whether escapeForHeld(utf8, codec) is exactly held, found without making it
+// (it stops at the first difference).
+bool escapesTo(std::string_view utf8, HeldCodec codec, std::string_view held);
+// escapeForHeld(utf8, codec), made right in the arena.
+std::string_view escapeIntoArena(std::string_view utf8, HeldCodec codec, Arena& arena);
 // Held text with its references resolved, as UTF-8.
 std::string resolveToUtf8(std::string_view held, HeldCodec codec);
 // Held bytes as UTF-8, references left as they are (names).
@@ -210,7 +220,8 @@ void writeDocument(const DocumentData& doc, const std::function<void(std::string
 // Reads a file's bytes into the document (reader.cpp): removes every
 // top-level node, takes the bytes as the document's input (UTF-16 converted to
 // UTF-8), parses them and sets encoding, UTF-8 flag and codec. On failure
-// throws XmlError with the message and keeps encoding and flag as they were.
+// throws LoadError and keeps encoding and flag as they were; what it read
+// stays partly built (the caller discards it).
 void readDocument(DocumentData& doc, ByteBlock bytes);
 
 }  // namespace quorvane::xml

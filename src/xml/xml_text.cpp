@@ -3,6 +3,7 @@
 // and the conversion between the tool's UTF-8 and an 8-bit document's bytes
 // (windows-1252 here, other code pages through the platform).
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "code_page.h"
@@ -81,20 +82,24 @@ void appendCharacterReference(std::string& out, char32_t c) {
   out += ';';
 }
 
-// Appends one byte of held form, escaped.
-void appendEscaped(std::string& out, unsigned char b) {
+// How a byte of held form is escaped: kept as it is, or replaced.
+constexpr std::array<bool, 256> kKeptByte = [] {
+  std::array<bool, 256> kept{};
+  for (int b = 0; b < 256; ++b)
+    kept[b] = !(b <= 0x09 || (b >= 0x0E && b <= 0x1F) || b == '&' || b == '<' || b == '>' || b == '\'' || b == '"');
+  return kept;
+}();
+
+// What a byte that is not kept is held as.
+std::string_view replacementOf(unsigned char b) {
   switch (b) {
-    case '&': out += "&amp;"; return;
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
-    case '\'': out += "&apos;"; return;
-    case '"': out += "&quot;"; return;
-    default: break;
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '\'': return "&apos;";
+    case '"': return "&quot;";
+    default: return " ";  // 0x00-0x09, 0x0E-0x1F
   }
-  if (b <= 0x09 || (b >= 0x0E && b <= 0x1F))
-    out += ' ';
-  else
-    out += static_cast<char>(b);
 }
 
 // Converts UTF-8 to windows-1252, calling emit(byte) for each held byte and
@@ -180,23 +185,93 @@ char32_t referenceValue(std::string_view candidate) {
 
 }  // namespace
 
+namespace {
+
+// Hands the held, escaped form of a value the tool sets to put, in pieces:
+// each run of bytes that stand for themselves at once, and what each other
+// byte or character becomes. put(piece) returns false to stop (a comparison
+// that has met a difference); escapeInto then returns false.
+//
+// UTF-8 documents hold the value's bytes; windows-1252 and other code pages
+// hold it converted (ASCII unchanged), a character the page lacks as "&#N;".
+// A code page's multi-byte characters are held as the page gives them.
+template <class Put>
+bool escapeInto(std::string_view utf8, HeldCodec codec, std::string& scratch, Put put) {
+  const char* const begin = utf8.data();
+  const std::size_t size = utf8.size();
+  const bool converted = codec.kind != HeldCodec::Kind::Utf8;
+  std::size_t i = 0;
+  while (i < size) {
+    // A run of bytes held as they are (ASCII only where the value is converted).
+    std::size_t run = i;
+    while (run < size) {
+      const auto b = static_cast<unsigned char>(begin[run]);
+      if (!kKeptByte[b] || (converted && b >= 0x80)) break;
+      ++run;
+    }
+    if (run > i && !put(std::string_view(begin + i, run - i))) return false;
+    i = run;
+    if (i == size) break;
+    const auto b = static_cast<unsigned char>(begin[i]);
+    if (b < 0x80 || !converted) {
+      if (!put(replacementOf(b))) return false;
+      ++i;
+      continue;
+    }
+    // A character beyond ASCII in a converted document.
+    const char32_t c = decodeUtf8(utf8, i);
+    scratch.clear();
+    if (codec.kind == HeldCodec::Kind::CodePage) {
+      if (!codec.page->appendCharacter(scratch, c)) appendCharacterReference(scratch, c);
+    } else if (const int held = codePointToCp1252(c); held >= 0) {
+      scratch += static_cast<char>(held);  // 0x80 and above: held as it is
+    } else {
+      appendCharacterReference(scratch, c);
+    }
+    if (!put(std::string_view(scratch))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string escapeForHeld(std::string_view utf8, HeldCodec codec) {
-  std::string out;
+  std::string out, scratch;
   out.reserve(utf8.size());
-  if (codec.kind == HeldCodec::Kind::Utf8) {
-    for (char c : utf8) appendEscaped(out, static_cast<unsigned char>(c));
-    return out;
-  }
-  if (codec.kind == HeldCodec::Kind::CodePage) {
-    utf8ToCodePage(
-        utf8, *codec.page, out, [&](unsigned char b) { appendEscaped(out, b); },
-        [&](char32_t c) { appendCharacterReference(out, c); });
-    return out;
-  }
-  utf8ToCp1252(
-      utf8, [&](unsigned char b) { appendEscaped(out, b); },
-      [&](char32_t c) { appendCharacterReference(out, c); });
+  escapeInto(utf8, codec, scratch, [&](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
   return out;
+}
+
+bool escapesTo(std::string_view utf8, HeldCodec codec, std::string_view held) {
+  std::string scratch;
+  std::size_t at = 0;
+  const bool same = escapeInto(utf8, codec, scratch, [&](std::string_view piece) {
+    if (held.size() - at < piece.size() || held.compare(at, piece.size(), piece) != 0) return false;
+    at += piece.size();
+    return true;
+  });
+  return same && at == held.size();
+}
+
+std::string_view escapeIntoArena(std::string_view utf8, HeldCodec codec, Arena& arena) {
+  std::string scratch;
+  std::size_t size = 0;
+  escapeInto(utf8, codec, scratch, [&](std::string_view piece) {
+    size += piece.size();
+    return true;
+  });
+  if (size == 0) return {};
+  char* const into = static_cast<char*>(arena.allocate(size, 1));
+  std::size_t at = 0;
+  escapeInto(utf8, codec, scratch, [&](std::string_view piece) {
+    std::memcpy(into + at, piece.data(), piece.size());
+    at += piece.size();
+    return true;
+  });
+  return {into, size};
 }
 
 std::string resolveToUtf8(std::string_view held, HeldCodec codec) {

@@ -228,5 +228,32 @@ TEST(IdeLayout, EachLoadKeepsOnlyItsOwnSpacing) {
   EXPECT_EQ(doc.saveBytes(), "<R>\r\n    <C/>\r\n</R>\r\n");
 }
 
+// An element inside a document type's internal subset (no valid file has
+// one, but the reader takes it as an element) is read in the IDE layout like
+// any other: its own blanks are kept, the subset is laid out by the writer,
+// and what is written loads again and comes back the same.
+TEST(IdeLayout, ElementsInsideADocumentTypesSubset) {
+  Document noRoot;
+  noRoot.setLayout(Layout::Ide);
+  try {
+    noRoot.loadBytes("<!DOCTYPE[<ResourceId></ResourceId>");
+    ADD_FAILURE() << "loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(e.kind(), LoadErrorKind::NoRootElement);
+  }
+  const std::string inputs[] = {
+      "<!DOCTYPE[<ResourceId></ResourceId>]><P/>",
+      "<!DOCTYPE r [\r\n  <ResourceId>\r\n  </ResourceId>\r\n  <e>t<f/>\r\n  </e>\r\n]>\r\n<P>\r\n    <A/>\r\n</P>\r\n",
+      "<!DOCTYPE r [<a><b><c></c></b></a><!ELEMENT r ANY>]>\n<P>\n  <A>x</A>\n</P>\n",
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input);
+    const std::string saved = loadedIde(input).saveBytes();
+    EXPECT_EQ(loadedIde(saved).saveBytes(), saved);
+    // The root keeps its bytes.
+    EXPECT_EQ(saved.substr(saved.find("<P")), input.substr(input.find("<P")));
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::xml

@@ -3,6 +3,8 @@
 // (deep nesting, every truncation of a file).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "xml/reader_dump.h"
@@ -13,6 +15,15 @@ namespace quorvane::xml {
 namespace {
 
 using testing::dump;
+
+std::string messageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const XmlError& e) {
+    return e.what();
+  }
+  return "";
+}
 
 std::string loadError(const std::string& bytes) {
   Document doc;
@@ -114,12 +125,6 @@ INSTANTIATE_TEST_SUITE_P(NoRoot, FailsWith, ::testing::Values(
     ErrorCase{"UTF-8 mark only", "\xEF\xBB\xBF", "No root element found in xml"},
     ErrorCase{"UTF-16 mark and an odd byte", "\xFF\xFE<", "No root element found in xml"}));
 
-TEST(ReaderFailure, NodesReadUpToTheErrorStay) {
-  Document doc;
-  EXPECT_THROW(doc.loadBytes("<!--c--><a x=\"1\">lead<b>t</b><c>"), XmlError);
-  EXPECT_EQ(dump(doc), "C{c} ; E:a[x=\"1\"](T{lead},E:b{t},E:c)");
-}
-
 TEST(ReaderFailure, EncodingFlagAndValuesKeptAfterFailure) {
   Document doc;
   doc.loadBytes("\xEF\xBB\xBF<r>&#233;</r>");
@@ -133,41 +138,139 @@ TEST(ReaderFailure, EncodingFlagAndValuesKeptAfterFailure) {
   }
 }
 
-TEST(ReaderFailure, UnsupportedEncodingLeavesOneUnnamedElement) {
-  Document doc;
-  EXPECT_THROW(doc.loadBytes(std::string("\x4C\x6F\xA7\x94<r/>", 8)), XmlError);
-  ASSERT_EQ(doc.topCount(), 1u);
-  EXPECT_TRUE(doc.root().isElement());
-  EXPECT_EQ(doc.root().name(), "");
-  EXPECT_EQ(doc.root().childCount(), 0u);
+// A load that fails leaves nothing of what it read, and the document cannot
+// be saved until a load succeeds: no half-read file is ever written back.
+TEST(ReaderFailure, TheDocumentIsEmptyAndCannotBeSaved) {
+  std::string nested;
+  for (std::size_t i = 0; i <= kMaxNestingDepth; ++i) nested += "<a>";
+  const std::string inputs[] = {
+      "<Project><A x=\"1\"><B>keep</B><C>cut here",  // a partial tree before the error
+      "<!--c--><a>t</b>",
+      "<a><  ></a>",
+      "<?xml version=\"1.0\"?><!-- no root -->",
+      std::string("\x4C\x6F\xA7\x94<r/>", 8),
+      nested,
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input.substr(0, 40));
+    Document doc;
+    doc.loadBytes("<r><kept/></r>");
+    EXPECT_THROW(doc.loadBytes(input), LoadError);
+    EXPECT_EQ(doc.topCount(), 0u);
+    EXPECT_FALSE(doc.root());
+    EXPECT_EQ(messageOf([&] { doc.saveBytes(); }), "Loading the document failed, so it holds nothing to write");
+    doc.loadBytes("<r>again</r>");
+    EXPECT_EQ(doc.saveBytes(), "<r>again</r>\n");
+  }
 }
 
 constexpr std::size_t kDeep = 1'000'000;
 
-TEST(ReaderLimits, MillionNestedElementsLoadAndSave) {
+// As deep as a file may nest: loaded, and written in every layout.
+TEST(ReaderLimits, ElementsNestedAsDeepAsAllowedLoadAndSave) {
   std::string in;
-  in.reserve(kDeep * 7 + 8);
-  for (std::size_t i = 0; i < kDeep; ++i) in += "<a>";
+  for (std::size_t i = 0; i < kMaxNestingDepth; ++i) in += "<a>";
   in += "x";
-  for (std::size_t i = 0; i < kDeep; ++i) in += "</a>";
-  Document doc;
-  ASSERT_NO_THROW(doc.loadBytes(in));
-  Node n = doc.root();
-  std::size_t depth = 1;
-  while (n.childCount() == 1) {
-    n = n.childAt(0);
-    ++depth;
+  for (std::size_t i = 0; i < kMaxNestingDepth; ++i) in += "</a>";
+  in += "\n";
+  for (Layout layout : {Layout::Compact, Layout::Readable, Layout::Ide}) {
+    Document doc;
+    doc.setLayout(layout);
+    ASSERT_NO_THROW(doc.loadBytes(in));
+    Node n = doc.root();
+    std::size_t depth = 1;
+    while (n.childCount() == 1) {
+      n = n.childAt(0);
+      ++depth;
+    }
+    EXPECT_EQ(depth, kMaxNestingDepth);
+    EXPECT_EQ(n.text(), "x");
+    if (layout != Layout::Readable) {
+      EXPECT_EQ(doc.saveBytes(), in);
+    }
+    Document again;
+    EXPECT_NO_THROW(again.loadBytes(doc.saveBytes()));
   }
-  EXPECT_EQ(depth, kDeep);
-  EXPECT_EQ(n.text(), "x");
-  // The compact layout writes it back as read, without its short forms.
-  EXPECT_EQ(doc.saveBytes(), in + "\n");
 }
 
-TEST(ReaderLimits, MillionOpenElementsFailCleanly) {
-  std::string in;
-  for (std::size_t i = 0; i < kDeep; ++i) in += "<a>";
-  EXPECT_EQ(loadError(in), "Missing close tag in element a at [3000000]");
+// One level deeper is refused when it is read, naming the element, its line
+// and its place; so are a million levels, without reading them all.
+TEST(ReaderLimits, DeeperNestingIsRefused) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string message;
+    TextPosition position;
+  };
+  std::string oneTooMany = "<?xml version=\"1.0\"?>\r\n";
+  for (std::size_t i = 0; i < kMaxNestingDepth; ++i) oneTooMany += "<level>\r\n";
+  const std::size_t lastStart = oneTooMany.size();
+  oneTooMany += "<deepest/>";
+  std::string million;
+  for (std::size_t i = 0; i < kDeep; ++i) million += "<a>";
+  const Case cases[] = {
+      {"one level too many", oneTooMany,
+       "Element deepest nested deeper than 1000 levels on line 1002 at [" + std::to_string(lastStart + 1) + "]",
+       {lastStart + 1, 1002, 2}},
+      {"a million open elements", million, "Element a nested deeper than 1000 levels on line 1 at [3001]",
+       {3001, 1, 3002}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document doc;
+    try {
+      doc.loadBytes(c.input);
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.what(), c.message);
+      EXPECT_EQ(e.kind(), LoadErrorKind::NestedTooDeep);
+      ASSERT_TRUE(e.position());
+      EXPECT_EQ(e.position()->offset, c.position.offset);
+      EXPECT_EQ(e.position()->line, c.position.line);
+      EXPECT_EQ(e.position()->column, c.position.column);
+    }
+  }
+}
+
+// Each load error has its kind, and a position where the file has one: the
+// byte offset of the message, the line and the column.
+TEST(ReaderFailure, KindsAndPositions) {
+  struct Case {
+    std::string input;
+    LoadErrorKind kind;
+    std::optional<TextPosition> position;
+  };
+  const Case cases[] = {
+      {"<a>", LoadErrorKind::MissingCloseTag, TextPosition{3, 1, 4}},
+      {"<a>\r\n  x<", LoadErrorKind::MissingDataAfterLt, TextPosition{9, 2, 5}},
+      {"<a>\n\n</a", LoadErrorKind::UnclosedCloseTag, TextPosition{8, 3, 4}},
+      {"<a>\r\r<b></c>", LoadErrorKind::IncorrectCloseTag, TextPosition{12, 3, 8}},
+      {"\xEF\xBB\xBF<a>\n\xC3\xA9t\xC3\xA9</b>", LoadErrorKind::IncorrectCloseTag, TextPosition{16, 2, 8}},
+      {"\xFF\xFE" + utf16le("<a>\n\xC3\xA9</b>"), LoadErrorKind::IncorrectCloseTag, TextPosition{20, 2, 6}},
+      {"<a>\n<  ></a>", LoadErrorKind::MissingElementName, TextPosition{8, 2, 5}},
+      {"<r>\n  <1st/></r>", LoadErrorKind::IllegalElementName, TextPosition{8, 2, 5}},
+      {"<!-- c -->", LoadErrorKind::NoRootElement, std::nullopt},
+      {std::string("\x00\x00\x00\x3C", 4), LoadErrorKind::UnsupportedEncoding, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.input));
+    Document doc;
+    try {
+      doc.loadBytes(c.input);
+      ADD_FAILURE() << "loaded";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.kind(), c.kind);
+      ASSERT_EQ(e.position().has_value(), c.position.has_value());
+      if (!c.position) continue;
+      EXPECT_EQ(e.position()->offset, c.position->offset);
+      EXPECT_EQ(e.position()->line, c.position->line);
+      EXPECT_EQ(e.position()->column, c.position->column);
+      // The message's position is the offset.
+      if (c.kind != LoadErrorKind::MissingElementName) {
+        EXPECT_NE(std::string(e.what()).find(" at [" + std::to_string(c.position->offset) + "]"), std::string::npos);
+      }
+    }
+  }
 }
 
 // Every prefix of a file that uses all kinds of markup either loads or fails

@@ -194,14 +194,42 @@ TEST(Save, FailureWhileProducingKeepsTheOldFile) {
   EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
-TEST(Load, MissingFileLeavesTheDocumentUnchanged) {
+// A file that cannot be read fails the load as every other failure does:
+// the document holds nothing and cannot be saved.
+TEST(Load, MissingFileLeavesTheDocumentEmptyAndUnsaveable) {
   TempFolder folder;
   Document doc = sampleDocument();
-  const std::string before = doc.saveBytes();
   const std::string path = folder.file("none.ZELK");
-  EXPECT_EQ(errorOf([&] { doc.load(path); }),
-            "Cannot open file \"" + fullPathText(path) + "\". " + std::strerror(ENOENT));
-  EXPECT_EQ(doc.saveBytes(), before);
+  try {
+    doc.load(path);
+    ADD_FAILURE() << "loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + fullPathText(path) + "\". " + std::strerror(ENOENT));
+    EXPECT_EQ(e.kind(), LoadErrorKind::FileUnreadable);
+    EXPECT_FALSE(e.position());
+  }
+  EXPECT_FALSE(doc.root());
+  EXPECT_EQ(errorOf([&] { doc.save(path); }),
+            "Cannot write file \"" + fullPathText(path) +
+                "\". Loading it failed, so the document holds nothing to write; nothing was written");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A file cut off in the middle loads partly and fails: saving the document
+// then would write the part over the whole. It is refused, and the file
+// stays as it is.
+TEST(Load, APartlyReadFileIsNeverWrittenBack) {
+  TempFolder folder;
+  const std::string path = folder.file("p.dproj");
+  const std::string cut = "<Project><A x=\"1\"><B>keep</B><C>cut here";
+  writeFile(path, cut);
+  Document doc;
+  EXPECT_THROW(doc.load(path), LoadError);
+  EXPECT_EQ(errorOf([&] { doc.save(path); }),
+            "Cannot write file \"" + fullPathText(path) +
+                "\". Loading it failed, so the document holds nothing to write; nothing was written");
+  EXPECT_EQ(readFile(path), cut);
+  EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
 // Files of sizes around the reader's block come in whole; a file whose size

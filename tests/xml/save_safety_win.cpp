@@ -74,7 +74,7 @@ TEST(SaveOnWindows, TheReplacedFileKeepsItsAttributes) {
   EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
-// ReplaceFileW keeps the replaced file's named streams (a file system or a
+// The replaced file's named streams go to the new file (a file system or a
 // system without them, wine's for one, skips the test).
 TEST(SaveOnWindows, TheReplacedFileKeepsItsStreams) {
   TempFolder folder;
@@ -169,20 +169,29 @@ TEST(SaveOnWindows, FailureWhileProducingKeepsTheOldFile) {
   EXPECT_EQ(entriesIn(folder.path()), 1u);
 }
 
-TEST(LoadOnWindows, MissingOrLockedFileLeavesTheDocumentUnchanged) {
+TEST(LoadOnWindows, MissingOrLockedFileLeavesTheDocumentEmptyAndUnsaveable) {
   TempFolder folder;
   Document doc = sampleDocument();
-  const std::string before = doc.saveBytes();
   const std::string missing = folder.file("none.ZELK");
   EXPECT_EQ(errorOf([&] { doc.load(missing); }), expectedError("Cannot open", missing, ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(doc.root());
   const std::string locked = folder.file("locked.ZELK");
   writeFile(locked, "<ZELK/>");
   HANDLE other = CreateFileW(fsPath(locked).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(errorOf([&] { doc.load(locked); }), expectedError("Cannot open", locked, ERROR_SHARING_VIOLATION));
+  try {
+    doc.load(locked);
+    ADD_FAILURE() << "loaded";
+  } catch (const LoadError& e) {
+    EXPECT_EQ(std::string(e.what()), expectedError("Cannot open", locked, ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(e.kind(), LoadErrorKind::FileUnreadable);
+  }
   CloseHandle(other);
-  EXPECT_EQ(doc.saveBytes(), before);
+  EXPECT_EQ(errorOf([&] { doc.save(locked); }),
+            "Cannot write file \"" + fullPathText(locked) +
+                "\". Loading it failed, so the document holds nothing to write; nothing was written");
+  EXPECT_EQ(readFile(locked), "<ZELK/>");
 }
 
 // The whole file comes in, whatever its size around the reader's blocks, and
