@@ -14,6 +14,7 @@
 #include "update/backup.h"
 #include "update/update_dproj.h"
 #include "xml/file_io.h"
+#include "workflow/window_design.h"
 #include "xml/xml_document.h"
 
 namespace quorvane::cli {
@@ -101,7 +102,9 @@ std::string absoluteProjectPath(std::string_view given) {
 }
 
 Settings projectSettings(WorkingState& state, const std::string& absoluteProject) {
-  Settings boxes{absoluteProject, kDefaultData, kDefaultIOSPrefix, kDefaultAndroidPrefix};
+  // The window's designed texts of the boxes, used without a selection file.
+  Settings boxes{absoluteProject, std::string(designedBoxText(Box::Data)), std::string(designedBoxText(Box::IosPrefix)),
+                 std::string(designedBoxText(Box::AndroidPrefix)), std::string(designedBoxText(Box::MacOSPrefix))};
   state.SyncProjectSettings(true, boxes);  // keeps the defaults when there is no selection file
   return boxes;
 }

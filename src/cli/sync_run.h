@@ -17,11 +17,6 @@
 
 namespace quorvane::cli {
 
-// The window's designed texts of the three boxes, used without a selection file.
-inline constexpr const char* kDefaultData = "data";
-inline constexpr const char* kDefaultIOSPrefix = "StartUp\\Documents\\";
-inline constexpr const char* kDefaultAndroidPrefix = "assets\\internal\\";
-
 // The project path made absolute (against the current directory) and free of
 // "." and ".." parts, as a path text of the tool.
 std::string absoluteProjectPath(std::string_view given);

@@ -80,6 +80,10 @@ void Workflow::reportError(const std::exception& error) {
   view_.showError(applicationTitle_, errorBoxText(error));
 }
 
+void Workflow::reportEscapedError(const std::exception_ptr& error) {
+  view_.showError(applicationTitle_, errorBoxText(error));
+}
+
 Settings Workflow::readBoxes() {
   targets_ = targetsAsTicked(targets_, view_.tickedTargets());
   Settings boxes{view_.boxText(Box::Project),       view_.boxText(Box::Data),
@@ -287,7 +291,8 @@ void Workflow::Button3Click() {
   });
 }
 
-void Workflow::Button4Click(bool tick) {
+void Workflow::Button4Click(ControlId Sender) {
+  const bool tick = Sender == ControlId::Button4;
   run([this, tick] { tree_.Button4Click(tick); });
 }
 
@@ -312,6 +317,20 @@ void Workflow::KeepIdeLayoutClick() {
     if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
     state_.RecordKeepIdeLayout(view_.keepIdeLayout());
   });
+}
+
+void Workflow::ControlClicked(ControlId control) {
+  switch (control) {
+    case ControlId::Button1: Button1Click(); break;
+    case ControlId::Button2: Button2Click(); break;
+    case ControlId::Button3: Button3Click(); break;
+    case ControlId::Button4:
+    case ControlId::Button5: Button4Click(control); break;
+    case ControlId::Button6: Button6Click(); break;
+    case ControlId::CheckBoxIdeLayout: KeepIdeLayoutClick(); break;
+    case ControlId::Label5: Label5Click(); break;
+    default: break;
+  }
 }
 
 void Workflow::Label5Click() {

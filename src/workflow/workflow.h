@@ -9,6 +9,7 @@
 // handler runs to its end or to its first error, which it shows in the error
 // box; the window stays usable after an error.
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "state/deploy_targets.h"
 #include "state/working_state.h"
 #include "tree/selection_tree.h"
+#include "window_design.h"
 #include "window_view.h"
 
 namespace quorvane {
@@ -60,8 +62,9 @@ class Workflow {
   void Button2Click();
   // Reload.
   void Button3Click();
-  // "Check all sub Items" (tick) and "Uncheck all sub Items" (untick).
-  void Button4Click(bool tick);
+  // "Check all sub Items" (Button4: tick) and "Uncheck all sub Items" (any
+  // other sender: untick) for the focused entry and everything below it.
+  void Button4Click(ControlId Sender);
   // Update DPROJ.
   void Button6Click();
   // "Keep IDE layout" was ticked or unticked: remembered in the held
@@ -72,6 +75,14 @@ class Workflow {
   // Takes up a project file as Open does once its dialog has chosen it (also
   // for a project file dropped on the window).
   void OpenProject(const std::string& path);
+
+  // A click on a control of the window: its handler above; a target check
+  // box (read when needed) and a control without a handler do nothing.
+  void ControlClicked(ControlId control);
+  // The application's last resort: an error that escaped the handling of an
+  // event (`error`, any kind) is shown in the error box as the handlers'
+  // own are; the window goes on.
+  void reportEscapedError(const std::exception_ptr& error);
 
   // The question after a close that failed.
   static constexpr const char* kCloseWithoutSaving = "The ticks could not be saved. Close without saving them?";

@@ -88,7 +88,10 @@ WindowSeams FakeDesktop::seams() {
     questionAnswers.pop_front();
     return answer;
   };
-  seams.openUrl = [this](const QUrl& url) { urls.push_back(url); };
+  seams.openUrl = [this](const QUrl& url) {
+    urls.push_back(url);
+    if (urlFailure) urlFailure();
+  };
   return seams;
 }
 

@@ -5,6 +5,7 @@
 #include <QModelIndex>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -68,6 +69,7 @@ struct FakeDesktop {
   std::vector<ErrorBox> questions;
   std::vector<ErrorBox> errors;
   std::vector<QUrl> urls;
+  std::function<void()> urlFailure;  // called after an address is recorded: may throw
 
   void choose(const fs::path& file, const QString& filter = {});
   void cancel() { answers.emplace_back(std::nullopt); }

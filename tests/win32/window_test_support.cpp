@@ -172,7 +172,10 @@ Win32Seams Win32WindowTest::seams() {
     SetTimer(nullptr, 0, 50, closeErrorBox);
     desktopSeams().showError(owner, caption, text);
   };
-  seams.openAddress = [this](HWND, const std::string& address) { addresses.push_back(address); };
+  seams.openAddress = [this](HWND, const std::string& address) {
+    addresses.push_back(address);
+    if (addressFailure) addressFailure();
+  };
   return seams;
 }
 

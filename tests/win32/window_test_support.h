@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -87,6 +88,7 @@ class Win32WindowTest : public ::testing::Test {
   std::vector<std::wstring> questions;
   std::vector<ErrorBox> errors;
   std::vector<std::string> addresses;
+  std::function<void()> addressFailure;  // called after an address is recorded: may throw
   std::unique_ptr<TForm1> form;
 
  private:

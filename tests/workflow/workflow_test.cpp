@@ -368,14 +368,14 @@ TEST_F(WorkflowTest, BulkButtonsChangeTheFocusedSubTree) {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
   config_.remember(demo.dproj);
   start();
-  workflow->Button4Click(true);  // nothing focused after the reload
+  workflow->ControlClicked(ControlId::Button4);  // nothing focused after the reload
   EXPECT_TRUE(tickedPaths().empty());
 
   focus("images");
-  workflow->Button4Click(true);
+  workflow->ControlClicked(ControlId::Button4);
   EXPECT_EQ(sorted(tickedPaths()), sorted({"images\\logo.svg", "images\\icons\\add.svg", "images\\icons\\remove.svg"}));
   focus("images\\icons");
-  workflow->Button4Click(false);
+  workflow->ControlClicked(ControlId::Button5);
   EXPECT_EQ(tickedPaths(), Paths{"images\\logo.svg"});
 }
 
