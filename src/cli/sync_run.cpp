@@ -118,6 +118,8 @@ void applyOverrides(const SyncOptions& options, Settings& boxes) {
   if (options.androidPrefix) boxes.android = *options.androidPrefix;
   if (options.ideLayout) boxes.keepIdeLayout = true;
   if (options.macOSPrefix) boxes.macOS = *options.macOSPrefix;
+  if (options.windowsPrefix) boxes.windowsPrefix = *options.windowsPrefix;
+  if (options.linuxPrefix) boxes.linuxPrefix = *options.linuxPrefix;
   if (options.targets) {
     boxes.targets.clear();
     for (const TargetName& t : *options.targets) boxes.targets.push_back(t.name);

@@ -28,7 +28,8 @@ std::string absoluteProjectPath(std::string_view given);
 // selection file (cannot be opened, not well-formed) pass through.
 Settings projectSettings(WorkingState& state, const std::string& absoluteProject);
 
-// --data, --ios-prefix, --android-prefix, --macos-prefix and --targets replace
+// --data, --ios-prefix, --android-prefix, --macos-prefix, --windows-prefix,
+// --linux-prefix and --targets replace
 // what the selection file gave, and --ide-layout ticks "Keep IDE layout"; an
 // update records them in it. The data folder is a path text of the tool, so
 // its slashes become backslashes.

@@ -158,6 +158,10 @@ void TForm1::createControls() {
   as(ControlId::Edit4, Edit4);
   as(ControlId::Label6, Label6);
   as(ControlId::Edit5, Edit5);
+  as(ControlId::Label7, Label7);
+  as(ControlId::Edit6, Edit6);
+  as(ControlId::Label8, Label8);
+  as(ControlId::Edit7, Edit7);
   for (std::size_t i = 0; i < CheckBoxes.size(); ++i) as(*targetControl(kKnownTargets[i]), CheckBoxes[i]);
   as(ControlId::Button3, Button3);
   as(ControlId::Button4, Button4);

@@ -51,6 +51,10 @@ class TForm1 : public QWidget, private WindowView {
   QLineEdit* Edit4 = nullptr;  // Android prefix
   QLabel* Label6 = nullptr;
   QLineEdit* Edit5 = nullptr;  // macOS prefix
+  QLabel* Label7 = nullptr;
+  QLineEdit* Edit6 = nullptr;  // Windows prefix
+  QLabel* Label8 = nullptr;
+  QLineEdit* Edit7 = nullptr;  // Linux prefix
   // The target platforms, one check box per known target (CheckBox1 on, in
   // the order of kKnownTargets), captioned with its name.
   std::array<QCheckBox*, kKnownTargets.size()> CheckBoxes{};

@@ -27,8 +27,9 @@ inline constexpr const char* kReloadBeforeUpdate =
 inline constexpr const char* kNoTargetTicked = "No target platform is ticked. Tick at least one before updating";
 
 // The targets of the settings with their prefixes: names beginning with
-// Android take the Android prefix, iOS the iOS prefix, OSX the macOS prefix;
-// any other name is passed over.
+// Android take the Android prefix, iOS the iOS prefix, OSX the macOS prefix,
+// Win the Windows prefix and Linux the Linux prefix; any other name is passed
+// over.
 std::vector<DeployTarget> deployTargets(const Settings& boxes);
 
 // What an update did: the changes to the project file and the backup made
@@ -41,7 +42,7 @@ struct UpdateResult {
 // Runs only when the last completed reload was of the project in the box
 // (state.ReloadedProject equal to boxes.project, not empty); otherwise throws
 // UpdateError and writes nothing; so it does without a target. Then the
-// targets and the macOS prefix are recorded in the selection file
+// targets and the macOS, Windows and Linux prefixes are recorded in the selection file
 // (state.RecordTargets) and state.SaveSelection(tickedPaths) writes it, the
 // project file is backed up with the stamp of `moment`, and its deployment
 // list is reconciled with the data root of the reload and the targets of the

@@ -56,6 +56,10 @@ class TForm1 : private WindowView {
   HWND Edit4 = nullptr;  // Android prefix
   HWND Label6 = nullptr;
   HWND Edit5 = nullptr;  // macOS prefix
+  HWND Label7 = nullptr;
+  HWND Edit6 = nullptr;  // Windows prefix
+  HWND Label8 = nullptr;
+  HWND Edit7 = nullptr;  // Linux prefix
   // The target platforms, one check box per known target (in the order of
   // kKnownTargets), captioned with its name.
   std::array<HWND, kKnownTargets.size()> CheckBoxes{};

@@ -17,7 +17,7 @@ constexpr Anchors kBottom{true, false, true, true};
 // The target check boxes' columns at 96 dpi: each as wide as its widest box
 // (the square, its gap and the name in the window's font), the last one
 // ending 6 pixels from the window's right-hand edge, 6 pixels between them.
-constexpr int kColumnWidth[kTargetColumns] = {89, 95, 77, 91};
+constexpr int kColumnWidth[kTargetColumns] = {89, 95, 77, 93};
 constexpr int columnLeft(int column) {
   int left = 832 - 6;
   for (int c = static_cast<int>(kTargetColumns) - 1; c >= column; --c) left -= kColumnWidth[c] + (c > column ? 6 : 0);
@@ -37,7 +37,9 @@ constexpr ControlDesign target(I id, std::string_view name, std::string_view pla
 constexpr int kIOSTop = 63;
 constexpr int kAndroidTop = 90;
 constexpr int kMacOSTop = 117;
-constexpr int kButtonsTop = 144;  // Update DPROJ; the panel ends with it
+constexpr int kWindowsTop = 144;
+constexpr int kLinuxTop = 171;
+constexpr int kButtonsTop = 198;  // Update DPROJ; the panel ends with it
 constexpr int kPanelHeight = kButtonsTop + 32;
 
 const ControlDesign kControls[] = {
@@ -66,6 +68,17 @@ const ControlDesign kControls[] = {
      Box::MacOSPrefix},
     target(I::CheckBox7, "CheckBox7", "OSX64", 0, kMacOSTop),
     target(I::CheckBox8, "CheckBox8", "OSXARM64", 1, kMacOSTop),
+    {I::Label7, "Label7", K::Label, true, "Windows Prefix:", {15, kWindowsTop + 5, 77, 13}, kStay, false},
+    {I::Edit6, "Edit6", K::Edit, true, "", {112, kWindowsTop, kPrefixBoxWidth, 21}, kStretch, true, false,
+     Box::WindowsPrefix},
+    target(I::CheckBox9, "CheckBox9", "Win32", 0, kWindowsTop),
+    target(I::CheckBox10, "CheckBox10", "Win64", 1, kWindowsTop),
+    target(I::CheckBox11, "CheckBox11", "Win64x", 2, kWindowsTop),
+    target(I::CheckBox12, "CheckBox12", "WinARM64EC", 3, kWindowsTop),
+    {I::Label8, "Label8", K::Label, true, "Linux Prefix:", {15, kLinuxTop + 5, 60, 13}, kStay, false},
+    {I::Edit7, "Edit7", K::Edit, true, "", {112, kLinuxTop, kPrefixBoxWidth, 21}, kStretch, true, false,
+     Box::LinuxPrefix},
+    target(I::CheckBox13, "CheckBox13", "Linux64", 0, kLinuxTop),
     {I::Button3, "Button3", K::Button, true, "Reload", {8, kButtonsTop + 7, 75, 25}, kStay, true},
     {I::Button4, "Button4", K::Button, true, "Check all sub Items", {89, kButtonsTop + 7, 120, 25}, kStay, true},
     {I::Button5, "Button5", K::Button, true, "Uncheck all sub Items", {215, kButtonsTop + 7, 120, 25}, kStay, true},
@@ -93,11 +106,15 @@ const std::array<const ControlDesign*, kControlCount>& byId() {
 constexpr ControlId kIOSTargets[] = {I::CheckBox3, I::CheckBox4, I::CheckBox5, I::CheckBox6};
 constexpr ControlId kAndroidTargets[] = {I::CheckBox1, I::CheckBox2};
 constexpr ControlId kMacOSTargets[] = {I::CheckBox7, I::CheckBox8};
+constexpr ControlId kWindowsTargets[] = {I::CheckBox9, I::CheckBox10, I::CheckBox11, I::CheckBox12};
+constexpr ControlId kLinuxTargets[] = {I::CheckBox13};
 
 const TargetRow kTargetRows[] = {
     {TargetFamily::IOS, I::Label3, I::Edit3, kIOSTargets},
     {TargetFamily::Android, I::Label4, I::Edit4, kAndroidTargets},
     {TargetFamily::MacOS, I::Label6, I::Edit5, kMacOSTargets},
+    {TargetFamily::Windows, I::Label7, I::Edit6, kWindowsTargets},
+    {TargetFamily::Linux, I::Label8, I::Edit7, kLinuxTargets},
 };
 
 }  // namespace

@@ -21,7 +21,7 @@ inline constexpr std::string_view kWindowCaption = "Quorvane v 1.0";
 
 // The client area as designed, in pixels at 96 dpi.
 inline constexpr int kDesignedClientWidth = 832;
-inline constexpr int kDesignedClientHeight = 636;
+inline constexpr int kDesignedClientHeight = 660;
 
 // What a control is; each kit makes its own control of that kind.
 enum class ControlKind {
@@ -44,8 +44,11 @@ enum class ControlId : int {
   Label3, Edit3,           // iOS Prefix
   Label4, Edit4,           // Android Prefix
   Label6, Edit5,           // macOS Prefix
+  Label7, Edit6,           // Windows Prefix
+  Label8, Edit7,           // Linux Prefix
   // One check box per known target, in the order of kKnownTargets.
-  CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8,
+  CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7, CheckBox8, CheckBox9, CheckBox10,
+  CheckBox11, CheckBox12, CheckBox13,
   Button3,            // Reload
   Button4,            // Check all sub Items
   Button5,            // Uncheck all sub Items

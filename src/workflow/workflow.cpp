@@ -89,6 +89,8 @@ Settings Workflow::readBoxes() {
   Settings boxes{view_.boxText(Box::Project),       view_.boxText(Box::Data),
                  view_.boxText(Box::IosPrefix),     view_.boxText(Box::AndroidPrefix),
                  view_.boxText(Box::MacOSPrefix),   targets_};
+  boxes.windowsPrefix = view_.boxText(Box::WindowsPrefix);
+  boxes.linuxPrefix = view_.boxText(Box::LinuxPrefix);
   boxes.keepIdeLayout = view_.keepIdeLayout();
   return boxes;
 }
@@ -99,6 +101,8 @@ void Workflow::writeBoxes(const Settings& boxes) {
   view_.setBoxText(Box::IosPrefix, boxes.ios);
   view_.setBoxText(Box::AndroidPrefix, boxes.android);
   view_.setBoxText(Box::MacOSPrefix, boxes.macOS);
+  view_.setBoxText(Box::WindowsPrefix, boxes.windowsPrefix);
+  view_.setBoxText(Box::LinuxPrefix, boxes.linuxPrefix);
   view_.setTickedTargets(boxes.targets);
   targets_ = boxes.targets;
   view_.setKeepIdeLayout(boxes.keepIdeLayout);
@@ -172,7 +176,7 @@ void Workflow::showReloadStatus() {
 // Saves the ticks, but only into the selection file of the project the tree
 // was built for: a tree that still shows another project's data folder (a
 // reload that did not get through) never writes into this one's file. The
-// targets and the macOS prefix shown go with them, so that the project keeps
+// targets and the macOS, Windows and Linux prefixes shown go with them, so that the project keeps
 // the targets it was last shown with.
 void Workflow::SaveSelection() {
   if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;

@@ -28,6 +28,22 @@ TEST(ParseCommandLine, OptionsWithSeparateOrJoinedValues) {
   EXPECT_FALSE(c.options.targets.has_value());
 }
 
+// Every prefix has its option; an empty one is a prefix too (the Windows and
+// Linux prefixes are empty by default).
+TEST(ParseCommandLine, APrefixOptionPerFamily) {
+  const Command c = parseCommandLine({"--macos-prefix", "M\\", "--windows-prefix=W\\", "--linux-prefix", "",
+                                      "--targets", "Win32,Win64,Win64x,WinARM64EC,Linux64", "App.dproj"});
+  EXPECT_EQ(c.options.macOSPrefix, "M\\");
+  EXPECT_EQ(c.options.windowsPrefix, "W\\");
+  EXPECT_EQ(c.options.linuxPrefix, "");
+  ASSERT_TRUE(c.options.targets.has_value());
+  ASSERT_EQ(c.options.targets->size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ((*c.options.targets)[i].kind, TargetKind::Windows);
+  EXPECT_EQ((*c.options.targets)[4].kind, TargetKind::Linux);
+  EXPECT_FALSE(parseCommandLine({"App.dproj"}).options.windowsPrefix.has_value());
+  EXPECT_FALSE(parseCommandLine({"App.dproj"}).options.linuxPrefix.has_value());
+}
+
 TEST(ParseCommandLine, DefaultsAndLastValueWins) {
   const Command c = parseCommandLine({"--data", "a", "App.dproj", "--data", "b", "--check"});
   EXPECT_EQ(c.options.data, "b");
@@ -88,16 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"a.dproj", "--data="}, "--data needs a folder"},
         BadLine{{"a.dproj", "--all=yes"}, "option --all takes no value"},
         BadLine{{"a.dproj", "--check", "--dry-run"}, "--check and --dry-run cannot be combined"},
-        BadLine{{"a.dproj", "--targets", "Win32"},
-                "unknown target platform \"Win32\" in --targets: a name must begin with \"Android\", \"iOS\" or "
-                "\"OSX\""},
+        BadLine{{"a.dproj", "--targets", "Wasm32"},
+                "unknown target platform \"Wasm32\" in --targets: a name must begin with \"Android\", \"iOS\", "
+                "\"OSX\", \"Win\" or \"Linux\""},
         BadLine{{"a.dproj", "--targets", "android"},
-                "unknown target platform \"android\" in --targets: a name must begin with \"Android\", \"iOS\" or "
-                "\"OSX\""},
-        BadLine{{"a.dproj", "--targets", "osx64"},
-                "unknown target platform \"osx64\" in --targets: a name must begin with \"Android\", \"iOS\" or "
-                "\"OSX\""},
+                "unknown target platform \"android\" in --targets: a name must begin with \"Android\", \"iOS\", "
+                "\"OSX\", \"Win\" or \"Linux\""},
+        BadLine{{"a.dproj", "--targets", "linux64"},
+                "unknown target platform \"linux64\" in --targets: a name must begin with \"Android\", \"iOS\", "
+                "\"OSX\", \"Win\" or \"Linux\""},
         BadLine{{"a.dproj", "--macos-prefix"}, "option --macos-prefix needs a value"},
+        BadLine{{"a.dproj", "--windows-prefix"}, "option --windows-prefix needs a value"},
+        BadLine{{"a.dproj", "--linux-prefix"}, "option --linux-prefix needs a value"},
         BadLine{{"a.dproj", "--targets", "Android,,iOSDevice"}, "empty platform name in --targets"},
         BadLine{{"a.dproj", "--targets", "Android,"}, "empty platform name in --targets"},
         BadLine{{"a.dproj", "--targets", " "}, "--targets needs at least one platform"},

@@ -223,7 +223,9 @@ TEST(WindowDesign, EachBoxAndEachTargetHasItsControl) {
                {Box::Data, "Edit2", "data"},
                {Box::IosPrefix, "Edit3", "StartUp\\Documents\\"},
                {Box::AndroidPrefix, "Edit4", "assets\\internal\\"},
-               {Box::MacOSPrefix, "Edit5", "Contents\\Resources\\"}};
+               {Box::MacOSPrefix, "Edit5", "Contents\\Resources\\"},
+               {Box::WindowsPrefix, "Edit6", ""},
+               {Box::LinuxPrefix, "Edit7", ""}};
   for (const auto& b : boxes) {
     const ControlDesign& control = controlDesign(boxControl(b.box));
     EXPECT_EQ(control.name, b.name);
@@ -263,9 +265,10 @@ TEST(WindowDesign, TabOrderGoesRowByRowThenToTheTree) {
   for (const ControlDesign& control : windowControls())
     if (control.tabStop) order.emplace_back(control.name);
   const std::vector<std::string> expected = {
-      "Edit1",     "Button1",   "Edit2",     "Button2",   "Edit3",   "CheckBox3",         "CheckBox4",
-      "CheckBox5", "CheckBox6", "Edit4",     "CheckBox1", "CheckBox2", "Edit5",           "CheckBox7",
-      "CheckBox8", "Button3",   "Button4",   "Button5",   "CheckBoxIdeLayout", "Button6", "VirtualStringTree1"};
+      "Edit1",      "Button1",    "Edit2",      "Button2",    "Edit3",      "CheckBox3",         "CheckBox4",
+      "CheckBox5",  "CheckBox6",  "Edit4",      "CheckBox1",  "CheckBox2",  "Edit5",             "CheckBox7",
+      "CheckBox8",  "Edit6",      "CheckBox9",  "CheckBox10", "CheckBox11", "CheckBox12",        "Edit7",
+      "CheckBox13", "Button3",    "Button4",    "Button5",    "CheckBoxIdeLayout", "Button6", "VirtualStringTree1"};
   EXPECT_EQ(order, expected);
   // Every control once, each name once; the panel's controls after the panel.
   std::set<std::string> names;

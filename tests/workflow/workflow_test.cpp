@@ -555,7 +555,7 @@ TEST_F(WorkflowTest, StatusLineTellsWhatAnUpdateWroteAndItsBackup) {
 // --- Target platforms ------------------------------------------------------------------
 
 // The project file of makeProject with a Platforms section switching on these
-// platforms (and Win64, which has no check box).
+// platforms (and Win64, which is never preset: projects build for it).
 void switchOnPlatforms(const Project& project, const Paths& platforms) {
   std::string text = dprojText(project.dproj.stem().string());
   std::string section = "            <Platforms>\r\n";
@@ -653,6 +653,39 @@ TEST_F(WorkflowTest, TargetsTickedAreUpdatedAndRemembered) {
   EXPECT_EQ(view->boxes[Box::MacOSPrefix], "Contents\\MacOS\\");
   EXPECT_TRUE(contains(readFile(demo.selectionFile()), " targets=\"iOSDevice32,Android,OSXARM64,Android64\""))
       << readFile(demo.selectionFile());
+}
+
+// The Windows and Linux prefix boxes are empty as designed; what they hold
+// starts the RemoteDir of their targets, and a prefix that is not empty is
+// kept with the project.
+TEST_F(WorkflowTest, WindowsAndLinuxPrefixesGoIntoTheUpdateAndStayWithTheProject) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  EXPECT_EQ(view->boxes[Box::WindowsPrefix], "");
+  EXPECT_EQ(view->boxes[Box::LinuxPrefix], "");
+  tick("images\\logo.svg");
+  view->setTickedTargets({"Win64", "Linux64"});
+  view->boxes[Box::LinuxPrefix] = "L\\";
+  workflow->Button6Click();
+  EXPECT_TRUE(view->errors.empty());
+  const std::string project = readFile(demo.dproj);
+  EXPECT_TRUE(contains(project, "          <Platform Name=\"Win64\">\r\n"
+                                "            <RemoteDir>images\\</RemoteDir>\r\n"
+                                "            <RemoteName>logo.svg</RemoteName>\r\n"
+                                "          </Platform>\r\n"
+                                "          <Platform Name=\"Linux64\">\r\n"
+                                "            <RemoteDir>L\\images\\</RemoteDir>\r\n"))
+      << project;
+  const std::string selection = readFile(demo.selectionFile());
+  EXPECT_TRUE(contains(selection, " targets=\"Win64,Linux64\" Linux=\"L\\\"><files>")) << selection;
+
+  restart();
+  view->boxes[Box::WindowsPrefix] = "typed\\";
+  start();
+  EXPECT_EQ(view->targets, (Paths{"Win64", "Linux64"}));
+  EXPECT_EQ(view->boxes[Box::WindowsPrefix], "");
+  EXPECT_EQ(view->boxes[Box::LinuxPrefix], "L\\");
 }
 
 TEST_F(WorkflowTest, UpdateWithoutATickedTargetIsRefused) {
