@@ -14,6 +14,8 @@
 #include "update/backup.h"
 #include "update/update_dproj.h"
 #include "xml/file_io.h"
+#include "workflow/error_box.h"
+#include "workflow/status_line.h"
 #include "workflow/window_design.h"
 #include "xml/xml_document.h"
 
@@ -23,7 +25,7 @@ namespace {
 constexpr std::string_view kProgram = "quorvane-sync: ";
 
 void printError(std::ostream& err, std::string_view message) {
-  err << kProgram << finishedMessage(printableText(message)) << '\n';
+  err << kProgram << errorBoxMessage(printableText(message)) << '\n';
 }
 
 void printError(std::ostream& err, const std::exception& error) { err << kProgram << errorLine(error) << '\n'; }
@@ -81,7 +83,7 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   if (options.mode != RunMode::Update) {
     if (!options.quiet) {
       printChanges(report, out);
-      out << summaryLine(report) << '\n';
+      out << deploySummary(report) << '\n';
     }
     return options.mode == RunMode::Check && report.changed() ? ExitOutOfStep : ExitOk;
   }
@@ -91,7 +93,7 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   naming(selectionPath, [&] { xml::ensureReplaceable(selectionPath); });
   naming(projectPath, [&] { xml::ensureReplaceable(projectPath); });
   writeUpdate(state, boxes, ticked, project, err);
-  if (!options.quiet) out << summaryLine(report) << '\n';
+  if (!options.quiet) out << deploySummary(report) << '\n';
   return ExitOk;
 }
 
@@ -160,7 +162,7 @@ std::string leftOutLine(const LeftOutName& name) {
 
 std::string unreadableLine(const UnreadableFolder& folder) {
   const std::string path = fullPathText(folder.path.empty() ? std::string(".") : folder.path);
-  return printableText(path) + ": " + finishedMessage(unreadableText(folder));
+  return printableText(path) + ": " + errorBoxMessage(unreadableText(folder));
 }
 
 bool isSafeRelativePath(std::string_view path) {
@@ -192,18 +194,7 @@ std::string backupWarning(const BackupResult& backup) {
 
 std::string errorLine(const std::exception& error) {
   const std::string subject = errorSubjectText(error);
-  return (subject.empty() ? std::string() : subject + ": ") + finishedMessage(errorMessage(error));
-}
-
-std::string finishedMessage(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
-  return text;
-}
-
-std::string summaryLine(const DeployReport& report) {
-  return std::to_string(report.added) + " added, " + std::to_string(report.removed) + " removed, " +
-         std::to_string(report.updated) + " updated, " + std::to_string(report.kept) + " kept";
+  return (subject.empty() ? std::string() : subject + ": ") + errorBoxMessage(errorMessage(error));
 }
 
 int runSync(const SyncOptions& options, std::ostream& out, std::ostream& err) {
@@ -214,6 +205,9 @@ int runSync(const SyncOptions& options, std::ostream& out, std::ostream& err) {
     return ExitUsage;
   } catch (const std::exception& e) {
     printError(err, e);
+    return ExitFailure;
+  } catch (...) {
+    err << kProgram << errorBoxText(std::current_exception()) << '\n';
     return ExitFailure;
   }
 }

@@ -82,15 +82,9 @@ std::string backupWarning(const BackupResult& backup);
 
 // An error as quorvane-sync shows it after "quorvane-sync: ": the file or
 // folder it concerns, when it names one, then the message with a final "."
-// as the window shows it ("/work/App/data: File not found."); both printable.
+// as the window shows it (errorBoxMessage: "/work/App/data: File not
+// found."); both printable.
 std::string errorLine(const std::exception& error);
-
-// The window's error box text: a "." is appended when the message is not empty
-// and its last byte is greater than ".".
-std::string finishedMessage(std::string_view message);
-
-// "2 added, 1 removed, 3 updated, 10 kept"
-std::string summaryLine(const DeployReport& report);
 
 // The whole run; returns the exit status. Reports go to `out`, errors to `err`.
 int runSync(const SyncOptions& options, std::ostream& out, std::ostream& err);

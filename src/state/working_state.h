@@ -37,8 +37,8 @@ struct Settings {
   std::string android;
   std::string macOS = kDefaultMacOSPrefix;
   std::vector<std::string> targets = defaultTargetNames();
-  std::string windowsPrefix;
-  std::string linuxPrefix;
+  std::string windowsPrefix = "";
+  std::string linuxPrefix = "";
   // The "Keep IDE layout" check box: the project file is written in the
   // development environment's own layout instead of the readable one.
   bool keepIdeLayout = false;

@@ -212,30 +212,11 @@ TEST(ErrorLine, NamesTheSubjectFirstAndShowsNothingRaw) {
             "/w/\\xFF: bad \\x1B]0;t\\x07.");
 }
 
-TEST(FinishedMessage, AppendsAFullStopOnlyAfterBytesGreaterThanIt) {
-  EXPECT_EQ(finishedMessage("File not found"), "File not found.");
-  EXPECT_EQ(finishedMessage("Done."), "Done.");
-  EXPECT_EQ(finishedMessage("at [12])"), "at [12])");  // ')' sorts before '.'
-  EXPECT_EQ(finishedMessage("value -"), "value -");
-  EXPECT_EQ(finishedMessage("path\\"), "path\\.");
-  EXPECT_EQ(finishedMessage("caf\xC3\xA9"), "caf\xC3\xA9.");  // bytes above 127 count as greater
-  EXPECT_EQ(finishedMessage(""), "");
-}
-
 TEST(IsSafeRelativePath, RefusesPartsThatLeadOutOfTheDataFolder) {
   for (const char* ok : {"a.png", "images\\b.png", "x\\y\\..z", "a..b"}) EXPECT_TRUE(isSafeRelativePath(ok)) << ok;
   for (const char* bad : {"", "..\\secret.txt", "a\\..\\..\\secret.txt", "a\\.\\b", "C:\\x", "a/b", "\\abs",
                           "a\\\\b", "a\\"})
     EXPECT_FALSE(isSafeRelativePath(bad)) << bad;
-}
-
-TEST(SummaryLine, CountsInTheirOrder) {
-  DeployReport report;
-  report.added = 2;
-  report.removed = 1;
-  report.updated = 3;
-  report.kept = 10;
-  EXPECT_EQ(summaryLine(report), "2 added, 1 removed, 3 updated, 10 kept");
 }
 
 }  // namespace

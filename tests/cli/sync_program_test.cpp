@@ -18,6 +18,7 @@
 #include "state/working_state.h"
 #include "sync_run.h"
 #include "update/reconcile.h"
+#include "workflow/error_box.h"
 #include "xml/xml_document.h"
 
 namespace quorvane::cli::testing {
@@ -111,7 +112,7 @@ std::string messageOf(F fails) {
   try {
     fails();
   } catch (const std::exception& e) {
-    return finishedMessage(e.what());
+    return errorBoxMessage(e.what());
   }
   return "(no error)";
 }
