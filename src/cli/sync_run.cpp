@@ -147,7 +147,7 @@ std::string enterDataFolder(const Settings& boxes) {
 std::vector<std::string> scanTicks(const SelectionList& selection, bool all, ScanReport& report) {
   SelectionTree tree;
   report.clear();
-  list(tree, selection, std::string(), SelectionTree::None, &report);
+  listFolder(tree, selection, std::string(), SelectionTree::None, &report);
   if (all) {
     for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
       if (tree.hasCheckBox(e)) tree.setChecked(e, true);

@@ -51,7 +51,8 @@ inline constexpr const char* kIdeLayoutValue = "ide";
 
 class WorkingState {
  public:
-  // Open from FormCreate until FormCloseRemember succeeds.
+  // The memory of the last project path; open from FormCreate until
+  // FormCloseRemember succeeds.
   std::unique_ptr<RegistryMemory> Registry;
   // The held selection file: set together by SyncProjectSettings. FilesNode
   // is unset until a selection file has been taken up successfully (and
@@ -59,7 +60,9 @@ class WorkingState {
   // nothing.
   std::unique_ptr<xml::Document> SelectionDoc;
   std::string SelectionFileName;
+  // The relative paths of the ticked files as of the last save or take-up.
   SelectionList Selection;
+  // The `files` element of SelectionDoc.
   xml::Node FilesNode;
   // The data folder of the last reload, with one trailing backslash.
   std::string DataRoot;

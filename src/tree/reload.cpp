@@ -24,7 +24,7 @@ void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* re
   try {
     tree.clear();
     if (report) report->clear();
-    list(tree, selection, "", SelectionTree::None, report);
+    listFolder(tree, selection, "", SelectionTree::None, report);
   } catch (...) {
     tree.endUpdate();  // the entries added so far stay
     throw;

@@ -251,7 +251,7 @@ void TForm1::dropEvent(QDropEvent* event) {
   const QString project = droppedProject(event->mimeData());
   if (project.isEmpty()) return;
   event->acceptProposedAction();
-  guarded([&] { workflow_.OpenProject(toText(project)); });
+  guarded([&] { workflow_.ProjectFileDropped(toText(project)); });
 }
 
 void TForm1::VirtualStringTree1GetText(SelectionTree::Entry Node, QString& CellText) const {

@@ -38,34 +38,34 @@ class TForm1 : public QWidget, private WindowView {
   ~TForm1() override;
 
   // The controls by their designed names (window_design.h).
-  QWidget* Panel1 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLineEdit* Edit1 = nullptr;  // project file
-  QPushButton* Button1 = nullptr;
-  QLabel* Label2 = nullptr;
-  QLineEdit* Edit2 = nullptr;  // data folder
-  QPushButton* Button2 = nullptr;
-  QLabel* Label3 = nullptr;
-  QLineEdit* Edit3 = nullptr;  // iOS prefix
-  QLabel* Label4 = nullptr;
-  QLineEdit* Edit4 = nullptr;  // Android prefix
-  QLabel* Label6 = nullptr;
-  QLineEdit* Edit5 = nullptr;  // macOS prefix
-  QLabel* Label7 = nullptr;
-  QLineEdit* Edit6 = nullptr;  // Windows prefix
-  QLabel* Label8 = nullptr;
-  QLineEdit* Edit7 = nullptr;  // Linux prefix
+  QWidget* Panel1 = nullptr;  // the panel at the top: boxes and buttons
+  QLabel* Label1 = nullptr;  // "DProjFile:"
+  QLineEdit* Edit1 = nullptr;  // the project file
+  QPushButton* Button1 = nullptr;  // Open: chooses the project file
+  QLabel* Label2 = nullptr;  // "Data Folder Root:"
+  QLineEdit* Edit2 = nullptr;  // the data folder
+  QPushButton* Button2 = nullptr;  // Open: chooses the data folder
+  QLabel* Label3 = nullptr;  // "iOS Prefix:"
+  QLineEdit* Edit3 = nullptr;  // the iOS prefix
+  QLabel* Label4 = nullptr;  // "Android Prefix:"
+  QLineEdit* Edit4 = nullptr;  // the Android prefix
+  QLabel* Label6 = nullptr;  // "macOS Prefix:"
+  QLineEdit* Edit5 = nullptr;  // the macOS prefix
+  QLabel* Label7 = nullptr;  // "Windows Prefix:"
+  QLineEdit* Edit6 = nullptr;  // the Windows prefix
+  QLabel* Label8 = nullptr;  // "Linux Prefix:"
+  QLineEdit* Edit7 = nullptr;  // the Linux prefix
   // The target platforms, one check box per known target (CheckBox1 on, in
   // the order of kKnownTargets), captioned with its name.
   std::array<QCheckBox*, kKnownTargets.size()> CheckBoxes{};
-  QPushButton* Button3 = nullptr;
-  QPushButton* Button4 = nullptr;
-  QPushButton* Button5 = nullptr;
+  QPushButton* Button3 = nullptr;  // Reload: saves the ticks, lists the data folder again
+  QPushButton* Button4 = nullptr;  // "Check all sub Items": ticks the focused entry's files
+  QPushButton* Button5 = nullptr;  // "Uncheck all sub Items": unticks them
   QCheckBox* CheckBoxIdeLayout = nullptr;  // "Keep IDE layout", beside Update DPROJ
-  QPushButton* Button6 = nullptr;
-  CheckTreeView* VirtualStringTree1 = nullptr;
+  QPushButton* Button6 = nullptr;  // "Update DPROJ": rewrites the deployment list
+  CheckTreeView* VirtualStringTree1 = nullptr;  // the data folder tree with a check box per file
   QLabel* StatusBar1 = nullptr;  // the one-line status above the link
-  TLinkLabel* Label5 = nullptr;
+  TLinkLabel* Label5 = nullptr;  // the link to the project's web address
 
   // VirtualStringTree1GetText: the tree's text callback, the entry's display
   // name; an entry without a record leaves the text as it was.

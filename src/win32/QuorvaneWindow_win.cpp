@@ -397,7 +397,7 @@ void TForm1::dropFiles(HDROP drop) {
   const std::string path = utf8Text(file);
   if (!acceptsDroppedFile(path)) return;
   SetForegroundWindow(Handle);
-  workflow_.OpenProject(path);
+  workflow_.ProjectFileDropped(path);
 }
 
 void TForm1::VirtualStringTree1GetText(SelectionTree::Entry Node, std::wstring& CellText) const {

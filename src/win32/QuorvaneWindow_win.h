@@ -43,34 +43,34 @@ class TForm1 : private WindowView {
 
   // The window and its controls by their designed names (null once the window is gone).
   HWND Handle = nullptr;
-  HWND Panel1 = nullptr;
-  HWND Label1 = nullptr;
-  HWND Edit1 = nullptr;  // project file
-  HWND Button1 = nullptr;
-  HWND Label2 = nullptr;
-  HWND Edit2 = nullptr;  // data folder
-  HWND Button2 = nullptr;
-  HWND Label3 = nullptr;
-  HWND Edit3 = nullptr;  // iOS prefix
-  HWND Label4 = nullptr;
-  HWND Edit4 = nullptr;  // Android prefix
-  HWND Label6 = nullptr;
-  HWND Edit5 = nullptr;  // macOS prefix
-  HWND Label7 = nullptr;
-  HWND Edit6 = nullptr;  // Windows prefix
-  HWND Label8 = nullptr;
-  HWND Edit7 = nullptr;  // Linux prefix
+  HWND Panel1 = nullptr;  // the panel at the top: boxes and buttons
+  HWND Label1 = nullptr;  // "DProjFile:"
+  HWND Edit1 = nullptr;  // the project file
+  HWND Button1 = nullptr;  // Open: chooses the project file
+  HWND Label2 = nullptr;  // "Data Folder Root:"
+  HWND Edit2 = nullptr;  // the data folder
+  HWND Button2 = nullptr;  // Open: chooses the data folder
+  HWND Label3 = nullptr;  // "iOS Prefix:"
+  HWND Edit3 = nullptr;  // the iOS prefix
+  HWND Label4 = nullptr;  // "Android Prefix:"
+  HWND Edit4 = nullptr;  // the Android prefix
+  HWND Label6 = nullptr;  // "macOS Prefix:"
+  HWND Edit5 = nullptr;  // the macOS prefix
+  HWND Label7 = nullptr;  // "Windows Prefix:"
+  HWND Edit6 = nullptr;  // the Windows prefix
+  HWND Label8 = nullptr;  // "Linux Prefix:"
+  HWND Edit7 = nullptr;  // the Linux prefix
   // The target platforms, one check box per known target (in the order of
   // kKnownTargets), captioned with its name.
   std::array<HWND, kKnownTargets.size()> CheckBoxes{};
-  HWND Button3 = nullptr;
-  HWND Button4 = nullptr;
-  HWND Button5 = nullptr;
+  HWND Button3 = nullptr;  // Reload: saves the ticks, lists the data folder again
+  HWND Button4 = nullptr;  // "Check all sub Items": ticks the focused entry's files
+  HWND Button5 = nullptr;  // "Uncheck all sub Items": unticks them
   HWND CheckBoxIdeLayout = nullptr;  // "Keep IDE layout", beside Update DPROJ
-  HWND Button6 = nullptr;
-  CheckTreeList VirtualStringTree1;
-  HWND StatusBar1 = nullptr;  // the status line
-  HWND Label5 = nullptr;
+  HWND Button6 = nullptr;  // "Update DPROJ": rewrites the deployment list
+  CheckTreeList VirtualStringTree1;  // the data folder tree with a check box per file
+  HWND StatusBar1 = nullptr;  // the one-line status above the link
+  HWND Label5 = nullptr;  // the link to the project's web address
 
   // Shows the window with the start command's show state; the first show
   // reloads the tree.

@@ -133,7 +133,7 @@ std::string Workflow::projectFolder() const {
 // The reload under the busy cursor. True when it reached the project; the
 // tree then shows the project's data folder, fully opened. A project box
 // naming no file is passed over silently or reported, as the caller asks.
-bool Workflow::ReloadTree(MissingProject missing, bool fromTop) {
+bool Workflow::reloadAndShow(MissingProject missing, bool fromTop) {
   view_.showStatus("");
   Settings boxes = readBoxes();
   if (missing == MissingProject::Report) requireProjectFile(boxes.project);
@@ -204,7 +204,7 @@ void Workflow::takeUpOpenedProject() {
     Settings boxes = readBoxes();
     state_.SyncProjectSettings(true, boxes);
     writeBoxes(boxes);
-    if (!ReloadTree(MissingProject::Silent, true)) forgetTree();
+    if (!reloadAndShow(MissingProject::Silent, true)) forgetTree();
   } catch (...) {
     forgetTree();
     throw;
@@ -235,7 +235,7 @@ void Workflow::FormShow() {
     if (namesExistingFile(view_.boxText(Box::Project)))
       takeUpOpenedProject();
     else
-      ReloadTree(MissingProject::Silent, true);
+      reloadAndShow(MissingProject::Silent, true);
   });
 }
 
@@ -269,7 +269,7 @@ void Workflow::Button1Click() {
   });
 }
 
-void Workflow::OpenProject(const std::string& path) {
+void Workflow::ProjectFileDropped(const std::string& path) {
   run([this, &path] { openProject(path); });
 }
 
@@ -282,7 +282,7 @@ void Workflow::Button2Click() {
     const std::string project = view_.boxText(Box::Project);
     requireProjectFile(project);  // before the box changes
     view_.setBoxText(Box::Data, dataFolderForBox(project, *chosen));
-    ReloadTree(MissingProject::Report, true);
+    reloadAndShow(MissingProject::Report, true);
   });
 }
 
@@ -291,13 +291,13 @@ void Workflow::Button3Click() {
   run([this] {
     requireProjectFile(view_.boxText(Box::Project));
     SaveSelection();
-    ReloadTree(MissingProject::Report, false);
+    reloadAndShow(MissingProject::Report, false);
   });
 }
 
 void Workflow::Button4Click(ControlId Sender) {
   const bool tick = Sender == ControlId::Button4;
-  run([this, tick] { tree_.Button4Click(tick); });
+  run([this, tick] { tree_.checkSubtree(tick); });
 }
 
 // Saves the ticks, backs the project file up and rewrites its deployment

@@ -56,25 +56,27 @@ class Workflow {
   // When that fails the error is shown and the user is asked whether to close
   // all the same. False when the window stays open.
   bool FormClose();
-  // Open, next to the project box: the open dialog, then OpenProject.
+  // Open, next to the project box: the open dialog, then the chosen project
+  // is taken up (openProject).
   void Button1Click();
   // Open, next to the data folder box: the folder chooser, then a reload.
   void Button2Click();
-  // Reload.
+  // Reload: saves the ticks, then lists the data folder again.
   void Button3Click();
   // "Check all sub Items" (Button4: tick) and "Uncheck all sub Items" (any
   // other sender: untick) for the focused entry and everything below it.
   void Button4Click(ControlId Sender);
-  // Update DPROJ.
+  // Update DPROJ: saves the ticks, backs the project file up and rewrites its
+  // deployment list; the status line tells what was written.
   void Button6Click();
   // "Keep IDE layout" was ticked or unticked: remembered in the held
   // selection file, which the next save of the ticks writes.
   void KeepIdeLayoutClick();
-  // The link label.
+  // The link label: its address goes to the desktop's browser.
   void Label5Click();
-  // Takes up a project file as Open does once its dialog has chosen it (also
-  // for a project file dropped on the window).
-  void OpenProject(const std::string& path);
+  // A project file dropped on the window (the window takes only those,
+  // acceptsDroppedFile): taken up as Open takes up the one its dialog chose.
+  void ProjectFileDropped(const std::string& path);
 
   // A click on a control of the window: its handler above; a target check
   // box (read when needed) and a control without a handler do nothing.
@@ -100,8 +102,13 @@ class Workflow {
   std::string projectFolder() const;
 
   enum class MissingProject { Silent, Report };
-  bool ReloadTree(MissingProject missing, bool fromTop);
+  // The reload (quorvane::ReloadTree) under the busy cursor, then the tree,
+  // the status line and the names left out are shown.
+  bool reloadAndShow(MissingProject missing, bool fromTop);
+  // SaveSelection: the ticks into the selection file of the project the tree shows.
   void SaveSelection();
+  // Takes up a project file as Open does: its ticks saved, the new project's
+  // own settings and tree.
   void openProject(const std::string& path);
   void takeUpOpenedProject();
   void forgetTree();

@@ -95,7 +95,7 @@ TEST(ScanLeavesOut, NamesAProjectFileCannotHold) {
   selection.Add("caf\xE9.png");
   selection.Add("back\\slash.txt");
   ScanReport report;
-  list(tree, selection, "", SelectionTree::None, &report);
+  listFolder(tree, selection, "", SelectionTree::None, &report);
   EXPECT_EQ(picture(tree),
             "[ ] good.png\n"
             "sub/ +\n"

@@ -791,7 +791,7 @@ INSTANTIATE_TEST_SUITE_P(
                            }},
         MissingProjectCase{"Dropped",
                            [](WorkflowTest&, FakeView& view, Workflow& workflow, const fs::path& missing) {
-                             workflow.OpenProject(missing.string());
+                             workflow.ProjectFileDropped(missing.string());
                              EXPECT_NE(view.boxes[Box::Project], missing.string());
                            }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -883,7 +883,7 @@ TEST_F(WorkflowTest, AfterTheProjectCouldNotBeRememberedTheUserMayCloseAllTheSam
 TEST_F(WorkflowTest, OpenShowsTheTreeFromItsTopAndReloadKeepsItsPlace) {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
   start();
-  workflow->OpenProject(demo.text());  // as a dropped project file
+  workflow->ProjectFileDropped(demo.text());  // as a dropped project file
   EXPECT_TRUE(view->errors.empty());
   EXPECT_EQ(view->boxes[Box::Project], demo.text());
   EXPECT_TRUE(view->shownFromTop);
