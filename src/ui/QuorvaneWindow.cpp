@@ -52,7 +52,7 @@ void TForm1::guarded(Handling&& handling) {
   }
 }
 
-TForm1::TForm1(WindowSeams seams, QWidget* parent)
+TForm1::TForm1(WindowSeams seams, QWidget* parent, const QStringList& commandLine)
     : QWidget(parent),
       seams_(std::move(seams)),
       workflow_(*this, applicationTitle(toText(QCoreApplication::applicationFilePath()))) {
@@ -67,7 +67,9 @@ TForm1::TForm1(WindowSeams seams, QWidget* parent)
   resize(kDesignedClientWidth, kDesignedClientHeight);
   placeControls();
   VirtualStringTree1->setFocus();
-  guarded([this] { workflow_.FormCreate(); });
+  std::vector<std::string> arguments;
+  for (const QString& argument : commandLine) arguments.push_back(toText(argument));
+  guarded([&] { workflow_.FormCreate(arguments); });
 }
 
 TForm1::~TForm1() {

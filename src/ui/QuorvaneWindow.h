@@ -34,7 +34,9 @@ class TForm1 : public QWidget, private WindowView {
   Q_OBJECT
 
  public:
-  explicit TForm1(WindowSeams seams = desktopSeams(), QWidget* parent = nullptr);
+  // commandLine: the program's arguments (QCoreApplication::arguments()); a
+  // project named there is opened instead of the remembered one.
+  explicit TForm1(WindowSeams seams = desktopSeams(), QWidget* parent = nullptr, const QStringList& commandLine = {});
   ~TForm1() override;
 
   // The controls by their designed names (window_design.h).

@@ -106,7 +106,7 @@ void guarded(Workflow& workflow, Handling&& handling) {
 
 }  // namespace
 
-TForm1::TForm1(Win32Seams seams, bool endsApplication)
+TForm1::TForm1(Win32Seams seams, bool endsApplication, const std::vector<std::string>& commandLine)
     : seams_(std::move(seams)),
       endsApplication_(endsApplication),
       workflow_(*this, applicationTitle(executablePath())),
@@ -133,7 +133,7 @@ TForm1::TForm1(Win32Seams seams, bool endsApplication)
   placeControls();
   lastFocus_ = VirtualStringTree1.handle();
   DragAcceptFiles(Handle, TRUE);
-  guarded(workflow_, [this] { workflow_.FormCreate(); });
+  guarded(workflow_, [&] { workflow_.FormCreate(commandLine); });
 }
 
 TForm1::~TForm1() {

@@ -35,8 +35,11 @@ class TForm1 : private WindowView {
 
  public:
   // endsApplication: closing the window ends the message loop (the program's
-  // own window); a test's windows leave the loop alone.
-  explicit TForm1(Win32Seams seams = desktopSeams(), bool endsApplication = true);
+  // own window); a test's windows leave the loop alone. commandLine: the
+  // program's arguments, its own name first; a project named there is opened
+  // instead of the remembered one.
+  explicit TForm1(Win32Seams seams = desktopSeams(), bool endsApplication = true,
+                  const std::vector<std::string>& commandLine = {});
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;

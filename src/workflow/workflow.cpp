@@ -220,19 +220,31 @@ void Workflow::forgetTree() {
 
 // --- Handlers ----------------------------------------------------------------------
 
-void Workflow::FormCreate() {
+void Workflow::FormCreate(const std::vector<std::string>& commandLine) {
+  startProject_ = projectOnCommandLine(commandLine);
   run([this] { view_.setBoxText(Box::Project, state_.FormCreate()); });
 }
 
-// The first reload. The remembered project is taken up as Open takes one up,
-// so its data folder and prefixes come back from its own selection file
-// instead of the designed texts being recorded over them. A remembered
-// project that has gone is passed over silently.
+std::optional<std::string> Workflow::projectOnCommandLine(const std::vector<std::string>& commandLine) {
+  if (commandLine.size() < 2 || commandLine[1].empty()) return std::nullopt;
+  return fullPathText(commandLine[1]);
+}
+
+// The first reload. The project named on the command line is opened as Open
+// opens the one its dialog chose: one that does not exist is reported, and
+// the remembered project, left in the box, is not taken up. Otherwise the
+// remembered project is taken up as Open takes one up, so its data folder and
+// prefixes come back from its own selection file instead of the designed
+// texts being recorded over them; a remembered project that has gone is
+// passed over silently.
 void Workflow::FormShow() {
   if (shown_) return;
   shown_ = true;
-  run([this] {
-    if (namesExistingFile(view_.boxText(Box::Project)))
+  const std::optional<std::string> named = std::exchange(startProject_, std::nullopt);
+  run([this, &named] {
+    if (named)
+      openProject(*named);
+    else if (namesExistingFile(view_.boxText(Box::Project)))
       takeUpOpenedProject();
     else
       reloadAndShow(MissingProject::Silent, true);

@@ -48,10 +48,18 @@ class Workflow {
   Clock clock = [] { return std::chrono::system_clock::now(); };
 
   // Window creation: the working state is set up and the last project path
-  // goes into the project box.
-  void FormCreate();
-  // The window is shown: the first reload. Later calls do nothing.
+  // goes into the project box. `commandLine`: the program's arguments as it
+  // was started, its own name first; a project named there is taken up at the
+  // first show instead of the remembered one.
+  void FormCreate(const std::vector<std::string>& commandLine = {});
+  // The window is shown: the first reload. The project named on the command
+  // line is taken up as Open takes one up (one that does not exist is
+  // reported), else the remembered one. Later calls do nothing.
   void FormShow();
+
+  // The project a command line names: the first argument after the program's
+  // name, as a full path; none without one or for an empty one.
+  static std::optional<std::string> projectOnCommandLine(const std::vector<std::string>& commandLine);
   // A close request: the ticks are saved and the project box remembered.
   // When that fails the error is shown and the user is asked whether to close
   // all the same. False when the window stays open.
@@ -123,6 +131,8 @@ class Workflow {
   WorkingState state_;
   SelectionTree tree_;
   bool shown_ = false;
+  // The project named on the command line, until the first show takes it up.
+  std::optional<std::string> startProject_;
   // The selection file of the project whose data folder the tree shows; the
   // ticks are saved only into that file.
   std::string treeSelectionFile_;

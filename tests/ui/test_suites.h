@@ -53,6 +53,7 @@ class TestWorkflow : public WindowTestBase {
   void statusLineShowsWhatWasDone();
   void foldersShowTheFolderIcon();
   void droppedProjectFileIsOpened();
+  void projectOnTheCommandLineIsOpened();
   void openShowsTheTreeFromItsTop();
   void failedCloseAsksWhetherToCloseWithoutSaving();
   void targetsFollowTheProjectAndGoIntoTheUpdate();

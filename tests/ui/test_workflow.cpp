@@ -371,6 +371,18 @@ void TestWorkflow::droppedProjectFileIsOpened() {
   QVERIFY(readFile(alpha.selectionFile()).find("<file>a1.txt</file>") != std::string::npos);
 }
 
+// The program's arguments reach the workflow: the project named there is
+// opened instead of the remembered one.
+void TestWorkflow::projectOnTheCommandLineIsOpened() {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt", "b2.txt"});
+  config_->remember(alpha.dproj);
+  Window window(*desktop_, {QStringLiteral("quorvane"), boxText(beta.text())});
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(window->Edit1->text(), boxText(beta.text()));
+  QCOMPARE(window.shownPaths(), Paths({"b1.txt", "b2.txt"}));
+}
+
 void TestWorkflow::openShowsTheTreeFromItsTop() {
   Paths files;
   for (int file = 0; file < 300; ++file) files.push_back("file" + std::to_string(1000 + file) + ".txt");

@@ -93,7 +93,8 @@ std::string dprojText(const std::string& name);
 // The window as a test drives it.
 class Window {
  public:
-  explicit Window(FakeDesktop& desktop);
+  // commandLine: the program's arguments, its own name first.
+  explicit Window(FakeDesktop& desktop, const QStringList& commandLine = {});
   ~Window();
   TForm1& operator*() { return *form_; }
   TForm1* operator->() { return form_.get(); }

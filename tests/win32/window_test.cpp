@@ -430,6 +430,16 @@ TEST_F(Win32WindowTest, ErrorsShowInTheSystemErrorBoxAndAFailedCloseKeepsTheWind
   EXPECT_EQ(rememberedProject(), "typed, never loaded");
 }
 
+// The program's arguments reach the workflow: the project named there is
+// opened instead of the remembered one.
+TEST_F(Win32WindowTest, AProjectOnTheCommandLineIsOpened) {
+  const fs::path other = copyDemo("Other");
+  start({"quorvane.exe", pathText(other)});
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(utf8Text(windowText(form->Edit1)), pathText(other));
+  EXPECT_EQ(sorted(shownPaths()), kDemoPaths);
+}
+
 TEST_F(Win32WindowTest, CloseSavesTheTicksAndRemembersTheProject) {
   start();
   focusRowWithKeys("readme.txt");

@@ -179,8 +179,8 @@ Win32Seams Win32WindowTest::seams() {
   return seams;
 }
 
-void Win32WindowTest::start() {
-  form = std::make_unique<TForm1>(seams(), false);
+void Win32WindowTest::start(const std::vector<std::string>& commandLine) {
+  form = std::make_unique<TForm1>(seams(), false, commandLine);
   form->Show(SW_SHOWNORMAL);
   pump();
 }

@@ -48,8 +48,9 @@ class Win32WindowTest : public ::testing::Test {
   // with its selection file and data folder.
   fs::path copyDemo(const std::string& name);
 
-  // Creates the window and shows it, as the program's start does.
-  void start();
+  // Creates the window and shows it, as the program's start does, with the
+  // program's arguments (its own name first).
+  void start(const std::vector<std::string>& commandLine = {});
 
   // The system's own error box instead of the recorded one; each box shown is
   // read and closed with OK by a timer.

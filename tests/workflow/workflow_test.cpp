@@ -796,6 +796,61 @@ INSTANTIATE_TEST_SUITE_P(
                            }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- A project named on the command line --------------------------------------
+
+// quorvane App.dproj opens that project as Open would, instead of the
+// remembered one; a relative path is taken from the current folder.
+TEST_F(WorkflowTest, AProjectNamedOnTheCommandLineIsOpenedInsteadOfTheRememberedOne) {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt", "b2.txt"}, "assets");
+  writeSelectionFile(beta, "assets", "Beta\\iOS\\", "Beta\\Android\\", {"b2.txt"});
+  config_.remember(alpha.dproj);
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "relative" : "full path");
+    restart();
+    fs::current_path(beta.folder);
+    start({"quorvane", relative ? "Beta.dproj" : beta.text()});
+    EXPECT_TRUE(view->errors.empty());
+    EXPECT_EQ(view->boxes[Box::Project], beta.text());
+    EXPECT_EQ(view->boxes[Box::Data], "assets");
+    EXPECT_EQ(view->boxes[Box::IosPrefix], "Beta\\iOS\\");
+    EXPECT_EQ(shownPaths(), (Paths{"b1.txt", "b2.txt"}));
+    EXPECT_EQ(tickedPaths(), Paths{"b2.txt"});
+    EXPECT_TRUE(view->shownFromTop);
+    EXPECT_FALSE(fs::exists(alpha.selectionFile()));
+    // The close remembers it for the next start without a name.
+    EXPECT_TRUE(workflow->FormClose());
+    EXPECT_EQ(config_.remembered(), "[file]\ndproj=" + beta.text() + "\n");
+    config_.remember(alpha.dproj);
+  }
+  // An empty argument names nothing: the remembered project as always.
+  restart();
+  start({"quorvane", ""});
+  EXPECT_EQ(view->boxes[Box::Project], alpha.text());
+  EXPECT_EQ(shownPaths(), Paths{"a1.txt"});
+  EXPECT_TRUE(view->errors.empty());
+}
+
+// One that does not exist gets the message of Open; the remembered project
+// stays in the box, is not taken up, and nothing is written.
+TEST_F(WorkflowTest, AMissingProjectOnTheCommandLineIsReportedAsOpenReportsIt) {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt"});
+  config_.remember(alpha.dproj);
+  const fs::path missing = root() / "Gone" / "Gone.dproj";
+  start({"quorvane", missing.string()});
+  EXPECT_EQ(view->errorTexts(), Paths{loadError(missing)});
+  EXPECT_TRUE(view->errors[0].text.starts_with("Cannot open file \"")) << view->errors[0].text;
+  EXPECT_EQ(view->boxes[Box::Project], alpha.text());
+  EXPECT_TRUE(shownPaths().empty());
+  EXPECT_FALSE(fs::exists(alpha.selectionFile()));
+  EXPECT_FALSE(fs::exists(root() / "Gone"));
+  // Later shows do not try again; Reload takes up the project in the box.
+  workflow->FormShow();
+  EXPECT_EQ(view->errors.size(), 1u);
+  workflow->Button3Click();
+  EXPECT_EQ(shownPaths(), Paths{"a1.txt"});
+}
+
 #ifndef _WIN32
 // A pipe named as the project is refused at once, whichever way it comes.
 TEST_F(WorkflowTest, PipeAsProjectIsRefusedWithoutWaiting) {

@@ -155,8 +155,9 @@ class WorkflowTest : public ::testing::Test {
   ~WorkflowTest() override;
 
   const fs::path& root() const { return temp_.path(); }
-  // The window's start: creation, then the first show.
-  void start();
+  // The window's start: creation, then the first show; `commandLine` as the
+  // program was started (its own name first).
+  void start(const Paths& commandLine = {});
   // A fresh workflow and window, as at the next start of the program.
   void restart();
 
