@@ -52,6 +52,7 @@ class TestWorkflow : public WindowTestBase {
   void showingAgainDoesNotReload();
   void statusLineShowsWhatWasDone();
   void foldersShowTheFolderIcon();
+  void treeModelPassesQtsModelTester();
   void droppedProjectFileIsOpened();
   void projectOnTheCommandLineIsOpened();
   void openShowsTheTreeFromItsTop();

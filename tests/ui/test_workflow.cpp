@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QAbstractItemModelTester>
 #include <QTest>
 #include <algorithm>
 #include <optional>
@@ -338,6 +339,37 @@ void TestWorkflow::foldersShowTheFolderIcon() {
   // The box of a file is still where a click ticks it.
   window.clickCheckBox("images\\logo.svg");
   QVERIFY(window.isTicked("images\\logo.svg"));
+}
+
+// Qt's own checks of an item model, run on every change the model reports
+// while the window rebuilds, ticks, opens and closes folders and forgets its
+// tree.
+void TestWorkflow::treeModelPassesQtsModelTester() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  const Project other = makeProject(root() / "Other", "Other", {"x/y/z.txt", "x/w.txt", "v.txt", "u/"});
+  const Project gone = makeProject(root() / "Gone", "Gone", {"a.txt"});
+  fs::remove_all(gone.data);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  QAbstractItemModelTester tester(window->treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+  window.clickCheckBox("a.txt");
+  window->treeModel()->setData(window.row("images\\logo.svg"), Qt::Checked, Qt::CheckStateRole);
+  window->VirtualStringTree1->collapse(window.row("images"));
+  window->VirtualStringTree1->expand(window.row("images"));
+  window.clickRowText("images");
+  window->Button4->click();
+  window->Button5->click();
+  window->Button3->click();  // a rebuild of the same tree
+  desktop_->choose(other.dproj);
+  window->Button1->click();  // another tree
+  QCOMPARE(window.shownPaths(), Paths({"u", "v.txt", "x", "x\\w.txt", "x\\y", "x\\y\\z.txt"}));
+  window->Edit2->setText(QStringLiteral("nothere"));
+  window->Button3->click();  // fails before the tree is touched
+  desktop_->choose(gone.dproj);
+  window->Button1->click();  // the tree is forgotten
+  QCOMPARE(window->treeModel()->rowCount(), 0);
+  QCOMPARE(desktop_->errors.size(), std::size_t{2});
 }
 
 void TestWorkflow::droppedProjectFileIsOpened() {
