@@ -126,7 +126,8 @@ void TForm1::createControls() {
       case ControlKind::Link: {
         auto* link = new TLinkLabel(parent);
         link->setText(fromText(Workflow::linkCaption()));
-        connect(link, &TLinkLabel::clicked, this, [this, id = design.id] { guarded([&] { workflow_.ControlClicked(id); }); });
+        connect(link, &TLinkLabel::clicked, this,
+                [this, id = design.id] { guarded([&] { workflow_.ControlClicked(id); }); });
         made = link;
         break;
       }

@@ -181,17 +181,19 @@ void TForm1::createControls() {
     }
     controls_[indexOf(design.id)] = made;
   }
-  for (const auto& [member, id] :
-       {std::pair{&Label1, ControlId::Label1}, std::pair{&Edit1, ControlId::Edit1}, std::pair{&Button1, ControlId::Button1},
-        std::pair{&Label2, ControlId::Label2}, std::pair{&Edit2, ControlId::Edit2}, std::pair{&Button2, ControlId::Button2},
-        std::pair{&Label3, ControlId::Label3}, std::pair{&Edit3, ControlId::Edit3}, std::pair{&Label4, ControlId::Label4},
-        std::pair{&Edit4, ControlId::Edit4}, std::pair{&Label6, ControlId::Label6}, std::pair{&Edit5, ControlId::Edit5},
-        std::pair{&Label7, ControlId::Label7}, std::pair{&Edit6, ControlId::Edit6}, std::pair{&Label8, ControlId::Label8},
-        std::pair{&Edit7, ControlId::Edit7},
-        std::pair{&Button3, ControlId::Button3}, std::pair{&Button4, ControlId::Button4},
-        std::pair{&Button5, ControlId::Button5}, std::pair{&CheckBoxIdeLayout, ControlId::CheckBoxIdeLayout},
-        std::pair{&Button6, ControlId::Button6}, std::pair{&StatusBar1, ControlId::StatusBar1},
-        std::pair{&Label5, ControlId::Label5}})
+  for (const auto& [member, id] : {std::pair{&Label1, ControlId::Label1},   std::pair{&Edit1, ControlId::Edit1},
+                                   std::pair{&Button1, ControlId::Button1}, std::pair{&Label2, ControlId::Label2},
+                                   std::pair{&Edit2, ControlId::Edit2},     std::pair{&Button2, ControlId::Button2},
+                                   std::pair{&Label3, ControlId::Label3},   std::pair{&Edit3, ControlId::Edit3},
+                                   std::pair{&Label4, ControlId::Label4},   std::pair{&Edit4, ControlId::Edit4},
+                                   std::pair{&Label6, ControlId::Label6},   std::pair{&Edit5, ControlId::Edit5},
+                                   std::pair{&Label7, ControlId::Label7},   std::pair{&Edit6, ControlId::Edit6},
+                                   std::pair{&Label8, ControlId::Label8},   std::pair{&Edit7, ControlId::Edit7},
+                                   std::pair{&Button3, ControlId::Button3}, std::pair{&Button4, ControlId::Button4},
+                                   std::pair{&Button5, ControlId::Button5},
+                                   std::pair{&CheckBoxIdeLayout, ControlId::CheckBoxIdeLayout},
+                                   std::pair{&Button6, ControlId::Button6},
+                                   std::pair{&StatusBar1, ControlId::StatusBar1}, std::pair{&Label5, ControlId::Label5}})
     *member = control(id);
   for (std::size_t i = 0; i < CheckBoxes.size(); ++i) CheckBoxes[i] = control(*targetControl(kKnownTargets[i]));
   setTickedTargets(defaultTargetNames());
@@ -210,7 +212,8 @@ void TForm1::makeFonts() {
   boldFont_ = make(FW_BOLD, false);
   linkFont_ = make(FW_NORMAL, true);
   for (const ControlDesign& design : windowControls())
-    if (HWND made = control(design.id)) SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(design.id)), FALSE);
+    if (HWND made = control(design.id))
+      SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(design.id)), FALSE);
   InvalidateRect(Handle, nullptr, TRUE);
   for (HFONT font : oldFonts)
     if (font) DeleteObject(font);
@@ -363,8 +366,8 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
       for (HWND* control : {&Handle, &Panel1, &Label1, &Edit1, &Button1, &Label2, &Edit2, &Button2, &Label3, &Edit3,
-                            &Label4, &Edit4, &Label6, &Edit5, &Label7, &Edit6, &Label8, &Edit7, &Button3, &Button4, &Button5, &CheckBoxIdeLayout, &Button6,
-                            &StatusBar1, &Label5})
+                            &Label4, &Edit4, &Label6, &Edit5, &Label7, &Edit6, &Label8, &Edit7, &Button3, &Button4,
+                            &Button5, &CheckBoxIdeLayout, &Button6, &StatusBar1, &Label5})
         *control = nullptr;
       CheckBoxes.fill(nullptr);
       controls_.fill(nullptr);

@@ -19,7 +19,7 @@ constexpr Anchors kBottom{true, false, true, true};
 // ending 6 pixels from the window's right-hand edge, 6 pixels between them.
 constexpr int kColumnWidth[kTargetColumns] = {89, 95, 77, 93};
 constexpr int columnLeft(int column) {
-  int left = 832 - 6;
+  int left = kDesignedClientWidth - 6;
   for (int c = static_cast<int>(kTargetColumns) - 1; c >= column; --c) left -= kColumnWidth[c] + (c > column ? 6 : 0);
   return left;
 }
@@ -43,7 +43,7 @@ constexpr int kButtonsTop = 198;  // Update DPROJ; the panel ends with it
 constexpr int kPanelHeight = kButtonsTop + 32;
 
 const ControlDesign kControls[] = {
-    {I::Panel1, "Panel1", K::Panel, false, "", {0, 0, 832, kPanelHeight}, kStretch, false},
+    {I::Panel1, "Panel1", K::Panel, false, "", {0, 0, kDesignedClientWidth, kPanelHeight}, kStretch, false},
     {I::Label1, "Label1", K::Label, true, "DProjFile:", {15, 13, 46, 13}, kStay, false},
     {I::Edit1, "Edit1", K::Edit, true, "C:\\Work\\Demo\\Demo.dproj", {112, 8, 667, 21}, kStretch, true, false,
      Box::Project},
@@ -52,20 +52,20 @@ const ControlDesign kControls[] = {
     {I::Edit2, "Edit2", K::Edit, true, "data", {112, 35, 667, 21}, kStretch, true, false, Box::Data},
     {I::Button2, "Button2", K::Button, true, "Open", {785, 35, 41, 21}, kRightEdge, true},
     {I::Label3, "Label3", K::Label, true, "iOS Prefix:", {15, kIOSTop + 5, 51, 13}, kStay, false},
-    {I::Edit3, "Edit3", K::Edit, true, "StartUp\\Documents\\", {112, kIOSTop, kPrefixBoxWidth, 21}, kStretch, true, false,
-     Box::IosPrefix},
+    {I::Edit3, "Edit3", K::Edit, true, "StartUp\\Documents\\", {112, kIOSTop, kPrefixBoxWidth, 21}, kStretch, true,
+     false, Box::IosPrefix},
     target(I::CheckBox3, "CheckBox3", "iOSDevice64", 0, kIOSTop),
     target(I::CheckBox4, "CheckBox4", "iOSSimARM64", 1, kIOSTop),
     target(I::CheckBox5, "CheckBox5", "iOSDevice", 2, kIOSTop),
     target(I::CheckBox6, "CheckBox6", "iOSSimulator", 3, kIOSTop),
     {I::Label4, "Label4", K::Label, true, "Android Prefix:", {15, kAndroidTop + 2, 72, 13}, kStay, false},
-    {I::Edit4, "Edit4", K::Edit, true, "assets\\internal\\", {112, kAndroidTop, kPrefixBoxWidth, 21}, kStretch, true, false,
-     Box::AndroidPrefix},
+    {I::Edit4, "Edit4", K::Edit, true, "assets\\internal\\", {112, kAndroidTop, kPrefixBoxWidth, 21}, kStretch, true,
+     false, Box::AndroidPrefix},
     target(I::CheckBox1, "CheckBox1", "Android", 0, kAndroidTop),
     target(I::CheckBox2, "CheckBox2", "Android64", 1, kAndroidTop),
     {I::Label6, "Label6", K::Label, true, "macOS Prefix:", {15, kMacOSTop + 5, 66, 13}, kStay, false},
-    {I::Edit5, "Edit5", K::Edit, true, kDefaultMacOSPrefix, {112, kMacOSTop, kPrefixBoxWidth, 21}, kStretch, true, false,
-     Box::MacOSPrefix},
+    {I::Edit5, "Edit5", K::Edit, true, kDefaultMacOSPrefix, {112, kMacOSTop, kPrefixBoxWidth, 21}, kStretch, true,
+     false, Box::MacOSPrefix},
     target(I::CheckBox7, "CheckBox7", "OSX64", 0, kMacOSTop),
     target(I::CheckBox8, "CheckBox8", "OSXARM64", 1, kMacOSTop),
     {I::Label7, "Label7", K::Label, true, "Windows Prefix:", {15, kWindowsTop + 5, 77, 13}, kStay, false},
@@ -86,10 +86,12 @@ const ControlDesign kControls[] = {
      {594, kButtonsTop + 5, 107, 21}, kRightEdge, true},
     {I::Button6, "Button6", K::Button, true, "Update DPROJ", {707, kButtonsTop, 119, 32}, kRightEdge, true, true},
     {I::VirtualStringTree1, "VirtualStringTree1", K::Tree, false, "",
-     {0, kPanelHeight, 832, kDesignedClientHeight - kPanelHeight - 26}, kFill, true},
-    {I::StatusBar1, "StatusBar1", K::Status, false, "", {6, kDesignedClientHeight - 26, 820, 13}, kBottom, false},
+     {0, kPanelHeight, kDesignedClientWidth, kDesignedClientHeight - kPanelHeight - 26}, kFill, true},
+    {I::StatusBar1, "StatusBar1", K::Status, false, "",
+     {6, kDesignedClientHeight - 26, kDesignedClientWidth - 12, 13}, kBottom, false},
     // The link's text is the project's web address, which the workflow gives.
-    {I::Label5, "Label5", K::Link, false, "", {0, kDesignedClientHeight - 13, 832, 13}, kBottom, false},
+    {I::Label5, "Label5", K::Link, false, "", {0, kDesignedClientHeight - 13, kDesignedClientWidth, 13}, kBottom,
+     false},
 };
 static_assert(std::size(kControls) == kControlCount);
 

@@ -70,7 +70,9 @@ WindowLayout Layout::run() {
 
   // The labels as wide as their texts; the boxes start right of the widest.
   int labelsRight = 0;
-  auto widenLabels = [&](ControlId label) { labelsRight = std::max(labelsRight, designed(label).left + widthOf(label)); };
+  auto widenLabels = [&](ControlId label) {
+    labelsRight = std::max(labelsRight, designed(label).left + widthOf(label));
+  };
   widenLabels(ControlId::Label1);
   widenLabels(ControlId::Label2);
   for (const TargetRow& row : targetRows()) widenLabels(row.label);

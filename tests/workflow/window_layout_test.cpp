@@ -125,7 +125,8 @@ TEST_P(WindowLayoutAt, EveryControlWholeInsideAndClearOfTheOthers) {
       }
       for (const ControlDesign& other : windowControls()) {
         if (other.id > control.id && other.onPanel == control.onPanel) {
-          EXPECT_FALSE(overlap(place, layout[other.id])) << "covers " << other.name << " at " << describe(layout[other.id]);
+          EXPECT_FALSE(overlap(place, layout[other.id]))
+              << "covers " << other.name << " at " << describe(layout[other.id]);
         }
       }
     }
