@@ -5,7 +5,7 @@
 // Makes (once) a data folder of 100,000 files in 1,000 folders: 10 top
 // folders of 100 sub-folders of 100 files each. Then, in alternating runs,
 // times `find <folder> > /dev/null` and the reload's rebuild of the tree
-// (beginUpdate, clear, list, endUpdate) with a selection of 50,000 of those
+// (beginUpdate, clear, listFolder, endUpdate) with a selection of 50,000 of those
 // files, which get ticked; also the rebuild with an empty selection. Prints
 // the median wall and CPU times (user + system; find's as a child process)
 // and the ratios ours / find. On a busy machine the CPU times are the steadier
@@ -110,7 +110,7 @@ Sample timeScan(quorvane::SelectionTree& tree, const quorvane::SelectionList& se
   const auto start = Clock::now();
   tree.beginUpdate();
   tree.clear();
-  quorvane::list(tree, selection, "", quorvane::SelectionTree::None);
+  quorvane::listFolder(tree, selection, "", quorvane::SelectionTree::None);
   tree.endUpdate();
   const Sample elapsed{seconds(Clock::now() - start), cpuSeconds(RUSAGE_SELF) - cpu};
   const std::size_t entries = static_cast<std::size_t>(kTop) * (1 + kSub * (1 + kFiles));

@@ -27,10 +27,12 @@ TargetName targetFromName(std::string_view name) {
     case TargetFamily::Android: return {std::string(name), TargetKind::Android};
     case TargetFamily::IOS: return {std::string(name), TargetKind::IOS};
     case TargetFamily::MacOS: return {std::string(name), TargetKind::MacOS};
+    case TargetFamily::Windows: return {std::string(name), TargetKind::Windows};
+    case TargetFamily::Linux: return {std::string(name), TargetKind::Linux};
     case TargetFamily::None: break;
   }
   throw UsageError("unknown target platform \"" + std::string(name) +
-                   "\" in --targets: a name must begin with \"Android\", \"iOS\" or \"OSX\"");
+                   "\" in --targets: a name must begin with \"Android\", \"iOS\", \"OSX\", \"Win\" or \"Linux\"");
 }
 
 // The options that take a value, and where the value goes.
@@ -39,6 +41,8 @@ std::optional<std::string>* valueSlot(SyncOptions& o, std::string_view name) {
   if (name == "--ios-prefix") return &o.iosPrefix;
   if (name == "--android-prefix") return &o.androidPrefix;
   if (name == "--macos-prefix") return &o.macOSPrefix;
+  if (name == "--windows-prefix") return &o.windowsPrefix;
+  if (name == "--linux-prefix") return &o.linuxPrefix;
   return nullptr;
 }
 
@@ -57,7 +61,7 @@ bool setFlag(Command& c, bool& check, bool& dryRun, std::string_view name) {
 
 bool isValueOption(std::string_view name) {
   return name == "--data" || name == "--ios-prefix" || name == "--android-prefix" || name == "--macos-prefix" ||
-         name == "--targets" || name == "--format";
+         name == "--windows-prefix" || name == "--linux-prefix" || name == "--targets" || name == "--format";
 }
 
 void setValue(SyncOptions& o, std::string_view name, const std::string& value) {
@@ -149,10 +153,11 @@ backed up into backup.dproj beside it, its DeployFile entries are rewritten
 for the selected files of the data folder, and the project's selection file
 (PROJECT.ZELK) is updated. Settings and selection come from the selection
 file; without one the defaults are data, StartUp\Documents\,
-assets\internal\ and Contents\Resources\, and the targets are the
-platforms the project file switches on (Android, Android64, iOSDevice64,
-iOSSimARM64, iOSDevice, iOSSimulator, OSX64, OSXARM64), or else
-Android,iOSDevice,iOSSimulator. What is given below is recorded there.
+assets\internal\, Contents\Resources\ and empty Windows and Linux
+prefixes, and the targets are the platforms the project file switches on
+(Android, Android64, iOSDevice64, iOSSimARM64, iOSDevice, iOSSimulator,
+OSX64, OSXARM64), or else Android,iOSDevice,iOSSimulator. What is given
+below is recorded there.
 Given a project group, it runs on each project the group lists that has a
 selection file, and skips the others.
 
@@ -161,11 +166,14 @@ Options:
   --ios-prefix P        remote folder prefix of the iOS platforms
   --android-prefix P    remote folder prefix of the Android platforms
   --macos-prefix P      remote folder prefix of the macOS platforms
+  --windows-prefix P    remote folder prefix of the Windows platforms
+  --linux-prefix P      remote folder prefix of the Linux platforms
   --targets LIST        comma-separated platforms, e.g.
-                        Android,Android64,iOSDevice64,OSX64; names beginning
-                        with "Android" take the Android prefix, those with
-                        "iOS" the iOS prefix, those with "OSX" the macOS
-                        prefix
+                        Android,Android64,iOSDevice64,OSX64,Win64; names
+                        beginning with "Android" take the Android prefix,
+                        those with "iOS" the iOS prefix, "OSX" the macOS
+                        prefix, "Win" the Windows prefix and "Linux" the
+                        Linux prefix
   --all                 select every file of the data folder
   --ide-layout          write the project file in the IDE's own layout, so
                         that only the changed entries differ; remembered in

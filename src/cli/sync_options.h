@@ -33,7 +33,7 @@ enum class OutputFormat {
 };
 
 // One deployment target asked for with --targets, before the prefixes are known.
-enum class TargetKind { Android, IOS, MacOS };
+enum class TargetKind { Android, IOS, MacOS, Windows, Linux };
 struct TargetName {
   std::string name;
   TargetKind kind;
@@ -45,6 +45,8 @@ struct SyncOptions {
   std::optional<std::string> iosPrefix;     // --ios-prefix
   std::optional<std::string> androidPrefix; // --android-prefix
   std::optional<std::string> macOSPrefix;   // --macos-prefix
+  std::optional<std::string> windowsPrefix; // --windows-prefix
+  std::optional<std::string> linuxPrefix;   // --linux-prefix
   std::optional<std::vector<TargetName>> targets;  // --targets
   bool all = false;                         // --all
   bool quiet = false;                       // --quiet
@@ -71,7 +73,8 @@ struct Command {
 Command parseCommandLine(const std::vector<std::string>& args);
 
 // The --targets list: comma-separated platform names, each beginning with
-// "Android", "iOS" or "OSX" (case counts); blanks around a name are ignored.
+// "Android", "iOS", "OSX", "Win" or "Linux" (case counts); blanks around a name
+// are ignored.
 // Throws UsageError for an empty list, an empty name, another name or a
 // repeated one.
 std::vector<TargetName> parseTargetList(std::string_view list);

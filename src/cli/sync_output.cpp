@@ -7,6 +7,8 @@
 #include "platform/error_subject.h"
 #include "platform/files.h"
 #include "platform/printable_text.h"
+#include "workflow/error_box.h"
+#include "workflow/status_line.h"
 
 namespace quorvane::cli {
 namespace {
@@ -68,20 +70,9 @@ std::string outOfStepText(const DeployChange& change) {
 std::string githubData(std::string_view text) { return escaped(text, false); }
 std::string githubProperty(std::string_view text) { return escaped(text, true); }
 
-std::string summaryLine(const DeployReport& report) {
-  return std::to_string(report.added) + " added, " + std::to_string(report.removed) + " removed, " +
-         std::to_string(report.updated) + " updated, " + std::to_string(report.kept) + " kept";
-}
-
-std::string finishedMessage(std::string_view message) {
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
-  return text;
-}
-
 std::string errorLine(const std::exception& error) {
   const std::string subject = errorSubjectText(error);
-  return (subject.empty() ? std::string() : subject + ": ") + finishedMessage(errorMessage(error));
+  return (subject.empty() ? std::string() : subject + ": ") + errorBoxMessage(errorMessage(error));
 }
 
 SyncOutput::SyncOutput(OutputFormat format, bool quiet, std::ostream& out, std::ostream& err)
@@ -138,7 +129,7 @@ void SyncOutput::wouldChange(const DeployChange& change) {
 }
 
 void SyncOutput::summary(const DeployReport& report) {
-  if (!quiet_) out_ << summaryLine(report) << '\n';
+  if (!quiet_) out_ << deploySummary(report) << '\n';
 }
 
 void SyncOutput::line(std::string_view text) {
@@ -154,7 +145,7 @@ void SyncOutput::warning(WarningKind kind, const std::string& subject, const std
 }
 
 void SyncOutput::error(const std::string& subject, std::string_view message) {
-  diagnostic("error", kFailureCode, subject, finishedMessage(printableText(message)));
+  diagnostic("error", kFailureCode, subject, errorBoxMessage(printableText(message)));
 }
 
 void SyncOutput::error(const std::exception& error) {

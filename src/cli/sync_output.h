@@ -32,16 +32,10 @@ std::string outOfStepText(const DeployChange& change);
 std::string githubData(std::string_view text);
 std::string githubProperty(std::string_view text);
 
-// "2 added, 1 removed, 3 updated, 10 kept"
-std::string summaryLine(const DeployReport& report);
-
-// The window's error box text: a "." is appended when the message is not empty
-// and its last byte is greater than ".".
-std::string finishedMessage(std::string_view message);
-
 // An error as quorvane-sync shows it after "quorvane-sync: ": the file or
 // folder it concerns, when it names one, then the message with a final "."
-// as the window shows it ("/work/App/data: File not found."); both printable.
+// as the window shows it (errorBoxMessage: "/work/App/data: File not
+// found."); both printable.
 std::string errorLine(const std::exception& error);
 
 // The kinds of warning; the plain format words each its own way.

@@ -14,6 +14,8 @@
 #include "tree/reload.h"
 #include "tree/selection_tree.h"
 #include "update/update_dproj.h"
+#include "workflow/error_box.h"
+#include "workflow/window_design.h"
 #include "xml/xml_document.h"
 
 namespace quorvane::cli {
@@ -61,6 +63,9 @@ int runReported(SyncOutput& output, const auto& run) {
   } catch (const std::exception& e) {
     output.error(e);
     return ExitFailure;
+  } catch (...) {
+    output.error("", errorBoxText(std::current_exception()));
+    return ExitFailure;
   }
 }
 
@@ -71,7 +76,9 @@ std::string absoluteProjectPath(std::string_view given) {
 }
 
 Settings projectSettings(WorkingState& state, const std::string& absoluteProject) {
-  Settings boxes{absoluteProject, kDefaultData, kDefaultIOSPrefix, kDefaultAndroidPrefix};
+  // The window's designed texts of the boxes, used without a selection file.
+  Settings boxes{absoluteProject, std::string(designedBoxText(Box::Data)), std::string(designedBoxText(Box::IosPrefix)),
+                 std::string(designedBoxText(Box::AndroidPrefix)), std::string(designedBoxText(Box::MacOSPrefix))};
   state.SyncProjectSettings(true, boxes);  // keeps the defaults when there is no selection file
   return boxes;
 }
@@ -85,6 +92,8 @@ void applyOverrides(const SyncOptions& options, Settings& boxes) {
   if (options.androidPrefix) boxes.android = *options.androidPrefix;
   if (options.ideLayout) boxes.keepIdeLayout = true;
   if (options.macOSPrefix) boxes.macOS = *options.macOSPrefix;
+  if (options.windowsPrefix) boxes.windowsPrefix = *options.windowsPrefix;
+  if (options.linuxPrefix) boxes.linuxPrefix = *options.linuxPrefix;
   if (options.targets) {
     boxes.targets.clear();
     for (const TargetName& t : *options.targets) boxes.targets.push_back(t.name);
@@ -194,7 +203,7 @@ int runCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     command = parseCommandLine(args);
   } catch (const UsageError& e) {
-    err << "quorvane-sync: " << finishedMessage(printableText(e.what())) << '\n';
+    err << "quorvane-sync: " << errorBoxMessage(printableText(e.what())) << '\n';
     err << "Try 'quorvane-sync --help' for more information.\n";
     return ExitUsage;
   }

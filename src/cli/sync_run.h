@@ -18,11 +18,6 @@
 
 namespace quorvane::cli {
 
-// The window's designed texts of the three boxes, used without a selection file.
-inline constexpr const char* kDefaultData = "data";
-inline constexpr const char* kDefaultIOSPrefix = "StartUp\\Documents\\";
-inline constexpr const char* kDefaultAndroidPrefix = "assets\\internal\\";
-
 // The project path made absolute (against the current directory) and free of
 // "." and ".." parts, as a path text of the tool.
 std::string absoluteProjectPath(std::string_view given);
@@ -34,7 +29,8 @@ std::string absoluteProjectPath(std::string_view given);
 // selection file (cannot be opened, not well-formed) pass through.
 Settings projectSettings(WorkingState& state, const std::string& absoluteProject);
 
-// --data, --ios-prefix, --android-prefix, --macos-prefix and --targets replace
+// --data, --ios-prefix, --android-prefix, --macos-prefix, --windows-prefix,
+// --linux-prefix and --targets replace
 // what the selection file gave, and --ide-layout ticks "Keep IDE layout"; an
 // update records them in it. The data folder is a path text of the tool, so
 // its slashes become backslashes.

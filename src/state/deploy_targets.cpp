@@ -29,6 +29,8 @@ TargetFamily targetFamily(std::string_view name) {
   if (name.starts_with("Android")) return TargetFamily::Android;
   if (name.starts_with("iOS")) return TargetFamily::IOS;
   if (name.starts_with("OSX")) return TargetFamily::MacOS;
+  if (name.starts_with("Win")) return TargetFamily::Windows;
+  if (name.starts_with("Linux")) return TargetFamily::Linux;
   return TargetFamily::None;
 }
 
@@ -101,8 +103,11 @@ std::vector<std::string> switchedOnPlatforms(const xml::Document& project) {
 
 std::vector<std::string> knownTargetsAmong(const std::vector<std::string>& platforms) {
   std::vector<std::string> targets;
-  for (const std::string_view known : kKnownTargets)
-    if (contains(platforms, known)) targets.emplace_back(known);
+  for (const std::string_view known : kKnownTargets) {
+    const TargetFamily family = targetFamily(known);
+    if (family != TargetFamily::Windows && family != TargetFamily::Linux && contains(platforms, known))
+      targets.emplace_back(known);
+  }
   return targets;
 }
 

@@ -4,10 +4,12 @@
 // keeps them, and which ones a project file switches on.
 //
 // A selection file holds the targets as the root attribute `targets` (names
-// separated by commas, in the order they are written into each entry) and the
+// separated by commas, in the order they are written into each entry), the
 // macOS prefix as the root attribute `macOS`, each only when it differs from
-// its default, so that a file written with the defaults keeps the bytes it
-// always had.
+// its default, and the Windows and Linux prefixes as `Windows` and `Linux`,
+// only when they are not empty (their default: the IDE deploys the data
+// files of those platforms without a remote folder), so that a file written
+// with the defaults keeps the bytes it always had.
 #include <array>
 #include <string>
 #include <string_view>
@@ -17,9 +19,11 @@
 
 namespace quorvane {
 
-// The platforms the window offers a check box for, in the order of the boxes.
-inline constexpr std::array<std::string_view, 8> kKnownTargets = {
-    "Android", "Android64", "iOSDevice64", "iOSSimARM64", "iOSDevice", "iOSSimulator", "OSX64", "OSXARM64"};
+// The platforms the window offers a check box for, in the order of the boxes:
+// every target of today's IDE.
+inline constexpr std::array<std::string_view, 13> kKnownTargets = {
+    "Android", "Android64", "iOSDevice64", "iOSSimARM64", "iOSDevice", "iOSSimulator", "OSX64", "OSXARM64",
+    "Win32",   "Win64",     "Win64x",      "WinARM64EC",  "Linux64"};
 
 // The prefix box whose text starts the RemoteDir of a target.
 enum class TargetFamily {
@@ -27,6 +31,8 @@ enum class TargetFamily {
   Android,  // names beginning with "Android": the Android prefix
   IOS,      // names beginning with "iOS": the iOS prefix
   MacOS,    // names beginning with "OSX": the macOS prefix
+  Windows,  // names beginning with "Win": the Windows prefix
+  Linux,    // names beginning with "Linux": the Linux prefix
 };
 
 // By the start of the name; the case of the letters counts.
@@ -66,7 +72,9 @@ std::vector<std::string> targetsAsTicked(const std::vector<std::string>& held, c
 // Z ignored), in document order. None when the section is missing.
 std::vector<std::string> switchedOnPlatforms(const xml::Document& project);
 
-// The known targets among the platforms, in the order of the check boxes.
+// The known targets among the platforms, in the order of the check boxes,
+// leaving out those of Windows and Linux: nearly every project switches Win32
+// on to be built, not to have data files deployed.
 std::vector<std::string> knownTargetsAmong(const std::vector<std::string>& platforms);
 
 }  // namespace quorvane

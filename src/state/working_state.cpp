@@ -14,6 +14,8 @@ namespace {
 constexpr const char* kRegistrySection = "file";
 constexpr const char* kRegistryIdent = "dproj";
 constexpr const char* kSelectionExtension = ".ZELK";
+constexpr const char* kWindowsAttribute = "Windows";
+constexpr const char* kLinuxAttribute = "Linux";
 
 bool fileExists(const std::string& path) {
   std::error_code ec;
@@ -115,6 +117,8 @@ void WorkingState::SyncProjectSettings(bool reload, Settings& boxes, bool writeM
       boxes.keepIdeLayout = root.attribute(kLayoutAttribute) == kIdeLayoutValue;
       boxes.macOS = macOSPrefixFromAttribute(root.attribute("macOS"));
       boxes.targets = targetsFromAttribute(root.attribute("targets"));
+      boxes.windowsPrefix = root.attribute(kWindowsAttribute);
+      boxes.linuxPrefix = root.attribute(kLinuxAttribute);
     }
   }
   if (reload) return;
@@ -139,6 +143,9 @@ void WorkingState::RecordTargets(const Settings& boxes) {
   // No target at all is no choice to keep: the file keeps the targets it has.
   if (!boxes.targets.empty()) root.setAttribute("targets", targetsAttribute(boxes.targets));
   root.setAttribute("macOS", macOSAttribute(boxes.macOS));
+  // Empty is their default, and an empty attribute is not written.
+  root.setAttribute(kWindowsAttribute, boxes.windowsPrefix);
+  root.setAttribute(kLinuxAttribute, boxes.linuxPrefix);
 }
 
 void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {

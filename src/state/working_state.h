@@ -9,9 +9,10 @@
 // The selection file of a project lies beside the project file, with the
 // extension .ZELK: root ZELK with the attributes project, data, iOS and
 // Android (and layout="ide" when the project file is kept in the IDE's own
-// layout), then targets and macOS when they differ from their defaults
-// (deploy_targets.h), and a `files` element holding one `file` element per
-// ticked file, always written in the compact layout.
+// layout), then targets and macOS when they differ from their defaults and
+// Windows and Linux when they are not empty (deploy_targets.h), and a `files`
+// element holding one `file` element per ticked file, always written in the
+// compact layout.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,7 +27,9 @@ namespace quorvane {
 
 // The texts of the four boxes: Edit1 (project file), Edit2 (data folder),
 // Edit3 (iOS prefix) and Edit4 (Android prefix); then the macOS prefix box and
-// the target platforms, in the order their Platform elements are written.
+// the target platforms, in the order their Platform elements are written; then
+// the Windows and Linux prefix boxes (not named `linux`, which GNU mode
+// predefines as a macro).
 struct Settings {
   std::string project;
   std::string data;
@@ -34,6 +37,8 @@ struct Settings {
   std::string android;
   std::string macOS = kDefaultMacOSPrefix;
   std::vector<std::string> targets = defaultTargetNames();
+  std::string windowsPrefix = "";
+  std::string linuxPrefix = "";
   // The "Keep IDE layout" check box: the project file is written in the
   // development environment's own layout instead of the readable one.
   bool keepIdeLayout = false;
@@ -46,7 +51,8 @@ inline constexpr const char* kIdeLayoutValue = "ide";
 
 class WorkingState {
  public:
-  // Open from FormCreate until FormCloseRemember succeeds.
+  // The memory of the last project path; open from FormCreate until
+  // FormCloseRemember succeeds.
   std::unique_ptr<RegistryMemory> Registry;
   // The held selection file: set together by SyncProjectSettings. FilesNode
   // is unset until a selection file has been taken up successfully (and
@@ -54,7 +60,9 @@ class WorkingState {
   // nothing.
   std::unique_ptr<xml::Document> SelectionDoc;
   std::string SelectionFileName;
+  // The relative paths of the ticked files as of the last save or take-up.
   SelectionList Selection;
+  // The `files` element of SelectionDoc.
   xml::Node FilesNode;
   // The data folder of the last reload, with one trailing backslash.
   std::string DataRoot;
@@ -84,7 +92,8 @@ class WorkingState {
   // then records the four boxes as the root's attributes, and writes the file
   // only when none exists on disk.
   // reload true (Open): always takes the file up afresh, and fills data, ios,
-  // android, keepIdeLayout, macOS and targets from the root of the file just
+  // android, keepIdeLayout, macOS, targets, windowsPrefix and linuxPrefix from
+  // the root of the file just
   // loaded; when the project has no selection file yet, the boxes keep what
   // they show. Writes nothing.
   // Either way, a project whose selection file does not exist yet gets the
@@ -103,10 +112,10 @@ class WorkingState {
   // macOS prefix as RecordKeepIdeLayout and RecordTargets write them),
   // without saving it.
   void RecordSettings(const Settings& boxes);
-  // Records the targets and the macOS prefix as the root's attributes of the
-  // held selection file (in memory), each emptied - and so left out of the
-  // file - when it holds the default; an empty list of targets leaves the
-  // attribute as it is. Nothing while FilesNode is unset.
+  // Records the targets and the macOS, Windows and Linux prefixes as the
+  // root's attributes of the held selection file (in memory), each emptied -
+  // and so left out of the file - when it holds the default; an empty list of
+  // targets leaves the attribute as it is. Nothing while FilesNode is unset.
   void RecordTargets(const Settings& boxes);
 
   // Writes the ticked paths (relative, as the tree gives them) as the

@@ -25,7 +25,7 @@ void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* re
   try {
     tree.clear();
     if (report) report->clear();
-    list(tree, selection, "", SelectionTree::None, report);
+    listFolder(tree, selection, "", SelectionTree::None, report);
     if (tickAll) {
       for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
         if (tree.hasCheckBox(e)) tree.setChecked(e, true);

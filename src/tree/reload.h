@@ -23,7 +23,7 @@ namespace quorvane {
 //     (relative to the project's folder, or absolute).
 //  4. state.SyncProjectSettings(false, boxes).
 //  5. DataRoot gets one trailing backslash unless it is empty or has one.
-//  6. tree: beginUpdate, clear, list from the data folder, endUpdate (also
+//  6. tree: beginUpdate, clear, listFolder from the data folder, endUpdate (also
 //     when clearing or scanning throws).
 // A failed change of directory throws InOutError and leaves DataRoot at the
 // value of that step, the tree, the selection and the selection file as they

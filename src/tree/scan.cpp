@@ -102,8 +102,8 @@ class Scan {
 
 }  // namespace
 
-void list(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
-          SelectionTree::Entry parent, ScanReport* report) {
+void listFolder(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
+                SelectionTree::Entry parent, ScanReport* report) {
   Scan(tree, selection, report).run(prefix, parent);
 }
 

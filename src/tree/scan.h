@@ -1,5 +1,5 @@
 #pragma once
-// The scan of the data folder into the tree: `list`.
+// The scan of the data folder into the tree: listFolder, the reload's `list`.
 #include <string>
 
 #include "scan_report.h"
@@ -23,7 +23,7 @@ namespace quorvane {
 // A name that a project file cannot hold (nameFault) is left out, a folder
 // with everything in it; a folder that cannot be listed is marked unreadable
 // (SelectionTree::isUnreadable). `report`, when given, gets each of both.
-void list(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
-          SelectionTree::Entry parent, ScanReport* report = nullptr);
+void listFolder(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
+                SelectionTree::Entry parent, ScanReport* report = nullptr);
 
 }  // namespace quorvane

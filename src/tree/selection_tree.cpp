@@ -139,7 +139,7 @@ void SelectionTree::setUnreadable(Entry e) {
 
 // --- Bulk ticks and capture --------------------------------------------------
 
-void SelectionTree::Button4Click(bool tick) {
+void SelectionTree::checkSubtree(bool tick) {
   const Entry start = focused_;
   if (!has(start)) return;
   // The walk ends with the start's own sub-tree, also when the start is the

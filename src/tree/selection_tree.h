@@ -77,10 +77,10 @@ class SelectionTree {
   Entry focused() const { return focused_; }
   void setFocused(Entry e) { focused_ = has(e) ? e : None; }  // None for no focus
 
-  // "Check all sub Items" (tick true) / "Uncheck all sub Items" (tick false):
-  // every file from the focused entry through the end of its own sub-tree.
-  // Nothing without a focused entry.
-  void Button4Click(bool tick);
+  // Ticks (tick true: "Check all sub Items") or unticks ("Uncheck all sub
+  // Items") every file from the focused entry through the end of its own
+  // sub-tree. Nothing without a focused entry.
+  void checkSubtree(bool tick);
   // The relative path of every ticked entry, in display order.
   std::vector<std::string> capture() const;
 

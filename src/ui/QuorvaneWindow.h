@@ -1,9 +1,9 @@
 #pragma once
-// The main window: the settings boxes, the data folder tree and the buttons
-// that reload it, tick it in bulk and write the project's deployment list.
-// A thin Qt view of the workflow, which holds the tool's state and decides
-// what each event does; the window shows the boxes, the tree and the status
-// line, and lends the workflow its dialogs, message boxes, busy cursor and
+// The main window with Qt: a thin view of the workflow. It makes the
+// controls that the window's design lists (workflow/window_design.h),
+// measures their texts and puts them where layoutWindow says, and hands every
+// event to the workflow, which holds the tool's state and decides what each
+// does. It lends the workflow its dialogs, message boxes, busy cursor and
 // browser. A project file dropped on the window is opened as Open would.
 #include <QWidget>
 #include <array>
@@ -15,9 +15,10 @@
 #include "link_label.h"
 #include "selection_tree_model.h"
 #include "state/deploy_targets.h"
-#include "state/working_state.h"
 #include "tree/selection_tree.h"
 #include "window_seams.h"
+#include "workflow/window_design.h"
+#include "workflow/window_layout.h"
 #include "workflow/window_view.h"
 #include "workflow/workflow.h"
 
@@ -28,53 +29,59 @@ class QPushButton;
 
 namespace quorvane {
 
+// TForm1: the main window.
 class TForm1 : public QWidget, private WindowView {
   Q_OBJECT
 
  public:
-  explicit TForm1(WindowSeams seams = desktopSeams(), QWidget* parent = nullptr);
+  // commandLine: the program's arguments (QCoreApplication::arguments()); a
+  // project named there is opened instead of the remembered one.
+  explicit TForm1(WindowSeams seams = desktopSeams(), QWidget* parent = nullptr, const QStringList& commandLine = {});
   ~TForm1() override;
 
-  // The controls, top to bottom.
-  QWidget* Panel1;
-  QLabel* Label1;
-  QLineEdit* Edit1;  // project file
-  QPushButton* Button1;
-  QLabel* Label2;
-  QLineEdit* Edit2;  // data folder
-  QPushButton* Button2;
-  QLabel* Label3;
-  QLineEdit* Edit3;  // iOS prefix
-  QLabel* Label4;
-  QLineEdit* Edit4;  // Android prefix
-  QLabel* Label6;
-  QLineEdit* Edit5;  // macOS prefix
-  // The target platforms, one check box per known target (CheckBox1 to
-  // CheckBox8, in the order of kKnownTargets), captioned with its name: the
-  // iOS ones beside the iOS prefix, the others beside the Android and macOS
-  // prefixes.
+  // The controls by their designed names (window_design.h).
+  QWidget* Panel1 = nullptr;  // the panel at the top: boxes and buttons
+  QLabel* Label1 = nullptr;  // "DProjFile:"
+  QLineEdit* Edit1 = nullptr;  // the project file
+  QPushButton* Button1 = nullptr;  // Open: chooses the project file
+  QLabel* Label2 = nullptr;  // "Data Folder Root:"
+  QLineEdit* Edit2 = nullptr;  // the data folder
+  QPushButton* Button2 = nullptr;  // Open: chooses the data folder
+  QLabel* Label3 = nullptr;  // "iOS Prefix:"
+  QLineEdit* Edit3 = nullptr;  // the iOS prefix
+  QLabel* Label4 = nullptr;  // "Android Prefix:"
+  QLineEdit* Edit4 = nullptr;  // the Android prefix
+  QLabel* Label6 = nullptr;  // "macOS Prefix:"
+  QLineEdit* Edit5 = nullptr;  // the macOS prefix
+  QLabel* Label7 = nullptr;  // "Windows Prefix:"
+  QLineEdit* Edit6 = nullptr;  // the Windows prefix
+  QLabel* Label8 = nullptr;  // "Linux Prefix:"
+  QLineEdit* Edit7 = nullptr;  // the Linux prefix
+  // The target platforms, one check box per known target (CheckBox1 on, in
+  // the order of kKnownTargets), captioned with its name.
   std::array<QCheckBox*, kKnownTargets.size()> CheckBoxes{};
-  QPushButton* Button3;
-  QPushButton* Button4;
-  QPushButton* Button5;
-  QCheckBox* CheckBoxIdeLayout;  // "Keep IDE layout", beside Update DPROJ
-  QPushButton* Button6;
-  CheckTreeView* VirtualStringTree1;
+  QPushButton* Button3 = nullptr;  // Reload: saves the ticks, lists the data folder again
+  QPushButton* Button4 = nullptr;  // "Check all sub Items": ticks the focused entry's files
+  QPushButton* Button5 = nullptr;  // "Uncheck all sub Items": unticks them
+  QCheckBox* CheckBoxIdeLayout = nullptr;  // "Keep IDE layout", beside Update DPROJ
+  QPushButton* Button6 = nullptr;  // "Update DPROJ": rewrites the deployment list
+  CheckTreeView* VirtualStringTree1 = nullptr;  // the data folder tree with a check box per file
   QLabel* StatusBar1 = nullptr;  // the one-line status above the link
-  TLinkLabel* Label5;
+  TLinkLabel* Label5 = nullptr;  // the link to the project's web address
 
-  // "Check all sub Items" (Button4) and "Uncheck all sub Items" (any other sender).
-  void Button4Click(QObject* Sender);
-  // The tree's text callback: the entry's display name; an entry without a
-  // record leaves the text as it was.
+  // VirtualStringTree1GetText: the tree's text callback, the entry's display
+  // name; an entry without a record leaves the text as it was.
   void VirtualStringTree1GetText(SelectionTree::Entry Node, QString& CellText) const;
 
+  QWidget* control(ControlId id) const { return controls_[indexOf(id)]; }
   Workflow& workflow() { return workflow_; }
   WorkingState& state() { return workflow_.state(); }
   SelectionTree& tree() { return workflow_.tree(); }
   SelectionTreeModel* treeModel() { return model_; }
   // The check box of a known target; none for another name.
   QCheckBox* targetBox(std::string_view name) const;
+  // What the layout was given for the window as it is now.
+  LayoutInput layoutInput() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -86,14 +93,11 @@ class TForm1 : public QWidget, private WindowView {
 
  private:
   void createControls();
-  void setTabOrders();
-  void wireEvents();
   void placeControls();
-  QSize smallestSize() const;
-  // The target check boxes of the iOS row and of the Android and macOS row,
-  // left to right.
-  std::array<QCheckBox*, 4> iosRow() const;
-  std::array<QCheckBox*, 4> otherRow() const;
+  // The application's last resort: runs an event's handling and shows an
+  // error that escapes it in the error box; the window goes on.
+  template <class Handling>
+  void guarded(Handling&& handling);
   QLineEdit* box(Box which) const;
 
   // WindowView
@@ -114,6 +118,7 @@ class TForm1 : public QWidget, private WindowView {
 
   WindowSeams seams_;
   Workflow workflow_;
+  std::array<QWidget*, kControlCount> controls_{};
   SelectionTreeModel* model_ = nullptr;
 };
 

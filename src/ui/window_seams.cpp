@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "workflow/error_box.h"
 
 namespace quorvane {
 namespace {
@@ -58,12 +57,6 @@ WindowSeams desktopSeams() {
   seams.askQuestion = askYesNo;
   seams.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   return seams;
-}
-
-QString errorBoxText(std::string_view message) { return QString::fromStdString(errorBoxMessage(message)); }
-
-QString errorBoxCaption(const QString& executablePath) {
-  return QString::fromStdString(applicationTitle(executablePath.toStdString()));
 }
 
 }  // namespace quorvane

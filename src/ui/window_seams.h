@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <functional>
 #include <optional>
-#include <string_view>
 
 class QWidget;
 
@@ -50,10 +49,5 @@ struct WindowSeams {
 
 // The desktop's own dialogs, message boxes and browser.
 WindowSeams desktopSeams();
-
-// The error box's text and caption (errorBoxMessage and applicationTitle) as
-// Qt texts.
-QString errorBoxText(std::string_view message);
-QString errorBoxCaption(const QString& executablePath);
 
 }  // namespace quorvane

@@ -110,6 +110,8 @@ std::vector<DeployTarget> deployTargets(const Settings& boxes) {
       case TargetFamily::Android: targets.push_back({name, boxes.android}); break;
       case TargetFamily::IOS: targets.push_back({name, boxes.ios}); break;
       case TargetFamily::MacOS: targets.push_back({name, boxes.macOS}); break;
+      case TargetFamily::Windows: targets.push_back({name, boxes.windowsPrefix}); break;
+      case TargetFamily::Linux: targets.push_back({name, boxes.linuxPrefix}); break;
       case TargetFamily::None: break;
     }
   }

@@ -33,8 +33,9 @@ inline constexpr const char* kSelectionFileAsProject =
     "The file is a selection file (its root element is ZELK), not a project file";
 
 // The targets of the settings with their prefixes: names beginning with
-// Android take the Android prefix, iOS the iOS prefix, OSX the macOS prefix;
-// any other name is passed over.
+// Android take the Android prefix, iOS the iOS prefix, OSX the macOS prefix,
+// Win the Windows prefix and Linux the Linux prefix; any other name is passed
+// over.
 std::vector<DeployTarget> deployTargets(const Settings& boxes);
 
 // What an update did: the changes to the project file and the backup made
@@ -76,7 +77,7 @@ struct UpdateOptions {
 // Runs only when the last completed reload was of the project in the box
 // (state.ReloadedProject equal to boxes.project, not empty); otherwise throws
 // UpdateError and writes nothing; so it does without a target. Then the
-// targets and the macOS prefix are recorded in the selection file
+// targets and the macOS, Windows and Linux prefixes are recorded in the selection file
 // (state.RecordTargets) and state.SaveSelection(tickedPaths) writes it, the
 // project file is backed up with the stamp of `moment`, and its deployment
 // list is reconciled with the data root of the reload and the targets of the

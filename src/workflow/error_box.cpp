@@ -17,6 +17,17 @@ std::string errorBoxText(const std::exception& error) {
   return text;
 }
 
+std::string errorBoxText(const std::exception_ptr& error) {
+  if (!error) return {};
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& known) {
+    return errorBoxText(known);
+  } catch (...) {
+    return errorBoxMessage(kUnknownErrorMessage);
+  }
+}
+
 std::string applicationTitle(std::string_view executablePath) {
   const std::size_t folderEnd = executablePath.find_last_of("/\\");
   std::string_view name = folderEnd == std::string_view::npos ? executablePath : executablePath.substr(folderEnd + 1);

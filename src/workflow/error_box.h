@@ -1,5 +1,7 @@
 #pragma once
-// The texts of the error box, shared by every window.
+// How an error is worded for the user, in one place: the error box of both
+// windows (the handlers' errors and the last resort's) and the lines of
+// quorvane-sync.
 #include <exception>
 #include <string>
 #include <string_view>
@@ -15,6 +17,14 @@ std::string errorBoxMessage(std::string_view message);
 // on a second line the file or folder it concerns, when it names one; both
 // printable ("Out of memory." for a failed allocation).
 std::string errorBoxText(const std::exception& error);
+
+// The message of an error of an unknown kind (not an std::exception), as the
+// last resort shows it after its final ".".
+inline constexpr std::string_view kUnknownErrorMessage = "An error of an unknown kind occurred";
+
+// The box's text for any error: as above for an std::exception, else
+// kUnknownErrorMessage; empty for no error.
+std::string errorBoxText(const std::exception_ptr& error);
 
 // The application's title, the box's caption, for the executable at
 // `executablePath`: its file name without the folder (after the last "/" or

@@ -1,5 +1,5 @@
 #pragma once
-// What the workflow asks of a window: its five boxes, the target platform
+// What the workflow asks of a window: its seven boxes, the target platform
 // check boxes, the "Keep IDE layout" check box, the tree control that
 // shows the workflow's SelectionTree, the open dialog and the folder chooser,
 // the error box and a yes/no question, the status line, the busy cursor and
@@ -20,6 +20,8 @@ enum class Box {
   IosPrefix,      // Edit3
   AndroidPrefix,  // Edit4
   MacOSPrefix,    // Edit5, designed text "Contents\Resources\"
+  WindowsPrefix,  // Edit6, designed empty
+  LinuxPrefix,    // Edit7, designed empty
 };
 
 // One choice of an open dialog's type list: a caption and the pattern it

@@ -80,11 +80,17 @@ void Workflow::reportError(const std::exception& error) {
   view_.showError(applicationTitle_, errorBoxText(error));
 }
 
+void Workflow::reportEscapedError(const std::exception_ptr& error) {
+  view_.showError(applicationTitle_, errorBoxText(error));
+}
+
 Settings Workflow::readBoxes() {
   targets_ = targetsAsTicked(targets_, view_.tickedTargets());
   Settings boxes{view_.boxText(Box::Project),       view_.boxText(Box::Data),
                  view_.boxText(Box::IosPrefix),     view_.boxText(Box::AndroidPrefix),
                  view_.boxText(Box::MacOSPrefix),   targets_};
+  boxes.windowsPrefix = view_.boxText(Box::WindowsPrefix);
+  boxes.linuxPrefix = view_.boxText(Box::LinuxPrefix);
   boxes.keepIdeLayout = view_.keepIdeLayout();
   return boxes;
 }
@@ -95,6 +101,8 @@ void Workflow::writeBoxes(const Settings& boxes) {
   view_.setBoxText(Box::IosPrefix, boxes.ios);
   view_.setBoxText(Box::AndroidPrefix, boxes.android);
   view_.setBoxText(Box::MacOSPrefix, boxes.macOS);
+  view_.setBoxText(Box::WindowsPrefix, boxes.windowsPrefix);
+  view_.setBoxText(Box::LinuxPrefix, boxes.linuxPrefix);
   view_.setTickedTargets(boxes.targets);
   targets_ = boxes.targets;
   view_.setKeepIdeLayout(boxes.keepIdeLayout);
@@ -125,7 +133,7 @@ std::string Workflow::projectFolder() const {
 // The reload under the busy cursor. True when it reached the project; the
 // tree then shows the project's data folder, fully opened. A project box
 // naming no file is passed over silently or reported, as the caller asks.
-bool Workflow::ReloadTree(MissingProject missing, bool fromTop) {
+bool Workflow::reloadAndShow(MissingProject missing, bool fromTop) {
   view_.showStatus("");
   Settings boxes = readBoxes();
   if (missing == MissingProject::Report) requireProjectFile(boxes.project);
@@ -168,7 +176,7 @@ void Workflow::showReloadStatus() {
 // Saves the ticks, but only into the selection file of the project the tree
 // was built for: a tree that still shows another project's data folder (a
 // reload that did not get through) never writes into this one's file. The
-// targets and the macOS prefix shown go with them, so that the project keeps
+// targets and the macOS, Windows and Linux prefixes shown go with them, so that the project keeps
 // the targets it was last shown with.
 void Workflow::SaveSelection() {
   if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
@@ -196,7 +204,7 @@ void Workflow::takeUpOpenedProject() {
     Settings boxes = readBoxes();
     state_.SyncProjectSettings(true, boxes);
     writeBoxes(boxes);
-    if (!ReloadTree(MissingProject::Silent, true)) forgetTree();
+    if (!reloadAndShow(MissingProject::Silent, true)) forgetTree();
   } catch (...) {
     forgetTree();
     throw;
@@ -212,22 +220,34 @@ void Workflow::forgetTree() {
 
 // --- Handlers ----------------------------------------------------------------------
 
-void Workflow::FormCreate() {
+void Workflow::FormCreate(const std::vector<std::string>& commandLine) {
+  startProject_ = projectOnCommandLine(commandLine);
   run([this] { view_.setBoxText(Box::Project, state_.FormCreate()); });
 }
 
-// The first reload. The remembered project is taken up as Open takes one up,
-// so its data folder and prefixes come back from its own selection file
-// instead of the designed texts being recorded over them. A remembered
-// project that has gone is passed over silently.
+std::optional<std::string> Workflow::projectOnCommandLine(const std::vector<std::string>& commandLine) {
+  if (commandLine.size() < 2 || commandLine[1].empty()) return std::nullopt;
+  return fullPathText(commandLine[1]);
+}
+
+// The first reload. The project named on the command line is opened as Open
+// opens the one its dialog chose: one that does not exist is reported, and
+// the remembered project, left in the box, is not taken up. Otherwise the
+// remembered project is taken up as Open takes one up, so its data folder and
+// prefixes come back from its own selection file instead of the designed
+// texts being recorded over them; a remembered project that has gone is
+// passed over silently.
 void Workflow::FormShow() {
   if (shown_) return;
   shown_ = true;
-  run([this] {
-    if (namesExistingFile(view_.boxText(Box::Project)))
+  const std::optional<std::string> named = std::exchange(startProject_, std::nullopt);
+  run([this, &named] {
+    if (named)
+      openProject(*named);
+    else if (namesExistingFile(view_.boxText(Box::Project)))
       takeUpOpenedProject();
     else
-      ReloadTree(MissingProject::Silent, true);
+      reloadAndShow(MissingProject::Silent, true);
   });
 }
 
@@ -261,7 +281,7 @@ void Workflow::Button1Click() {
   });
 }
 
-void Workflow::OpenProject(const std::string& path) {
+void Workflow::ProjectFileDropped(const std::string& path) {
   run([this, &path] { openProject(path); });
 }
 
@@ -274,7 +294,7 @@ void Workflow::Button2Click() {
     const std::string project = view_.boxText(Box::Project);
     requireProjectFile(project);  // before the box changes
     view_.setBoxText(Box::Data, dataFolderForBox(project, *chosen));
-    ReloadTree(MissingProject::Report, true);
+    reloadAndShow(MissingProject::Report, true);
   });
 }
 
@@ -283,12 +303,13 @@ void Workflow::Button3Click() {
   run([this] {
     requireProjectFile(view_.boxText(Box::Project));
     SaveSelection();
-    ReloadTree(MissingProject::Report, false);
+    reloadAndShow(MissingProject::Report, false);
   });
 }
 
-void Workflow::Button4Click(bool tick) {
-  run([this, tick] { tree_.Button4Click(tick); });
+void Workflow::Button4Click(ControlId Sender) {
+  const bool tick = Sender == ControlId::Button4;
+  run([this, tick] { tree_.checkSubtree(tick); });
 }
 
 // Saves the ticks, backs the project file up and rewrites its deployment
@@ -312,6 +333,20 @@ void Workflow::KeepIdeLayoutClick() {
     if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
     state_.RecordKeepIdeLayout(view_.keepIdeLayout());
   });
+}
+
+void Workflow::ControlClicked(ControlId control) {
+  switch (control) {
+    case ControlId::Button1: Button1Click(); break;
+    case ControlId::Button2: Button2Click(); break;
+    case ControlId::Button3: Button3Click(); break;
+    case ControlId::Button4:
+    case ControlId::Button5: Button4Click(control); break;
+    case ControlId::Button6: Button6Click(); break;
+    case ControlId::CheckBoxIdeLayout: KeepIdeLayoutClick(); break;
+    case ControlId::Label5: Label5Click(); break;
+    default: break;
+  }
 }
 
 void Workflow::Label5Click() {

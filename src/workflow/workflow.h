@@ -9,6 +9,7 @@
 // handler runs to its end or to its first error, which it shows in the error
 // box; the window stays usable after an error.
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "state/deploy_targets.h"
 #include "state/working_state.h"
 #include "tree/selection_tree.h"
+#include "window_design.h"
 #include "window_view.h"
 
 namespace quorvane {
@@ -46,32 +48,51 @@ class Workflow {
   Clock clock = [] { return std::chrono::system_clock::now(); };
 
   // Window creation: the working state is set up and the last project path
-  // goes into the project box.
-  void FormCreate();
-  // The window is shown: the first reload. Later calls do nothing.
+  // goes into the project box. `commandLine`: the program's arguments as it
+  // was started, its own name first; a project named there is taken up at the
+  // first show instead of the remembered one.
+  void FormCreate(const std::vector<std::string>& commandLine = {});
+  // The window is shown: the first reload. The project named on the command
+  // line is taken up as Open takes one up (one that does not exist is
+  // reported), else the remembered one. Later calls do nothing.
   void FormShow();
+
+  // The project a command line names: the first argument after the program's
+  // name, as a full path; none without one or for an empty one.
+  static std::optional<std::string> projectOnCommandLine(const std::vector<std::string>& commandLine);
   // A close request: the ticks are saved and the project box remembered.
   // When that fails the error is shown and the user is asked whether to close
   // all the same. False when the window stays open.
   bool FormClose();
-  // Open, next to the project box: the open dialog, then OpenProject.
+  // Open, next to the project box: the open dialog, then the chosen project
+  // is taken up (openProject).
   void Button1Click();
   // Open, next to the data folder box: the folder chooser, then a reload.
   void Button2Click();
-  // Reload.
+  // Reload: saves the ticks, then lists the data folder again.
   void Button3Click();
-  // "Check all sub Items" (tick) and "Uncheck all sub Items" (untick).
-  void Button4Click(bool tick);
-  // Update DPROJ.
+  // "Check all sub Items" (Button4: tick) and "Uncheck all sub Items" (any
+  // other sender: untick) for the focused entry and everything below it.
+  void Button4Click(ControlId Sender);
+  // Update DPROJ: saves the ticks, backs the project file up and rewrites its
+  // deployment list; the status line tells what was written.
   void Button6Click();
   // "Keep IDE layout" was ticked or unticked: remembered in the held
   // selection file, which the next save of the ticks writes.
   void KeepIdeLayoutClick();
-  // The link label.
+  // The link label: its address goes to the desktop's browser.
   void Label5Click();
-  // Takes up a project file as Open does once its dialog has chosen it (also
-  // for a project file dropped on the window).
-  void OpenProject(const std::string& path);
+  // A project file dropped on the window (the window takes only those,
+  // acceptsDroppedFile): taken up as Open takes up the one its dialog chose.
+  void ProjectFileDropped(const std::string& path);
+
+  // A click on a control of the window: its handler above; a target check
+  // box (read when needed) and a control without a handler do nothing.
+  void ControlClicked(ControlId control);
+  // The application's last resort: an error that escaped the handling of an
+  // event (`error`, any kind) is shown in the error box as the handlers'
+  // own are; the window goes on.
+  void reportEscapedError(const std::exception_ptr& error);
 
   // The question after a close that failed.
   static constexpr const char* kCloseWithoutSaving = "The ticks could not be saved. Close without saving them?";
@@ -89,8 +110,13 @@ class Workflow {
   std::string projectFolder() const;
 
   enum class MissingProject { Silent, Report };
-  bool ReloadTree(MissingProject missing, bool fromTop);
+  // The reload (quorvane::ReloadTree) under the busy cursor, then the tree,
+  // the status line and the names left out are shown.
+  bool reloadAndShow(MissingProject missing, bool fromTop);
+  // SaveSelection: the ticks into the selection file of the project the tree shows.
   void SaveSelection();
+  // Takes up a project file as Open does: its ticks saved, the new project's
+  // own settings and tree.
   void openProject(const std::string& path);
   void takeUpOpenedProject();
   void forgetTree();
@@ -105,6 +131,8 @@ class Workflow {
   WorkingState state_;
   SelectionTree tree_;
   bool shown_ = false;
+  // The project named on the command line, until the first show takes it up.
+  std::optional<std::string> startProject_;
   // The selection file of the project whose data folder the tree shows; the
   // ticks are saved only into that file.
   std::string treeSelectionFile_;

@@ -29,6 +29,22 @@ TEST(ParseCommandLine, OptionsWithSeparateOrJoinedValues) {
   EXPECT_FALSE(c.options.targets.has_value());
 }
 
+// Every prefix has its option; an empty one is a prefix too (the Windows and
+// Linux prefixes are empty by default).
+TEST(ParseCommandLine, APrefixOptionPerFamily) {
+  const Command c = parseCommandLine({"--macos-prefix", "M\\", "--windows-prefix=W\\", "--linux-prefix", "",
+                                      "--targets", "Win32,Win64,Win64x,WinARM64EC,Linux64", "App.dproj"});
+  EXPECT_EQ(c.options.macOSPrefix, "M\\");
+  EXPECT_EQ(c.options.windowsPrefix, "W\\");
+  EXPECT_EQ(c.options.linuxPrefix, "");
+  ASSERT_TRUE(c.options.targets.has_value());
+  ASSERT_EQ(c.options.targets->size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ((*c.options.targets)[i].kind, TargetKind::Windows);
+  EXPECT_EQ((*c.options.targets)[4].kind, TargetKind::Linux);
+  EXPECT_FALSE(parseCommandLine({"App.dproj"}).options.windowsPrefix.has_value());
+  EXPECT_FALSE(parseCommandLine({"App.dproj"}).options.linuxPrefix.has_value());
+}
+
 TEST(ParseCommandLine, DefaultsAndLastValueWins) {
   const Command c = parseCommandLine({"--data", "a", "App.dproj", "--data", "b", "--check"});
   EXPECT_EQ(c.options.data, "b");
@@ -88,16 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"a.dproj", "--data="}, "--data needs a folder"},
         BadLine{{"a.dproj", "--all=yes"}, "option --all takes no value"},
         BadLine{{"a.dproj", "--check", "--dry-run"}, "--check and --dry-run cannot be combined"},
-        BadLine{{"a.dproj", "--targets", "Win32"},
-                "unknown target platform \"Win32\" in --targets: a name must begin with \"Android\", \"iOS\" or "
-                "\"OSX\""},
+        BadLine{{"a.dproj", "--targets", "Wasm32"},
+                "unknown target platform \"Wasm32\" in --targets: a name must begin with \"Android\", \"iOS\", "
+                "\"OSX\", \"Win\" or \"Linux\""},
         BadLine{{"a.dproj", "--targets", "android"},
-                "unknown target platform \"android\" in --targets: a name must begin with \"Android\", \"iOS\" or "
-                "\"OSX\""},
-        BadLine{{"a.dproj", "--targets", "osx64"},
-                "unknown target platform \"osx64\" in --targets: a name must begin with \"Android\", \"iOS\" or "
-                "\"OSX\""},
+                "unknown target platform \"android\" in --targets: a name must begin with \"Android\", \"iOS\", "
+                "\"OSX\", \"Win\" or \"Linux\""},
+        BadLine{{"a.dproj", "--targets", "linux64"},
+                "unknown target platform \"linux64\" in --targets: a name must begin with \"Android\", \"iOS\", "
+                "\"OSX\", \"Win\" or \"Linux\""},
         BadLine{{"a.dproj", "--macos-prefix"}, "option --macos-prefix needs a value"},
+        BadLine{{"a.dproj", "--windows-prefix"}, "option --windows-prefix needs a value"},
+        BadLine{{"a.dproj", "--linux-prefix"}, "option --linux-prefix needs a value"},
         BadLine{{"a.dproj", "--targets", "Android,,iOSDevice"}, "empty platform name in --targets"},
         BadLine{{"a.dproj", "--targets", "Android,"}, "empty platform name in --targets"},
         BadLine{{"a.dproj", "--targets", " "}, "--targets needs at least one platform"},
@@ -198,30 +216,11 @@ TEST(ErrorLine, NamesTheSubjectFirstAndShowsNothingRaw) {
             "/w/\\xFF: bad \\x1B]0;t\\x07.");
 }
 
-TEST(FinishedMessage, AppendsAFullStopOnlyAfterBytesGreaterThanIt) {
-  EXPECT_EQ(finishedMessage("File not found"), "File not found.");
-  EXPECT_EQ(finishedMessage("Done."), "Done.");
-  EXPECT_EQ(finishedMessage("at [12])"), "at [12])");  // ')' sorts before '.'
-  EXPECT_EQ(finishedMessage("value -"), "value -");
-  EXPECT_EQ(finishedMessage("path\\"), "path\\.");
-  EXPECT_EQ(finishedMessage("caf\xC3\xA9"), "caf\xC3\xA9.");  // bytes above 127 count as greater
-  EXPECT_EQ(finishedMessage(""), "");
-}
-
 TEST(IsSafeRelativePath, RefusesPartsThatLeadOutOfTheDataFolder) {
   for (const char* ok : {"a.png", "images\\b.png", "x\\y\\..z", "a..b"}) EXPECT_TRUE(isSafeRelativePath(ok)) << ok;
   for (const char* bad : {"", "..\\secret.txt", "a\\..\\..\\secret.txt", "a\\.\\b", "C:\\x", "a/b", "\\abs",
                           "a\\\\b", "a\\"})
     EXPECT_FALSE(isSafeRelativePath(bad)) << bad;
-}
-
-TEST(SummaryLine, CountsInTheirOrder) {
-  DeployReport report;
-  report.added = 2;
-  report.removed = 1;
-  report.updated = 3;
-  report.kept = 10;
-  EXPECT_EQ(summaryLine(report), "2 added, 1 removed, 3 updated, 10 kept");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "state/working_state.h"
 #include "sync_run.h"
 #include "update/reconcile.h"
+#include "workflow/error_box.h"
 #include "xml/xml_document.h"
 
 namespace quorvane::cli::testing {
@@ -112,7 +113,7 @@ std::string messageOf(F fails) {
   try {
     fails();
   } catch (const std::exception& e) {
-    return finishedMessage(e.what());
+    return errorBoxMessage(e.what());
   }
   return "(no error)";
 }
@@ -376,15 +377,48 @@ TEST_F(SyncProgram, TargetsAndMacOSPrefixComeFromTheSelectionFileAndAreRecorded)
                                            {"a.png"}));
 }
 
+// The Windows and Linux targets take their prefixes, empty unless given; a
+// prefix given is recorded in the selection file and comes back from it, and
+// an empty one is left out of it.
+TEST_F(SyncProgram, WindowsAndLinuxTargetsTakeTheirPrefixesEmptyByDefault) {
+  writeSelection(R"(data="data" iOS="I\" Android="A\")", {"a.png"});
+  RunResult r = run({"--targets", "Win32,WinARM64EC,Linux64"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(deployedFiles(dproj).back().platforms,
+            (std::map<std::string, P>{{"Win32", P("", "a.png")}, {"WinARM64EC", P("", "a.png")},
+                                      {"Linux64", P("", "a.png")}}));
+  EXPECT_EQ(readBytes(zelk).find(" Windows="), std::string::npos) << readBytes(zelk);
+  EXPECT_EQ(readBytes(zelk).find(" Linux="), std::string::npos) << readBytes(zelk);
+
+  r = run({"--windows-prefix", "W\\", "--linux-prefix", "L\\"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(deployedFiles(dproj).back().platforms,
+            (std::map<std::string, P>{{"Win32", P("W\\", "a.png")}, {"WinARM64EC", P("W\\", "a.png")},
+                                      {"Linux64", P("L\\", "a.png")}}));
+  EXPECT_NE(readBytes(zelk).find(R"( targets="Win32,WinARM64EC,Linux64" Windows="W\" Linux="L\"><files>)"),
+            std::string::npos)
+      << readBytes(zelk);
+
+  r = run({});  // taken from the selection file
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(deployedFiles(dproj).back().platforms.at("Linux64"), P("L\\", "a.png"));
+  r = run({"--windows-prefix", "", "--linux-prefix", ""});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(deployedFiles(dproj).back().platforms.at("Win32"), P("", "a.png"));
+  EXPECT_EQ(rootAttribute(zelk, "Windows"), "");
+  EXPECT_EQ(readBytes(zelk).find(" Windows="), std::string::npos) << readBytes(zelk);
+}
+
 TEST_F(SyncProgram, ARefusedTargetIsAUsageErrorAndWritesNothing) {
   writeSelection(R"(data="data")", {"a.png"});
   const auto before = snapshot(proj);
-  const RunResult r = run({"--targets", "Android,Win32"});
+  const RunResult r = run({"--targets", "Android,Wasm32"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "quorvane-sync: unknown target platform \"Win32\" in --targets: a name must begin with "
-            "\"Android\", \"iOS\" or \"OSX\"\nTry 'quorvane-sync --help' for more information.\n");
+            "quorvane-sync: unknown target platform \"Wasm32\" in --targets: a name must begin with "
+            "\"Android\", \"iOS\", \"OSX\", \"Win\" or \"Linux\"\nTry 'quorvane-sync --help' for more information.\n");
   EXPECT_EQ(snapshot(proj), before);
 }
 

@@ -25,8 +25,11 @@ TEST(TargetFamily, FollowsTheStartOfTheNameWithItsCase) {
       {"iOSDevice32", TargetFamily::IOS},      {"OSX64", TargetFamily::MacOS},
       {"OSXARM64", TargetFamily::MacOS},       {"OSX32", TargetFamily::MacOS},
       {"android", TargetFamily::None},         {"IOSDevice", TargetFamily::None},
-      {"osx64", TargetFamily::None},           {"Win32", TargetFamily::None},
-      {"Linux64", TargetFamily::None},         {"", TargetFamily::None},
+      {"osx64", TargetFamily::None},           {"Win32", TargetFamily::Windows},
+      {"Win64x", TargetFamily::Windows},       {"WinARM64EC", TargetFamily::Windows},
+      {"win64", TargetFamily::None},           {"Linux64", TargetFamily::Linux},
+      {"linux64", TargetFamily::None},         {"Wasm32", TargetFamily::None},
+      {"", TargetFamily::None},
   };
   for (const auto& c : cases) EXPECT_EQ(targetFamily(c.name), c.family) << c.name;
   // Every platform the window offers takes a prefix.
@@ -44,6 +47,7 @@ TEST(TargetsAttribute, LeftOutForTheDefaultsAndReadBackInItsOrder) {
       {{"Android", "iOSDevice"}, "Android,iOSDevice"},
       {{"OSX64"}, "OSX64"},
       {{"Android64", "iOSDevice64", "OSXARM64"}, "Android64,iOSDevice64,OSXARM64"},
+      {{"Win64", "Linux64", "Android"}, "Win64,Linux64,Android"},
   };
   for (const auto& w : written) {
     EXPECT_EQ(targetsAttribute(w.targets), w.attribute);
@@ -56,9 +60,9 @@ TEST(TargetsAttribute, LeftOutForTheDefaultsAndReadBackInItsOrder) {
     Names targets;
   } read[] = {
       {" OSX64 , Android64 ", {"OSX64", "Android64"}},
-      {"Android,Win32,,iOSDevice64,Android", {"Android", "iOSDevice64"}},
+      {"Android,Wasm32,,iOSDevice64,Android", {"Android", "iOSDevice64"}},
       {"iOSDevice32,OSX32", {"iOSDevice32", "OSX32"}},  // no check box, but a prefix
-      {"Win32,Linux64", {"Android", "iOSDevice", "iOSSimulator"}},
+      {"Wasm32,win32", {"Android", "iOSDevice", "iOSSimulator"}},
       {",", {"Android", "iOSDevice", "iOSSimulator"}},
   };
   for (const auto& r : read) EXPECT_EQ(targetsFromAttribute(r.attribute), r.targets) << r.attribute;

@@ -438,6 +438,47 @@ TEST_F(SelectionFileTest, TargetsAndMacOSPrefixAreWrittenOnlyWhenTheyDifferFromT
   EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b), "<files><file>a.png</file></files>"));
 }
 
+// The Windows and Linux prefixes are empty by default, and an empty one is a
+// prefix of its own (the IDE deploys those platforms' data files without a
+// remote folder): written only when not empty, an absent one reads as empty.
+TEST_F(SelectionFileTest, WindowsAndLinuxPrefixesAreWrittenOnlyWhenNotEmpty) {
+  Settings b = boxes();
+  EXPECT_EQ(b.windowsPrefix, "");
+  EXPECT_EQ(b.linuxPrefix, "");
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b), "<files/>"));
+
+  b.targets = {"Win64", "Linux64"};
+  b.windowsPrefix = "bin\\data\\";
+  b.linuxPrefix = ".\\";
+  state_.RecordTargets(b);
+  state_.SaveSelection({"a.png"});
+  EXPECT_EQ(readFile(selectionFile()),
+            file(attributesOf(b) + " targets=\"Win64,Linux64\" Windows=\"bin\\data\\\" Linux=\".\\\"",
+                 "<files><file>a.png</file></files>"));
+
+  WorkingState reopened;
+  Settings o{project(), "", "", ""};
+  o.windowsPrefix = o.linuxPrefix = "shown\\";
+  reopened.SyncProjectSettings(true, o);
+  EXPECT_EQ(o.targets, (Texts{"Win64", "Linux64"}));
+  EXPECT_EQ(o.windowsPrefix, "bin\\data\\");
+  EXPECT_EQ(o.linuxPrefix, ".\\");
+
+  // Emptied, they go again and come back empty, not as some default.
+  b.windowsPrefix.clear();
+  b.linuxPrefix.clear();
+  state_.RecordTargets(b);
+  state_.SaveSelection({"a.png"});
+  EXPECT_EQ(readFile(selectionFile()),
+            file(attributesOf(b) + " targets=\"Win64,Linux64\"", "<files><file>a.png</file></files>"));
+  WorkingState again;
+  o.windowsPrefix = o.linuxPrefix = "shown\\";
+  again.SyncProjectSettings(true, o);
+  EXPECT_EQ(o.windowsPrefix, "");
+  EXPECT_EQ(o.linuxPrefix, "");
+}
+
 // A file written before the targets could be chosen keeps its bytes; the
 // targets of its project file do not count once a selection file exists.
 TEST_F(SelectionFileTest, AFileWithoutTheNewAttributesKeepsItsBytes) {
@@ -470,8 +511,13 @@ TEST_F(SelectionFileTest, AProjectWithoutSelectionFileTakesTheTargetsItsProjectS
     Texts fromProject;
   } cases[] = {
       {"known platforms switched on", platforms.c_str(), {"Android", "OSX64"}},
+      // Windows and Linux targets are built, not given data files, by nearly
+      // every project that switches them on.
+      {"only Windows and Linux", "<Project><ProjectExtensions><BorlandProject><Platforms>"
+                                 "<Platform value=\"Win64\">True</Platform><Platform value=\"Linux64\">True</Platform>"
+                                 "</Platforms></BorlandProject></ProjectExtensions></Project>", {}},
       {"none the window knows", "<Project><ProjectExtensions><BorlandProject><Platforms>"
-                                "<Platform value=\"Win64\">True</Platform></Platforms></BorlandProject>"
+                                "<Platform value=\"Win16\">True</Platform></Platforms></BorlandProject>"
                                 "</ProjectExtensions></Project>", {}},
       {"no Platforms section", "<Project/>", {}},
       {"not well-formed", "<Project><ProjectExtensions>", {}},

@@ -95,7 +95,7 @@ TEST(ScanLeavesOut, NamesAProjectFileCannotHold) {
   selection.Add("caf\xE9.png");
   selection.Add("back\\slash.txt");
   ScanReport report;
-  list(tree, selection, "", SelectionTree::None, &report);
+  listFolder(tree, selection, "", SelectionTree::None, &report);
   EXPECT_EQ(picture(tree),
             "[ ] good.png\n"
             "sub/ +\n"
@@ -135,7 +135,7 @@ TEST(ScanLeavesOut, NamesDifferingInLetterCaseAloneButTheFirst) {
   SelectionList selection;
   for (const char* ticked : {"a.png", "sub\\y.png", "Sub\\x.png"}) selection.Add(ticked);
   ScanReport report;
-  list(tree, selection, "", SelectionTree::None, &report);
+  listFolder(tree, selection, "", SelectionTree::None, &report);
   EXPECT_EQ(picture(tree),
             "Sub/ +\n"
             "  [x] X.PNG\n"

@@ -33,7 +33,7 @@ class Scan : public ::testing::Test {
   void scan() {
     fs::current_path(data.root());
     tree.clear();
-    list(tree, selection, "", SelectionTree::None);
+    listFolder(tree, selection, "", SelectionTree::None);
   }
 
   // The entry with this relative path, or None.
@@ -138,7 +138,7 @@ TEST_F(Scan, UnreadableFolderIsShownEmptyMarkedAndReported) {
     std::error_code ec;
     fs::directory_iterator probe(data / "locked", ec);
     if (!ec) GTEST_SKIP() << "the folder stays readable for this user";
-    list(tree, selection, "", SelectionTree::None, &report);
+    listFolder(tree, selection, "", SelectionTree::None, &report);
   }
   EXPECT_EQ(picture(tree),
             "[ ] open.txt\n"
@@ -165,7 +165,7 @@ TEST_F(Scan, EmptyAndRepeatedFoldersAreNotUnreadable) {
   if (!makeLink("..", data / "a" / "up", true)) GTEST_SKIP() << "folder links cannot be made here";
   fs::current_path(data.root());
   ScanReport report;
-  list(tree, selection, "", SelectionTree::None, &report);
+  listFolder(tree, selection, "", SelectionTree::None, &report);
   EXPECT_TRUE(report.unreadable.empty());
   for (Entry e = tree.first(); e != SelectionTree::None; e = tree.nextInDisplayOrder(e))
     EXPECT_FALSE(tree.isUnreadable(e)) << tree.GetSelectionData(e)->RelativePath;
@@ -213,7 +213,7 @@ TEST_F(Scan, StartsBelowAGivenPrefixAndParent) {
   selection.Add("a\\b\\c.txt");
   fs::current_path(data.root());
   Entry a = tree.addChild(SelectionTree::None, TSelectionData("a", "a"));
-  list(tree, selection, "a\\", a);
+  listFolder(tree, selection, "a\\", a);
   EXPECT_EQ(pathsInDisplayOrder(tree), (std::vector<std::string>{"a", "a\\b", "a\\b\\c.txt"}));
   EXPECT_TRUE(tree.isChecked(find("a\\b\\c.txt")));
   EXPECT_FALSE(tree.isExpanded(a));  // expanding the start's own entry is the caller's step

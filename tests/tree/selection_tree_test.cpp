@@ -143,7 +143,7 @@ TEST_P(BulkButtons, ChangeTheFocusedEntryAndItsSubTreeOnly) {
   std::map<std::string, Entry> byName{{"top1", top1}, {"a.txt", a}, {"sub", sub}, {"b.txt", b},
                                       {"c.txt", c},   {"top2", top2}, {"d.txt", d}, {"e.txt", e}};
   if (*param.focus) tree.setFocused(byName.at(param.focus));
-  tree.Button4Click(param.tick);
+  tree.checkSubtree(param.tick);
   EXPECT_EQ(ticked(), param.expected);
   EXPECT_FALSE(tree.isChecked(top1));
   EXPECT_FALSE(tree.isChecked(sub));
@@ -176,7 +176,7 @@ TEST_F(SampleTree, ClearLeavesNoEntriesAndNoFocus) {
   EXPECT_EQ(tree.first(), None);
   EXPECT_EQ(tree.childCount(None), 0u);
   EXPECT_EQ(tree.focused(), None);
-  tree.Button4Click(true);  // nothing to change
+  tree.checkSubtree(true);  // nothing to change
   EXPECT_EQ(tree.size(), 0u);
 }
 
@@ -231,7 +231,7 @@ TEST_F(SampleTree, ListenerHearsRealCheckAndExpansionChangesOnly) {
   EXPECT_TRUE(recorder.events.empty());
   tree.toggle(a);
   tree.setFocused(top1);
-  tree.Button4Click(true);  // a is ticked already: only b and c change
+  tree.checkSubtree(true);  // a is ticked already: only b and c change
   tree.setExpanded(sub, true);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"check " + std::to_string(a), "check " + std::to_string(b),
                                                         "check " + std::to_string(c), "expand " + std::to_string(sub)}));
@@ -254,7 +254,7 @@ TEST(SelectionTreeScale, HundredThousandEntriesStayNavigable) {
   EXPECT_EQ(tree.rowOf(last), 999u);
   EXPECT_EQ(tree.nextSibling(last), None);
   tree.setFocused(tree.childAt(None, 50));
-  tree.Button4Click(true);
+  tree.checkSubtree(true);
   EXPECT_EQ(tree.capture().size(), 1000u);
 }
 

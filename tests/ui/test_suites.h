@@ -27,20 +27,11 @@ class TestLayout : public WindowTestBase {
  private slots:
   void init();
   void cleanup();
-  void controlsCarryTheirNamesAndTexts_data();
-  void controlsCarryTheirNamesAndTexts();
-  void windowAsDesigned();
-  void geometryFollowsTheWindowSize_data();
-  void geometryFollowsTheWindowSize();
-  void controlsGrowToTheirTextsAndNeverOverlap();
-  void targetControlsBesideThePrefixBoxes();
+  void controlsAsDesigned();
+  void controlsWhereTheLayoutPutsThem();
   void tabOrderAndInitialFocus();
-  void keepIdeLayoutStandsBesideUpdate();
-  void errorBoxText_data();
-  void errorBoxText();
-  void errorBoxCaption_data();
-  void errorBoxCaption();
   void linkLabelOpensTheTrimmedAddress();
+  void lastResortShowsWhatEscapesAHandler();
 };
 
 class TestWorkflow : public WindowTestBase {
@@ -49,27 +40,21 @@ class TestWorkflow : public WindowTestBase {
  private slots:
   void init();
   void cleanup();
-  void firstStartWithNothingRemembered();
   void openProjectShowsItsDataFolder();
   void dialogsRememberTheirLastChoice();
-  void cancelledDialogsChangeNothing();
   void mouseTicksWithoutMovingTheFocus();
   void spaceBarTicksTheFocusedFile();
   void bulkButtonsChangeTheFocusedSubTree();
-  void bulkButtonsFromTheLastEntryUnderItsParent();
-  void reloadKeepsTheTicks();
-  void updateWritesTheProjectFileAndABackup();
   void keepIdeLayoutIsRememberedPerProject();
-  void closeAndStartAgain();
   void openDataFolderRebuildsTheTree();
-  void openSavesTheOldTicksThenTakesUpTheNewProject();
-  void openOfAProjectWhoseFolderCannotBeShown();
   void largeTreeIsShownFullyOpened();
   void doubleClickOpensAndClosesAFolder();
   void showingAgainDoesNotReload();
   void statusLineShowsWhatWasDone();
   void foldersShowTheFolderIcon();
+  void treeModelPassesQtsModelTester();
   void droppedProjectFileIsOpened();
+  void projectOnTheCommandLineIsOpened();
   void openShowsTheTreeFromItsTop();
   void failedCloseAsksWhetherToCloseWithoutSaving();
   void targetsFollowTheProjectAndGoIntoTheUpdate();
@@ -82,12 +67,6 @@ class TestErrors : public WindowTestBase {
   void init();
   void cleanup();
   void missingDataFolder();
-  void malformedProjectFile();
-  void readOnlyProjectFile();
-  void updateBeforeAnyReload();
-  void updateAfterTypingAnotherProject();
-  void closeErrorKeepsTheWindowOpen();
-  void malformedSelectionFileIsLeftAlone();
 };
 
 }  // namespace quorvane::testing

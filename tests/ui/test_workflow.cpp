@@ -1,5 +1,7 @@
-// The window's workflow on real folders: opening projects, ticking, reload,
-// update, and what survives closing and starting again.
+// The Qt window's wiring to the workflow on real folders: the tree view and
+// its model, the mouse and the keys on it, the dialogs, drops, the status
+// line, the check boxes and closing. What the workflow decides is tested in
+// tests/workflow.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QAbstractItemModelTester>
 #include <QTest>
 #include <algorithm>
 #include <optional>
@@ -31,12 +34,6 @@ Paths sorted(Paths paths) {
   return paths;
 }
 
-bool anySelectionFileUnder(const fs::path& folder) {
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    if (entry.path().extension() == ".ZELK") return true;
-  return false;
-}
-
 QString boxText(const std::string& text) { return QString::fromStdString(text); }
 
 // A double click as the system delivers it: press, release, double click, release.
@@ -53,25 +50,6 @@ void doubleClick(QWidget* widget, QPoint pos) {
 
 void TestWorkflow::init() { setUpFolders(); }
 void TestWorkflow::cleanup() { tearDownFolders(); }
-
-void TestWorkflow::firstStartWithNothingRemembered() {
-  makeProject(root() / "Demo", "Demo", kDemoFiles);
-  {
-    Window window(*desktop_);
-    QCOMPARE(window->Edit1->text(), QString());
-    QCOMPARE(window->Edit2->text(), QStringLiteral("data"));
-    QCOMPARE(window->Edit3->text(), QStringLiteral("StartUp\\Documents\\"));
-    QCOMPARE(window->Edit4->text(), QStringLiteral("assets\\internal\\"));
-    QCOMPARE(window->treeModel()->rowCount(), 0);
-    QVERIFY(desktop_->errors.empty());
-    QVERIFY(window.close());
-  }
-  QVERIFY(!anySelectionFileUnder(root()));
-  // The close remembers the (empty) project box all the same.
-  const std::string registry = readFile(config_->registryFile());
-  QVERIFY2(registry.find("[file]") != std::string::npos, registry.c_str());
-  QVERIFY2(registry.find("dproj=") != std::string::npos, registry.c_str());
-}
 
 void TestWorkflow::openProjectShowsItsDataFolder() {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
@@ -135,28 +113,6 @@ void TestWorkflow::dialogsRememberTheirLastChoice() {
   QCOMPARE(desktop_->folderDialogs.size(), std::size_t{1});
   QCOMPARE(desktop_->folderDialogs[0].initialFolder, boxText((demo.folder / "").string()));
   QVERIFY(!desktop_->folderDialogs[0].title.isEmpty());
-}
-
-void TestWorkflow::cancelledDialogsChangeNothing() {
-  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
-  config_->remember(demo.dproj);
-  Window window(*desktop_);
-  window.setFocusedRow("a.txt");
-  QTest::keyClick(window->VirtualStringTree1, Qt::Key_Space);
-  const std::string selectionBefore = readFile(demo.selectionFile());
-  const Paths shownBefore = window.shownPaths();
-
-  desktop_->cancel();
-  window->Button1->click();
-  desktop_->cancel();
-  window->Button2->click();
-
-  QCOMPARE(window->Edit1->text(), boxText(demo.text()));
-  QCOMPARE(window->Edit2->text(), QStringLiteral("data"));
-  QCOMPARE(window.shownPaths(), shownBefore);
-  QCOMPARE(window.tickedPaths(), Paths{"a.txt"});
-  QCOMPARE(readFile(demo.selectionFile()), selectionBefore);
-  QVERIFY(desktop_->errors.empty());
 }
 
 void TestWorkflow::mouseTicksWithoutMovingTheFocus() {
@@ -256,79 +212,6 @@ void TestWorkflow::bulkButtonsChangeTheFocusedSubTree() {
   QVERIFY(desktop_->errors.empty());
 }
 
-void TestWorkflow::bulkButtonsFromTheLastEntryUnderItsParent() {
-  // Two folders, each with a single sub-folder: whichever comes first, its
-  // sub-folder is the last entry under its parent and the other folder's
-  // files follow it in display order.
-  const Project demo =
-      makeProject(root() / "Demo", "Demo", {"p/inner/x.txt", "p/inner/y.txt", "q/inner/x.txt", "q/inner/y.txt"});
-  config_->remember(demo.dproj);
-  Window window(*desktop_);
-  const bool pFirst = window.row("p").row() < window.row("q").row();
-  const std::string first = pFirst ? "p" : "q";
-  const std::string second = pFirst ? "q" : "p";
-
-  window.clickRowText(first + "\\inner");
-  window->Button4->click();
-  QCOMPARE(sorted(window.tickedPaths()), sorted({first + "\\inner\\x.txt", first + "\\inner\\y.txt"}));
-
-  // Untick from the last file under its folder: that file alone.
-  for (const std::string& file : {second + "\\inner\\x.txt", second + "\\inner\\y.txt"}) window.clickCheckBox(file);
-  const bool xFirst = window.row(first + "\\inner\\x.txt").row() < window.row(first + "\\inner\\y.txt").row();
-  const std::string lastFile = first + (xFirst ? "\\inner\\y.txt" : "\\inner\\x.txt");
-  window.setFocusedRow(lastFile);
-  window->Button5->click();
-  QVERIFY(!window.isTicked(lastFile));
-  QCOMPARE(window.tickedPaths().size(), std::size_t{3});
-  QVERIFY(window.isTicked(second + "\\inner\\x.txt"));
-  QVERIFY(window.isTicked(second + "\\inner\\y.txt"));
-}
-
-void TestWorkflow::reloadKeepsTheTicks() {
-  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
-  config_->remember(demo.dproj);
-  Window window(*desktop_);
-  window.clickCheckBox("a.txt");
-  window.clickCheckBox("images\\icons\\remove.svg");
-  window->Button3->click();
-  QVERIFY(desktop_->errors.empty());
-  QCOMPARE(sorted(window.tickedPaths()), sorted({"a.txt", "images\\icons\\remove.svg"}));
-  const std::string selection = readFile(demo.selectionFile());
-  QVERIFY2(selection.find("<file>a.txt</file>") != std::string::npos, selection.c_str());
-  QVERIFY2(selection.find("<file>images\\icons\\remove.svg</file>") != std::string::npos, selection.c_str());
-  // The tree is open again after the rebuild, nothing focused.
-  QVERIFY(window->VirtualStringTree1->isExpanded(window.row("images\\icons")));
-  QCOMPARE(window->tree().focused(), SelectionTree::None);
-}
-
-void TestWorkflow::updateWritesTheProjectFileAndABackup() {
-  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
-  config_->remember(demo.dproj);
-  Window window(*desktop_);
-  window.clickCheckBox("a.txt");
-  window.clickCheckBox("images\\icons\\add.svg");
-  window->Button6->click();
-  QVERIFY(desktop_->errors.empty());
-
-  const std::string project = readFile(demo.dproj);
-  QVERIFY2(project.find("LocalName=\"data\\a.txt\"") != std::string::npos, project.c_str());
-  QVERIFY2(project.find("LocalName=\"data\\images\\icons\\add.svg\"") != std::string::npos, project.c_str());
-  QVERIFY(project.find("<RemoteName>add.svg</RemoteName>") != std::string::npos);
-  QVERIFY(project.find("<RemoteDir>assets\\internal\\images\\icons\\</RemoteDir>") != std::string::npos);
-  QVERIFY(project.find("LocalName=\"data\\zz.txt\"") == std::string::npos);
-  // The entry the tool does not manage stays.
-  QVERIFY(project.find("Win32\\Debug\\Demo.exe") != std::string::npos);
-
-  std::vector<fs::path> backups;
-  for (const auto& entry : fs::directory_iterator(demo.folder / "backup.dproj")) backups.push_back(entry.path());
-  QCOMPARE(backups.size(), std::size_t{1});
-  QVERIFY(backups.front().filename().string().rfind("Demo.dproj-", 0) == 0);
-  QCOMPARE(readFile(backups.front()), dprojText("Demo"));
-  // The ticks went to the selection file first; the tree is not rebuilt.
-  QVERIFY(readFile(demo.selectionFile()).find("<file>a.txt</file>") != std::string::npos);
-  QVERIFY(window.isTicked("a.txt"));
-}
-
 // A click on the box is recorded in the project's selection file; the update
 // then keeps the project file's own layout, and the box comes back ticked
 // with the project.
@@ -359,33 +242,6 @@ void TestWorkflow::keepIdeLayoutIsRememberedPerProject() {
   QVERIFY(window->CheckBoxIdeLayout->isChecked());
 }
 
-void TestWorkflow::closeAndStartAgain() {
-  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
-  {
-    Window window(*desktop_);
-    desktop_->choose(demo.dproj);
-    window->Button1->click();
-    window->Edit3->setText(QStringLiteral("Custom\\iOS\\"));
-    window->Edit4->setText(QStringLiteral("Custom\\Android\\"));
-    window->Button3->click();  // records the boxes in the selection file
-    window.clickCheckBox("config\\settings.json");
-    window.clickCheckBox("zz.txt");
-    QVERIFY(window.close());
-    QVERIFY(desktop_->errors.empty());
-  }
-  const std::string registry = readFile(config_->registryFile());
-  QVERIFY2(registry.find("dproj=" + demo.text()) != std::string::npos, registry.c_str());
-  {
-    Window window(*desktop_);
-    QVERIFY(desktop_->errors.empty());
-    QCOMPARE(window->Edit1->text(), boxText(demo.text()));
-    QCOMPARE(window->Edit2->text(), QStringLiteral("data"));
-    QCOMPARE(window->Edit3->text(), QStringLiteral("Custom\\iOS\\"));
-    QCOMPARE(window->Edit4->text(), QStringLiteral("Custom\\Android\\"));
-    QCOMPARE(sorted(window.tickedPaths()), sorted({"config\\settings.json", "zz.txt"}));
-  }
-}
-
 void TestWorkflow::openDataFolderRebuildsTheTree() {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
   makeProject(root() / "Demo", "Demo", {"other/one.txt", "other/deep/two.txt"}, "assets");
@@ -398,65 +254,6 @@ void TestWorkflow::openDataFolderRebuildsTheTree() {
   QCOMPARE(window->Edit2->text(), QStringLiteral("assets\\"));
   QCOMPARE(window.shownPaths(), Paths({"other", "other\\deep", "other\\deep\\two.txt", "other\\one.txt"}));
   QVERIFY(window->VirtualStringTree1->isExpanded(window.row("other\\deep")));
-}
-
-void TestWorkflow::openSavesTheOldTicksThenTakesUpTheNewProject() {
-  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt", "a2.txt", "shared.txt"});
-  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt", "b2.txt", "shared.txt"}, "assets");
-  writeFile(beta.selectionFile(),
-            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
-            "<ZELK project=\"" + beta.text() + "\" data=\"assets\" iOS=\"Beta\\iOS\\\" Android=\"Beta\\Android\\\">"
-            "<files><file>b2.txt</file></files></ZELK>\n");
-  Window window(*desktop_);
-  desktop_->choose(alpha.dproj);
-  window->Button1->click();
-  window.clickCheckBox("a1.txt");
-  window.clickCheckBox("shared.txt");
-
-  desktop_->choose(beta.dproj);
-  window->Button1->click();
-  QVERIFY(desktop_->errors.empty());
-  // Alpha's ticks went to Alpha's file before Beta was taken up.
-  const std::string alphaSelection = readFile(alpha.selectionFile());
-  QVERIFY2(alphaSelection.find("<file>a1.txt</file>") != std::string::npos, alphaSelection.c_str());
-  QVERIFY(alphaSelection.find("<file>shared.txt</file>") != std::string::npos);
-  // Beta's own settings and ticks, and its data folder in the tree.
-  QCOMPARE(window->Edit1->text(), boxText(beta.text()));
-  QCOMPARE(window->Edit2->text(), QStringLiteral("assets"));
-  QCOMPARE(window->Edit3->text(), QStringLiteral("Beta\\iOS\\"));
-  QCOMPARE(window->Edit4->text(), QStringLiteral("Beta\\Android\\"));
-  QCOMPARE(sorted(window.shownPaths()), sorted({"b1.txt", "b2.txt", "shared.txt"}));
-  QCOMPARE(window.tickedPaths(), Paths{"b2.txt"});
-  QVERIFY(window.close());
-  const std::string betaSelection = readFile(beta.selectionFile());
-  QVERIFY2(betaSelection.find("<file>b2.txt</file>") != std::string::npos, betaSelection.c_str());
-  QVERIFY(betaSelection.find("shared.txt") == std::string::npos);
-  QVERIFY(betaSelection.find("a1.txt") == std::string::npos);
-}
-
-void TestWorkflow::openOfAProjectWhoseFolderCannotBeShown() {
-  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt", "a2.txt"});
-  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt"});
-  fs::remove_all(beta.data);
-  config_->remember(alpha.dproj);
-  Window window(*desktop_);
-  window.clickCheckBox("a1.txt");
-
-  desktop_->choose(beta.dproj);
-  window->Button1->click();
-  QCOMPARE(desktop_->errors.size(), std::size_t{1});
-  QCOMPARE(desktop_->errors.front().text, QString::fromStdString("File not found.\n" + beta.data.string()));
-  // Alpha's tree is gone: it must not be taken for Beta's.
-  QCOMPARE(window->treeModel()->rowCount(), 0);
-  QVERIFY(readFile(alpha.selectionFile()).find("<file>a1.txt</file>") != std::string::npos);
-
-  // Nothing of Alpha reaches Beta: no update, no selection file at close.
-  window->Button6->click();
-  QCOMPARE(desktop_->errors.size(), std::size_t{2});
-  QCOMPARE(readFile(beta.dproj), dprojText("Beta"));
-  QVERIFY(window.close());
-  QVERIFY(!fs::exists(beta.selectionFile()));
-  QVERIFY(!fs::exists(beta.folder / "backup.dproj"));
 }
 
 void TestWorkflow::largeTreeIsShownFullyOpened() {
@@ -544,6 +341,37 @@ void TestWorkflow::foldersShowTheFolderIcon() {
   QVERIFY(window.isTicked("images\\logo.svg"));
 }
 
+// Qt's own checks of an item model, run on every change the model reports
+// while the window rebuilds, ticks, opens and closes folders and forgets its
+// tree.
+void TestWorkflow::treeModelPassesQtsModelTester() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  const Project other = makeProject(root() / "Other", "Other", {"x/y/z.txt", "x/w.txt", "v.txt", "u/"});
+  const Project gone = makeProject(root() / "Gone", "Gone", {"a.txt"});
+  fs::remove_all(gone.data);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  QAbstractItemModelTester tester(window->treeModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+  window.clickCheckBox("a.txt");
+  window->treeModel()->setData(window.row("images\\logo.svg"), Qt::Checked, Qt::CheckStateRole);
+  window->VirtualStringTree1->collapse(window.row("images"));
+  window->VirtualStringTree1->expand(window.row("images"));
+  window.clickRowText("images");
+  window->Button4->click();
+  window->Button5->click();
+  window->Button3->click();  // a rebuild of the same tree
+  desktop_->choose(other.dproj);
+  window->Button1->click();  // another tree
+  QCOMPARE(window.shownPaths(), Paths({"u", "v.txt", "x", "x\\w.txt", "x\\y", "x\\y\\z.txt"}));
+  window->Edit2->setText(QStringLiteral("nothere"));
+  window->Button3->click();  // fails before the tree is touched
+  desktop_->choose(gone.dproj);
+  window->Button1->click();  // the tree is forgotten
+  QCOMPARE(window->treeModel()->rowCount(), 0);
+  QCOMPARE(desktop_->errors.size(), std::size_t{2});
+}
+
 void TestWorkflow::droppedProjectFileIsOpened() {
   const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt"});
   const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt", "b2.txt"});
@@ -573,6 +401,18 @@ void TestWorkflow::droppedProjectFileIsOpened() {
   QCOMPARE(window.shownPaths(), Paths({"b1.txt", "b2.txt"}));
   // As with Open, the ticks went to the project held before.
   QVERIFY(readFile(alpha.selectionFile()).find("<file>a1.txt</file>") != std::string::npos);
+}
+
+// The program's arguments reach the workflow: the project named there is
+// opened instead of the remembered one.
+void TestWorkflow::projectOnTheCommandLineIsOpened() {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt", "b2.txt"});
+  config_->remember(alpha.dproj);
+  Window window(*desktop_, {QStringLiteral("quorvane"), boxText(beta.text())});
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(window->Edit1->text(), boxText(beta.text()));
+  QCOMPARE(window.shownPaths(), Paths({"b1.txt", "b2.txt"}));
 }
 
 void TestWorkflow::openShowsTheTreeFromItsTop() {

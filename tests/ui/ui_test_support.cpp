@@ -88,7 +88,10 @@ WindowSeams FakeDesktop::seams() {
     questionAnswers.pop_front();
     return answer;
   };
-  seams.openUrl = [this](const QUrl& url) { urls.push_back(url); };
+  seams.openUrl = [this](const QUrl& url) {
+    urls.push_back(url);
+    if (urlFailure) urlFailure();
+  };
   return seams;
 }
 
@@ -126,7 +129,8 @@ Project makeProject(const fs::path& folder, const std::string& name, const std::
   return project;
 }
 
-Window::Window(FakeDesktop& desktop) : form_(std::make_unique<TForm1>(desktop.seams())) {
+Window::Window(FakeDesktop& desktop, const QStringList& commandLine)
+    : form_(std::make_unique<TForm1>(desktop.seams(), nullptr, commandLine)) {
   form_->show();
   if (!QTest::qWaitForWindowExposed(form_.get())) qWarning("window not exposed");
 }

@@ -5,6 +5,7 @@
 #include <QModelIndex>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -68,6 +69,7 @@ struct FakeDesktop {
   std::vector<ErrorBox> questions;
   std::vector<ErrorBox> errors;
   std::vector<QUrl> urls;
+  std::function<void()> urlFailure;  // called after an address is recorded: may throw
 
   void choose(const fs::path& file, const QString& filter = {});
   void cancel() { answers.emplace_back(std::nullopt); }
@@ -91,7 +93,8 @@ std::string dprojText(const std::string& name);
 // The window as a test drives it.
 class Window {
  public:
-  explicit Window(FakeDesktop& desktop);
+  // commandLine: the program's arguments, its own name first.
+  explicit Window(FakeDesktop& desktop, const QStringList& commandLine = {});
   ~Window();
   TForm1& operator*() { return *form_; }
   TForm1* operator->() { return form_.get(); }

@@ -78,15 +78,20 @@ TEST_F(UpdateDprojTest, SavesTicksBacksUpAndReconciles) {
 TEST(DeployTargets, EachNameTakesThePrefixOfItsFamily) {
   Settings boxes{"p", "d", "I\\", "A\\"};
   boxes.macOS = "M\\";
-  boxes.targets = {"OSXARM64", "Android64", "iOSSimARM64", "Win32", "iOSDevice32", "OSX64", "Android"};
+  boxes.linuxPrefix = "L\\";  // the Windows prefix stays empty, as designed
+  boxes.targets = {"OSXARM64", "Android64", "iOSSimARM64", "Win32",  "Wasm32",
+                   "iOSDevice32", "OSX64", "Linux64",   "Android", "WinARM64EC"};
   std::vector<std::pair<std::string, std::string>> got;
   for (const DeployTarget& t : deployTargets(boxes)) got.emplace_back(t.name, t.prefix);
   EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"OSXARM64", "M\\"},
                                                                      {"Android64", "A\\"},
                                                                      {"iOSSimARM64", "I\\"},
+                                                                     {"Win32", ""},
                                                                      {"iOSDevice32", "I\\"},
                                                                      {"OSX64", "M\\"},
-                                                                     {"Android", "A\\"}}));
+                                                                     {"Linux64", "L\\"},
+                                                                     {"Android", "A\\"},
+                                                                     {"WinARM64EC", ""}}));
   // The defaults are the window's three of old.
   got.clear();
   for (const DeployTarget& t : deployTargets(Settings{"p", "d", "I\\", "A\\"})) got.emplace_back(t.name, t.prefix);

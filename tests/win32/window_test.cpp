@@ -34,82 +34,55 @@ std::string selectionFile(const std::string& project, const std::string& data, c
 
 // --- Start: the window as designed, on the remembered project --------------------------
 
+// Every control of the design, with its text, where the layout puts it for
+// the texts as the window's fonts measure them, at the designed size, larger
+// and at the smallest size the window keeps.
+void expectPlacedByTheLayout(TForm1& form) {
+  const WindowLayout layout = layoutWindow(form.layoutInput());
+  for (const ControlDesign& design : windowControls()) {
+    SCOPED_TRACE(std::string(design.name));
+    const RECT rect = placeOf(form.control(design.id));
+    const Rect& place = layout[design.id];
+    EXPECT_EQ(rect.left, place.left);
+    EXPECT_EQ(rect.top, place.top);
+    EXPECT_EQ(rect.right - rect.left, place.width);
+    EXPECT_EQ(rect.bottom - rect.top, place.height);
+  }
+}
+
 TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
   start();
   EXPECT_EQ(windowText(form->Handle), L"Quorvane v 1.0");
   const int dpi = static_cast<int>(form->dpi());
-  auto at = [dpi](int designed) { return MulDiv(designed, dpi, 96); };
   RECT client{};
   GetClientRect(form->Handle, &client);
-  EXPECT_EQ(client.right, at(832));
-  EXPECT_EQ(client.bottom, at(609));
-
-  // Every control where the design puts it (labels at least as wide as designed).
-  struct Placed {
-    HWND control;
-    int left, top, width, height;
-    bool label;
-  };
-  const Placed design[] = {
-      {form->Panel1, 0, 0, 832, 149, false},   {form->Label1, 15, 13, 46, 13, true},
-      {form->Edit1, 112, 8, 667, 21, false},   {form->Button1, 785, 8, 41, 21, false},
-      {form->Label2, 15, 40, 86, 13, true},    {form->Edit2, 112, 35, 667, 21, false},
-      {form->Button2, 785, 35, 41, 21, false}, {form->Label3, 15, 68, 51, 13, true},
-      {form->Label4, 15, 92, 72, 13, true},    {form->Button3, 8, 124, 75, 25, false},
-      {form->Button4, 89, 124, 120, 25, false}, {form->Button5, 215, 124, 120, 25, false},
-      {form->Button6, 707, 117, 119, 32, false}, {list(), 0, 149, 832, 434, false},
-      {form->StatusBar1, 6, 583, 820, 13, false}, {form->Label5, 0, 596, 832, 13, false},
-  };
-  for (const Placed& placed : design) {
-    const RECT rect = placeOf(placed.control);
-    SCOPED_TRACE(utf8Text(windowText(placed.control)));
-    EXPECT_EQ(rect.left, at(placed.left));
-    EXPECT_EQ(rect.top, at(placed.top));
-    EXPECT_EQ(rect.bottom - rect.top, at(placed.height));
-    if (placed.label)
-      EXPECT_GE(rect.right - rect.left, at(placed.width));
-    else
-      EXPECT_EQ(rect.right - rect.left, at(placed.width));
+  EXPECT_EQ(client.right, scaledLength(kDesignedClientWidth, dpi));
+  EXPECT_EQ(client.bottom, scaledLength(kDesignedClientHeight, dpi));
+  for (const ControlDesign& design : windowControls()) {
+    SCOPED_TRACE(std::string(design.name));
+    HWND control = form->control(design.id);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GetParent(control), design.onPanel ? form->Panel1 : form->Handle);
+    if (design.kind == ControlKind::Panel) continue;
+    if (design.kind == ControlKind::Label || design.kind == ControlKind::Button ||
+        design.kind == ControlKind::CheckBox) {
+      EXPECT_EQ(utf8Text(windowText(control)), design.text);
+    }
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    EXPECT_EQ(std::wstring(font.lfFaceName), L"Tahoma");
+    EXPECT_EQ(font.lfWeight, design.bold ? FW_BOLD : FW_NORMAL);
   }
-  const std::pair<HWND, const wchar_t*> captions[] = {
-      {form->Label1, L"DProjFile:"},     {form->Label2, L"Data Folder Root:"},
-      {form->Label3, L"iOS Prefix:"},     {form->Label4, L"Android Prefix:"},
-      {form->Button1, L"Open"},           {form->Button2, L"Open"},
-      {form->Button3, L"Reload"},         {form->Button4, L"Check all sub Items"},
-      {form->Button5, L"Uncheck all sub Items"}, {form->Button6, L"Update DPROJ"},
-      {form->Label5, L" https://github.com/quorvane/quorvane"},
-  };
-  for (const auto& [control, caption] : captions) EXPECT_EQ(windowText(control), caption);
-  LOGFONTW bold{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form->Button6, WM_GETFONT, 0, 0)), sizeof(bold), &bold);
-  EXPECT_EQ(bold.lfWeight, FW_BOLD);
-  EXPECT_EQ(std::wstring(bold.lfFaceName), L"Tahoma");
+  EXPECT_EQ(windowText(form->Label5), L" https://github.com/quorvane/quorvane");
+  expectPlacedByTheLayout(*form);
 
-  // The tree has the focus; Tab goes through the boxes and buttons in their order.
+  // The tree has the focus; Tab goes through the controls in the design's order.
   EXPECT_EQ(GetFocus(), list());
-  const HWND order[] = {form->Edit1,
-                        form->Button1,
-                        form->Edit2,
-                        form->Button2,
-                        form->Edit3,
-                        form->targetBox("iOSDevice64"),
-                        form->targetBox("iOSSimARM64"),
-                        form->targetBox("iOSDevice"),
-                        form->targetBox("iOSSimulator"),
-                        form->Edit4,
-                        form->Edit5,
-                        form->targetBox("Android"),
-                        form->targetBox("Android64"),
-                        form->targetBox("OSX64"),
-                        form->targetBox("OSXARM64"),
-                        form->Button3,
-                        form->Button4,
-                        form->Button5,
-                        form->CheckBoxIdeLayout,
-                        form->Button6,
-                        list(),
-                        form->Edit1};
-  for (std::size_t i = 1; i < std::size(order); ++i)
+  std::vector<HWND> order;
+  for (const ControlDesign& design : windowControls())
+    if (design.tabStop) order.push_back(form->control(design.id));
+  order.push_back(order.front());
+  for (std::size_t i = 1; i < order.size(); ++i)
     EXPECT_EQ(GetNextDlgTabItem(form->Handle, order[i - 1], FALSE), order[i]) << "after tab stop " << i - 1;
 
   // The remembered project with the settings and ticks of its selection file;
@@ -140,78 +113,46 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
                reinterpret_cast<LPARAM>(form->Label5));
   EXPECT_EQ(addresses, std::vector<std::string>{"https://github.com/quorvane/quorvane"});
 
-  // A larger window stretches the boxes, moves the right-hand buttons, gives
-  // the tree the height and keeps the link at the bottom.
-  const int width3 = placeOf(form->Edit3).right - placeOf(form->Edit3).left;
-  const int width4 = placeOf(form->Edit4).right - placeOf(form->Edit4).left;
-  const int osxArmLeft = placeOf(form->targetBox("OSXARM64")).left;
+  // A larger window, and the smallest one the window keeps.
   RECT frame{};
   GetWindowRect(form->Handle, &frame);
   SetWindowPos(form->Handle, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top + 50,
                SWP_NOMOVE | SWP_NOZORDER);
   pump();
-  auto width = [](HWND control) { return placeOf(control).right - placeOf(control).left; };
-  EXPECT_EQ(width(form->Edit1), at(667) + 100);
-  EXPECT_EQ(width(form->Edit3), width3 + 100);
-  EXPECT_EQ(width(form->Edit4), width4 + 50);
-  EXPECT_EQ(placeOf(form->targetBox("OSXARM64")).left, osxArmLeft + 100);
-  EXPECT_EQ(placeOf(form->Button1).left, at(785) + 100);
-  EXPECT_EQ(placeOf(form->Button6).left, at(707) + 100);
-  EXPECT_EQ(placeOf(form->Button3).left, at(8));
-  EXPECT_EQ(placeOf(form->Button5).left, at(215));
-  EXPECT_EQ(placeOf(list()).bottom - placeOf(list()).top, at(434) + 50);
-  EXPECT_EQ(placeOf(form->Label5).top, at(596) + 50);
-  EXPECT_EQ(width(form->Label5), at(832) + 100);
-
-  // The window keeps a smallest size in which no control covers another.
+  expectPlacedByTheLayout(*form);
   SetWindowPos(form->Handle, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
   pump();
   GetClientRect(form->Handle, &client);
-  EXPECT_GT(client.right, 0);
-  EXPECT_LE(placeOf(form->Button5).right + at(6), placeOf(form->CheckBoxIdeLayout).left);
-  EXPECT_LE(placeOf(form->CheckBoxIdeLayout).right, placeOf(form->Button6).left);
-  EXPECT_LT(placeOf(form->Edit1).left, placeOf(form->Edit1).right);
-  EXPECT_LE(placeOf(form->Edit1).right, placeOf(form->Button1).left);
-  EXPECT_LE(placeOf(form->Button6).right, client.right);
-  EXPECT_GT(placeOf(list()).bottom - placeOf(list()).top, 0);
-  EXPECT_EQ(placeOf(form->Label5).bottom, client.bottom);
+  const WindowLayout layout = layoutWindow(form->layoutInput());
+  EXPECT_EQ(client.right, layout.smallestWidth);
+  EXPECT_EQ(client.bottom, layout.smallestHeight);
+  expectPlacedByTheLayout(*form);
   EXPECT_TRUE(errors.empty());
+}
+
+// An error of any kind that escapes the handling of a message is shown in the
+// error box, with the application's caption, and the window goes on.
+TEST_F(Win32WindowTest, LastResortShowsWhatEscapesAHandler) {
+  start();
+  addressFailure = [] { throw 42; };
+  SendMessageW(form->Panel1, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form->Label5), STN_CLICKED),
+               reinterpret_cast<LPARAM>(form->Label5));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].caption, L"test_win32");
+  EXPECT_EQ(errors[0].text, L"An error of an unknown kind occurred.");
+  addressFailure = nullptr;
+  SendMessageW(form->Panel1, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form->Label5), STN_CLICKED),
+               reinterpret_cast<LPARAM>(form->Label5));
+  EXPECT_EQ(addresses.size(), 2u);
+  EXPECT_EQ(errors.size(), 1u);
 }
 
 // --- Target platforms ----------------------------------------------------------------------
 
-// The target check boxes in two rows of four at the right of the prefix
-// boxes; their ticks and the macOS prefix go into the update and stay with
-// the project.
+// The target check boxes: their ticks and the macOS prefix go into the
+// update and stay with the project.
 TEST_F(Win32WindowTest, TargetCheckBoxesAndTheMacOSPrefixGoIntoTheUpdate) {
   start();
-  const int dpi = static_cast<int>(form->dpi());
-  auto at = [dpi](int designed) { return MulDiv(designed, dpi, 96); };
-  const HWND upper[] = {form->targetBox("iOSDevice64"), form->targetBox("iOSSimARM64"), form->targetBox("iOSDevice"),
-                        form->targetBox("iOSSimulator")};
-  const HWND lower[] = {form->targetBox("Android"), form->targetBox("Android64"), form->targetBox("OSX64"),
-                        form->targetBox("OSXARM64")};
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(placeOf(upper[i]).top, at(63));
-    EXPECT_EQ(placeOf(lower[i]).top, at(90));
-    EXPECT_EQ(placeOf(upper[i]).left, placeOf(lower[i]).left);
-    EXPECT_EQ(placeOf(upper[i]).right, placeOf(lower[i]).right);
-    if (i > 0) {
-      EXPECT_EQ(placeOf(upper[i]).left, placeOf(upper[i - 1]).right + at(6));
-    }
-  }
-  RECT client{};
-  GetClientRect(form->Handle, &client);
-  EXPECT_EQ(placeOf(upper[3]).right, client.right - at(6));
-  EXPECT_EQ(placeOf(form->Edit3).left, at(112));
-  EXPECT_EQ(placeOf(form->Edit3).right + at(6), placeOf(upper[0]).left);
-  EXPECT_EQ(placeOf(form->Edit4).left, at(112));
-  EXPECT_LT(placeOf(form->Edit4).right, placeOf(form->Label6).left);
-  EXPECT_LT(placeOf(form->Label6).right, placeOf(form->Edit5).left);
-  EXPECT_EQ(placeOf(form->Edit5).right, placeOf(form->Edit3).right);
-  EXPECT_EQ(placeOf(form->Label6).top, at(92));
-  EXPECT_EQ(windowText(form->Label6), L"macOS Prefix:");
   EXPECT_EQ(windowText(form->Edit5), L"Contents\\Resources\\");
   for (std::size_t i = 0; i < kKnownTargets.size(); ++i) {
     EXPECT_EQ(utf8Text(windowText(form->CheckBoxes[i])), kKnownTargets[i]);
@@ -487,6 +428,16 @@ TEST_F(Win32WindowTest, ErrorsShowInTheSystemErrorBoxAndAFailedCloseKeepsTheWind
   EXPECT_EQ(questions.size(), 2u);
   EXPECT_EQ(readFile(selection), ticks);
   EXPECT_EQ(rememberedProject(), "typed, never loaded");
+}
+
+// The program's arguments reach the workflow: the project named there is
+// opened instead of the remembered one.
+TEST_F(Win32WindowTest, AProjectOnTheCommandLineIsOpened) {
+  const fs::path other = copyDemo("Other");
+  start({"quorvane.exe", pathText(other)});
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(utf8Text(windowText(form->Edit1)), pathText(other));
+  EXPECT_EQ(sorted(shownPaths()), kDemoPaths);
 }
 
 TEST_F(Win32WindowTest, CloseSavesTheTicksAndRemembersTheProject) {

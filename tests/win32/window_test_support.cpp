@@ -172,12 +172,15 @@ Win32Seams Win32WindowTest::seams() {
     SetTimer(nullptr, 0, 50, closeErrorBox);
     desktopSeams().showError(owner, caption, text);
   };
-  seams.openAddress = [this](HWND, const std::string& address) { addresses.push_back(address); };
+  seams.openAddress = [this](HWND, const std::string& address) {
+    addresses.push_back(address);
+    if (addressFailure) addressFailure();
+  };
   return seams;
 }
 
-void Win32WindowTest::start() {
-  form = std::make_unique<TForm1>(seams(), false);
+void Win32WindowTest::start(const std::vector<std::string>& commandLine) {
+  form = std::make_unique<TForm1>(seams(), false, commandLine);
   form->Show(SW_SHOWNORMAL);
   pump();
 }

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,8 +48,9 @@ class Win32WindowTest : public ::testing::Test {
   // with its selection file and data folder.
   fs::path copyDemo(const std::string& name);
 
-  // Creates the window and shows it, as the program's start does.
-  void start();
+  // Creates the window and shows it, as the program's start does, with the
+  // program's arguments (its own name first).
+  void start(const std::vector<std::string>& commandLine = {});
 
   // The system's own error box instead of the recorded one; each box shown is
   // read and closed with OK by a timer.
@@ -87,6 +89,7 @@ class Win32WindowTest : public ::testing::Test {
   std::vector<std::wstring> questions;
   std::vector<ErrorBox> errors;
   std::vector<std::string> addresses;
+  std::function<void()> addressFailure;  // called after an address is recorded: may throw
   std::unique_ptr<TForm1> form;
 
  private:

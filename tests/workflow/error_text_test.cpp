@@ -1,5 +1,7 @@
-// The error box's text: the window's message, and the file or folder the
-// error concerns on a second line; nothing raw from a broken file.
+// How errors are worded, for both windows and quorvane-sync: the message with
+// its final ".", the file or folder the error concerns on a second line,
+// nothing raw from a broken file, a last resort for errors of any kind, and
+// the error box's caption.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -11,6 +13,27 @@
 
 namespace quorvane {
 namespace {
+
+TEST(ErrorBoxMessage, AppendsAFullStopOnlyAfterBytesGreaterThanIt) {
+  const struct {
+    const char* message;
+    const char* text;
+  } cases[] = {
+      {"File not found", "File not found."},
+      {"Done.", "Done."},
+      {"Failed (5)", "Failed (5)"},          // ')' sorts before '.'
+      {"at [12])", "at [12])"},
+      {"odd,", "odd,"},                      // ',' too
+      {"value -", "value -"},
+      {"a/", "a/."},                         // '/' sorts after '.'
+      {"path\\", "path\\."},
+      {"I/O error 32", "I/O error 32."},
+      {"bad tag at [12]", "bad tag at [12]."},
+      {"caf\xC3\xA9", "caf\xC3\xA9."},   // bytes above 127 count as greater
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorBoxMessage(c.message), c.text) << c.message;
+}
 
 TEST(ErrorBoxText, MessageThenTheSubjectOnASecondLine) {
   EXPECT_EQ(errorBoxText(std::runtime_error("File not found")), "File not found.");
@@ -30,6 +53,38 @@ TEST(ErrorBoxText, BytesFromABrokenFileAreShownEscaped) {
   EXPECT_EQ(errorBoxText(SubjectError<xml::XmlError>(xml::XmlError("Missing close tag in element x\x1B]0;t\x07\xE9"),
                                                      "/work/caf\xE9\n.dproj")),
             "Missing close tag in element x\\x1B]0;t\\x07\\xE9.\n/work/caf\\xE9\\x0A.dproj");
+}
+
+// The last resort: whatever was thrown, the box says something.
+TEST(ErrorBoxText, AnyErrorAtAll) {
+  auto thrown = [](auto&& raise) {
+    try {
+      raise();
+    } catch (...) {
+      return errorBoxText(std::current_exception());
+    }
+    return std::string("(nothing thrown)");
+  };
+  EXPECT_EQ(thrown([] { throw std::runtime_error("File not found"); }), "File not found.");
+  EXPECT_EQ(thrown([] { throw SubjectError<std::runtime_error>(std::runtime_error("Gone"), "/work/App/data"); }),
+            "Gone.\n/work/App/data");
+  EXPECT_EQ(thrown([] { throw std::bad_alloc(); }), "Out of memory.");
+  EXPECT_EQ(thrown([] { throw 42; }), "An error of an unknown kind occurred.");
+  EXPECT_EQ(thrown([] { throw "text"; }), std::string(kUnknownErrorMessage) + ".");
+  EXPECT_EQ(errorBoxText(std::exception_ptr()), "");
+}
+
+TEST(ApplicationTitle, FileNameToTheFirstFullStopWithTheRestInLowerCase) {
+  const struct {
+    const char* executable;
+    const char* title;
+  } cases[] = {
+      {"/usr/local/bin/quorvane", "quorvane"}, {"C:\\Tools\\Quorvane.exe", "Quorvane"},
+      {"C:\\Tools\\QUORVANE.EXE", "Quorvane"}, {"/opt/qUORVANE", "quorvane"},
+      {"/opt/My.App.exe", "My"},                {"/opt/v1.2/Tool", "Tool"},
+      {"Quorvane.exe", "Quorvane"},            {"C:\\v1.2\\t\u00e4st.exe", "t\u00e4st"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(applicationTitle(c.executable), c.title) << c.executable;
 }
 
 }  // namespace

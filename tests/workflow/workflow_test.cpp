@@ -368,14 +368,14 @@ TEST_F(WorkflowTest, BulkButtonsChangeTheFocusedSubTree) {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
   config_.remember(demo.dproj);
   start();
-  workflow->Button4Click(true);  // nothing focused after the reload
+  workflow->ControlClicked(ControlId::Button4);  // nothing focused after the reload
   EXPECT_TRUE(tickedPaths().empty());
 
   focus("images");
-  workflow->Button4Click(true);
+  workflow->ControlClicked(ControlId::Button4);
   EXPECT_EQ(sorted(tickedPaths()), sorted({"images\\logo.svg", "images\\icons\\add.svg", "images\\icons\\remove.svg"}));
   focus("images\\icons");
-  workflow->Button4Click(false);
+  workflow->ControlClicked(ControlId::Button5);
   EXPECT_EQ(tickedPaths(), Paths{"images\\logo.svg"});
 }
 
@@ -555,7 +555,7 @@ TEST_F(WorkflowTest, StatusLineTellsWhatAnUpdateWroteAndItsBackup) {
 // --- Target platforms ------------------------------------------------------------------
 
 // The project file of makeProject with a Platforms section switching on these
-// platforms (and Win64, which has no check box).
+// platforms (and Win64, which is never preset: projects build for it).
 void switchOnPlatforms(const Project& project, const Paths& platforms) {
   std::string text = dprojText(project.dproj.stem().string());
   std::string section = "            <Platforms>\r\n";
@@ -653,6 +653,39 @@ TEST_F(WorkflowTest, TargetsTickedAreUpdatedAndRemembered) {
   EXPECT_EQ(view->boxes[Box::MacOSPrefix], "Contents\\MacOS\\");
   EXPECT_TRUE(contains(readFile(demo.selectionFile()), " targets=\"iOSDevice32,Android,OSXARM64,Android64\""))
       << readFile(demo.selectionFile());
+}
+
+// The Windows and Linux prefix boxes are empty as designed; what they hold
+// starts the RemoteDir of their targets, and a prefix that is not empty is
+// kept with the project.
+TEST_F(WorkflowTest, WindowsAndLinuxPrefixesGoIntoTheUpdateAndStayWithTheProject) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  EXPECT_EQ(view->boxes[Box::WindowsPrefix], "");
+  EXPECT_EQ(view->boxes[Box::LinuxPrefix], "");
+  tick("images\\logo.svg");
+  view->setTickedTargets({"Win64", "Linux64"});
+  view->boxes[Box::LinuxPrefix] = "L\\";
+  workflow->Button6Click();
+  EXPECT_TRUE(view->errors.empty());
+  const std::string project = readFile(demo.dproj);
+  EXPECT_TRUE(contains(project, "          <Platform Name=\"Win64\">\r\n"
+                                "            <RemoteDir>images\\</RemoteDir>\r\n"
+                                "            <RemoteName>logo.svg</RemoteName>\r\n"
+                                "          </Platform>\r\n"
+                                "          <Platform Name=\"Linux64\">\r\n"
+                                "            <RemoteDir>L\\images\\</RemoteDir>\r\n"))
+      << project;
+  const std::string selection = readFile(demo.selectionFile());
+  EXPECT_TRUE(contains(selection, " targets=\"Win64,Linux64\" Linux=\"L\\\"><files>")) << selection;
+
+  restart();
+  view->boxes[Box::WindowsPrefix] = "typed\\";
+  start();
+  EXPECT_EQ(view->targets, (Paths{"Win64", "Linux64"}));
+  EXPECT_EQ(view->boxes[Box::WindowsPrefix], "");
+  EXPECT_EQ(view->boxes[Box::LinuxPrefix], "L\\");
 }
 
 TEST_F(WorkflowTest, UpdateWithoutATickedTargetIsRefused) {
@@ -758,10 +791,65 @@ INSTANTIATE_TEST_SUITE_P(
                            }},
         MissingProjectCase{"Dropped",
                            [](WorkflowTest&, FakeView& view, Workflow& workflow, const fs::path& missing) {
-                             workflow.OpenProject(missing.string());
+                             workflow.ProjectFileDropped(missing.string());
                              EXPECT_NE(view.boxes[Box::Project], missing.string());
                            }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- A project named on the command line --------------------------------------
+
+// quorvane App.dproj opens that project as Open would, instead of the
+// remembered one; a relative path is taken from the current folder.
+TEST_F(WorkflowTest, AProjectNamedOnTheCommandLineIsOpenedInsteadOfTheRememberedOne) {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt"});
+  const Project beta = makeProject(root() / "Beta", "Beta", {"b1.txt", "b2.txt"}, "assets");
+  writeSelectionFile(beta, "assets", "Beta\\iOS\\", "Beta\\Android\\", {"b2.txt"});
+  config_.remember(alpha.dproj);
+  for (const bool relative : {false, true}) {
+    SCOPED_TRACE(relative ? "relative" : "full path");
+    restart();
+    fs::current_path(beta.folder);
+    start({"quorvane", relative ? "Beta.dproj" : beta.text()});
+    EXPECT_TRUE(view->errors.empty());
+    EXPECT_EQ(view->boxes[Box::Project], beta.text());
+    EXPECT_EQ(view->boxes[Box::Data], "assets");
+    EXPECT_EQ(view->boxes[Box::IosPrefix], "Beta\\iOS\\");
+    EXPECT_EQ(shownPaths(), (Paths{"b1.txt", "b2.txt"}));
+    EXPECT_EQ(tickedPaths(), Paths{"b2.txt"});
+    EXPECT_TRUE(view->shownFromTop);
+    EXPECT_FALSE(fs::exists(alpha.selectionFile()));
+    // The close remembers it for the next start without a name.
+    EXPECT_TRUE(workflow->FormClose());
+    EXPECT_EQ(config_.remembered(), "[file]\ndproj=" + beta.text() + "\n");
+    config_.remember(alpha.dproj);
+  }
+  // An empty argument names nothing: the remembered project as always.
+  restart();
+  start({"quorvane", ""});
+  EXPECT_EQ(view->boxes[Box::Project], alpha.text());
+  EXPECT_EQ(shownPaths(), Paths{"a1.txt"});
+  EXPECT_TRUE(view->errors.empty());
+}
+
+// One that does not exist gets the message of Open; the remembered project
+// stays in the box, is not taken up, and nothing is written.
+TEST_F(WorkflowTest, AMissingProjectOnTheCommandLineIsReportedAsOpenReportsIt) {
+  const Project alpha = makeProject(root() / "Alpha", "Alpha", {"a1.txt"});
+  config_.remember(alpha.dproj);
+  const fs::path missing = root() / "Gone" / "Gone.dproj";
+  start({"quorvane", missing.string()});
+  EXPECT_EQ(view->errorTexts(), Paths{loadError(missing)});
+  EXPECT_TRUE(view->errors[0].text.starts_with("Cannot open file \"")) << view->errors[0].text;
+  EXPECT_EQ(view->boxes[Box::Project], alpha.text());
+  EXPECT_TRUE(shownPaths().empty());
+  EXPECT_FALSE(fs::exists(alpha.selectionFile()));
+  EXPECT_FALSE(fs::exists(root() / "Gone"));
+  // Later shows do not try again; Reload takes up the project in the box.
+  workflow->FormShow();
+  EXPECT_EQ(view->errors.size(), 1u);
+  workflow->Button3Click();
+  EXPECT_EQ(shownPaths(), Paths{"a1.txt"});
+}
 
 #ifndef _WIN32
 // A pipe named as the project is refused at once, whichever way it comes.
@@ -850,7 +938,7 @@ TEST_F(WorkflowTest, AfterTheProjectCouldNotBeRememberedTheUserMayCloseAllTheSam
 TEST_F(WorkflowTest, OpenShowsTheTreeFromItsTopAndReloadKeepsItsPlace) {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
   start();
-  workflow->OpenProject(demo.text());  // as a dropped project file
+  workflow->ProjectFileDropped(demo.text());  // as a dropped project file
   EXPECT_TRUE(view->errors.empty());
   EXPECT_EQ(view->boxes[Box::Project], demo.text());
   EXPECT_TRUE(view->shownFromTop);

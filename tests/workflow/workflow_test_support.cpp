@@ -226,8 +226,8 @@ void WorkflowTest::restart() {
   workflow->tree().setListener(view.get());
 }
 
-void WorkflowTest::start() {
-  workflow->FormCreate();
+void WorkflowTest::start(const Paths& commandLine) {
+  workflow->FormCreate(commandLine);
   workflow->FormShow();
 }
 

@@ -80,7 +80,7 @@ std::string dprojText(const std::string& name);
 void writeSelectionFile(const Project& project, const std::string& data, const std::string& ios,
                         const std::string& android, const Paths& ticked);
 
-// The window as the workflow sees it: five boxes with their designed texts,
+// The window as the workflow sees it: seven boxes with their designed texts,
 // the target check boxes, the tree through its listener, and a record of
 // everything shown.
 class FakeView : public WindowView, public SelectionTree::Listener {
@@ -94,7 +94,9 @@ class FakeView : public WindowView, public SelectionTree::Listener {
                                       {Box::Data, "data"},
                                       {Box::IosPrefix, "StartUp\\Documents\\"},
                                       {Box::AndroidPrefix, "assets\\internal\\"},
-                                      {Box::MacOSPrefix, "Contents\\Resources\\"}};
+                                      {Box::MacOSPrefix, "Contents\\Resources\\"},
+                                      {Box::WindowsPrefix, ""},
+                                      {Box::LinuxPrefix, ""}};
   // The ticked target check boxes, in the order of the boxes.
   std::vector<std::string> targets = {"Android", "iOSDevice", "iOSSimulator"};
   bool keepIde = false;  // the "Keep IDE layout" check box
@@ -153,8 +155,9 @@ class WorkflowTest : public ::testing::Test {
   ~WorkflowTest() override;
 
   const fs::path& root() const { return temp_.path(); }
-  // The window's start: creation, then the first show.
-  void start();
+  // The window's start: creation, then the first show; `commandLine` as the
+  // program was started (its own name first).
+  void start(const Paths& commandLine = {});
   // A fresh workflow and window, as at the next start of the program.
   void restart();
 
