@@ -3,6 +3,8 @@
 // without regard to case.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "files.h"
 #include "real_path.h"
 #include "wide_text_win.h"
@@ -77,11 +79,10 @@ std::optional<std::string> realParent(std::string_view real) {
   const std::wstring plain = wideText(real);
   const std::size_t root = rootLength(plain);
   if (root == 0 || plain.size() <= root) return std::nullopt;
-  std::size_t cut = plain.rfind(L'\\');
-  if (cut == std::wstring::npos || cut < root) return std::nullopt;
+  const std::size_t cut = plain.rfind(L'\\');
+  if (cut == std::wstring::npos) return std::nullopt;
   // "C:\a" goes up to "C:\", which keeps its backslash; "\\s\share\a" to "\\s\share".
-  if (cut < 3 && plain[1] == L':') cut = 3;
-  return utf8Text(plain.substr(0, cut));
+  return utf8Text(plain.substr(0, std::max(cut, root)));
 }
 
 bool folderHoldsEntry(std::string_view folder, std::string_view name) {
