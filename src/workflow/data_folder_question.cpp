@@ -5,9 +5,9 @@
 namespace quorvane {
 
 std::string outsideDataFolderQuestion(const std::string& given, const std::string& real, const std::string& bounds) {
-  return "The selection file names the data folder \"" + printableText(given) + "\", which lies outside " +
-         printableText(bounds) + ":\n" + printableText(real) +
-         "\n\nA selection file from elsewhere (a cloned repository) could deploy any file this way. "
+  return "The project's data folder \"" + printableText(given) + "\" lies outside " + printableText(bounds) +
+         ":\n" + printableText(real) +
+         "\n\nA selection file or a link from elsewhere (a cloned repository) could deploy any file this way. "
          "List this folder all the same?";
 }
 
