@@ -162,7 +162,12 @@ Given a project group, it runs on each project the group lists that has a
 selection file, and skips the others.
 
 Options:
-  --data DIR            data folder (relative to the project's folder)
+  --data DIR            data folder (relative to the project's folder); the
+                        only way to use one outside the project's working
+                        tree (the folder above the project holding .git,
+                        .svn or .hg, else the project's folder): a data
+                        folder there that the selection file names is
+                        refused
   --ios-prefix P        remote folder prefix of the iOS platforms
   --android-prefix P    remote folder prefix of the Android platforms
   --macos-prefix P      remote folder prefix of the macOS platforms

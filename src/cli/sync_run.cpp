@@ -115,6 +115,12 @@ bool isSafeRelativePath(std::string_view path) {
   }
 }
 
+std::string dataFolderOutsideText(const DataFolderOutsideError& outside) {
+  return "the data folder \"" + outside.given() + "\" lies outside " + outside.bounds().describe() +
+         "; nothing was written. A data folder outside it is used only when given on the command line: --data \"" +
+         outside.given() + "\"";
+}
+
 std::string backupWarning(const BackupResult& backup, bool projectWritten) {
   return "no backup could be made (" + backup.failure + ")" +
          (projectWritten ? "; the project file was updated all the same" : "");
@@ -136,8 +142,14 @@ int runProject(const SyncOptions& options, const std::string& absoluteProject, S
   reload.writeNewSelectionFile = false;
   reload.tickAll = options.all;
   reload.refuseUnreadable = true;
+  // Only --data may lead the run outside the project: the selection file may
+  // come from anywhere.
+  reload.dataFolderFromSelectionFile = !options.data;
   try {
     if (!ReloadTree(state, boxes, tree, &scan, reload)) requireProjectFile(boxes.project);
+  } catch (const DataFolderOutsideError& e) {
+    output.error(e.real(), dataFolderOutsideText(e));
+    return ExitFailure;
   } catch (const UnreadableFolderError& e) {
     for (const LeftOutName& name : scan.leftOut)
       output.warning(WarningKind::LeftOut, fullPathText(name.folder.empty() ? std::string(".") : name.folder),

@@ -13,6 +13,7 @@
 #include "state/working_state.h"
 #include "sync_options.h"
 #include "sync_output.h"
+#include "tree/reload.h"
 #include "tree/scan_report.h"
 #include "update/backup.h"
 
@@ -44,6 +45,13 @@ std::string leftOutText(const LeftOutName& name);
 // a LocalName: an empty part, a "." or ".." part, a colon or a slash. Names
 // like these can only come from a file system that allows backslashes in names.
 bool isSafeRelativePath(std::string_view path);
+
+// Why a data folder that the selection file names (or the default "data")
+// is refused, after its real path: "the data folder "..\home\.ssh" lies
+// outside the project's folder /work/App; nothing was written. A data
+// folder outside it is used only when given on the command line: --data
+// "..\home\.ssh"". Not yet printable.
+std::string dataFolderOutsideText(const DataFolderOutsideError& outside);
 
 // The warning (after the copy's path and "warning: ") that tells of an update
 // that had no backup: "no backup could be made (No space left on device)",

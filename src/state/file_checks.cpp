@@ -1,8 +1,10 @@
 #include "file_checks.h"
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 
+#include "containment.h"
 #include "platform/error_subject.h"
 #include "platform/files.h"
 #include "xml/xml_document.h"
@@ -11,6 +13,13 @@ namespace quorvane {
 
 void refuseSpecialFile(const std::string& path) {
   if (namesSpecialFile(path)) throw xml::XmlError(fileErrorText("Cannot open", path, kNotRegularFile));
+}
+
+void refuseLinkOutside(const std::string& path) {
+  const ProjectBounds bounds = projectBounds(path);
+  if (const std::optional<std::string> target = leadsOutside(bounds, path))
+    throw xml::XmlError(fileErrorText("Cannot open", path, "It is a link to \"" + *target + "\", outside " +
+                                                               bounds.describe()));
 }
 
 void rethrowNaming(const std::string& path) {

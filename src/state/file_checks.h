@@ -10,6 +10,13 @@ namespace quorvane {
 // A regular file, a folder or nothing at all pass: the load reports those.
 void refuseSpecialFile(const std::string& path);
 
+// Throws xml::XmlError "Cannot open file "<full path>". It is a link to
+// "<target>", outside <the project's working tree or folder>" when the
+// project or selection file at path leads outside the bounds of the project
+// beside it (state/containment.h): a save would write over the file the link
+// leads to. A file inside them, no file and a link to nothing pass.
+void refuseLinkOutside(const std::string& path);
+
 // Called in a catch block: throws the error being handled again, naming the
 // file or folder it concerns (its full path; platform/error_subject.h)
 // unless it already names one. An xml::XmlError stays an xml::XmlError and

@@ -63,6 +63,8 @@ bool WorkingState::takeUpSelectionFile(const std::string& path) {
     // held, so no later save can replace it.
     try {
       refuseSpecialFile(path);
+      // A link out of the project would have every save write over its target.
+      refuseLinkOutside(path);
       SelectionDoc->load(path);
       if (!SelectionDoc->root()) throw xml::XmlError("No root element found in xml");
     } catch (...) {

@@ -25,6 +25,7 @@ struct FolderListing {
     std::uint32_t offset;  // into names
     std::uint32_t length;
     bool folder;           // a folder (links to folders included); otherwise a regular file
+    bool link;             // the name is a link (a junction too), which may lead anywhere
   };
 
   FolderId id;
@@ -33,8 +34,9 @@ struct FolderListing {
   std::vector<Item> items;
 
   std::string_view name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
-  void add(std::string_view name, bool folder) {
-    items.push_back({static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(name.size()), folder});
+  void add(std::string_view name, bool folder, bool link = false) {
+    items.push_back(
+        {static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(name.size()), folder, link});
     names.append(name);
   }
   void clear() {

@@ -2,6 +2,7 @@
 // entry type from readdir so that only links and unknown types cost a stat.
 // Only regular files and folders are listed, links followed.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -49,6 +50,14 @@ Kind kindOf(int dirFd, const dirent& d) {
   }
 }
 
+// Whether the name is a link; only a file system that gives no types costs a
+// second look.
+bool isLink(int dirFd, const dirent& d) {
+  if (d.d_type != DT_UNKNOWN) return d.d_type == DT_LNK;
+  struct stat st;
+  return fstatat(dirFd, d.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
 }  // namespace
 
 bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out) {
@@ -75,7 +84,7 @@ bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, Fo
       return true;
     }
     const Kind kind = kindOf(fd, *d);
-    if (kind != Kind::Neither) out.add(d->d_name, kind == Kind::Folder);
+    if (kind != Kind::Neither) out.add(d->d_name, kind == Kind::Folder, isLink(fd, *d));
   }
 }
 

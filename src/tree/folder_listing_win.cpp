@@ -95,7 +95,8 @@ bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, Fo
   FindCloser closer{h};
   do {
     const Kind kind = kindOf(folder, data);
-    if (kind != Kind::Neither) out.add(nameText(data.cFileName), kind == Kind::Folder);
+    if (kind != Kind::Neither)
+      out.add(nameText(data.cFileName), kind == Kind::Folder, (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
   } while (FindNextFileW(h, &data));
   const DWORD end = GetLastError();
   if (end != ERROR_NO_MORE_FILES) return failed(end);

@@ -1,11 +1,14 @@
 #include "reload.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
 #include "platform/error_subject.h"
 #include "platform/files.h"
+#include "platform/real_path.h"
+#include "state/file_checks.h"
 
 namespace quorvane {
 namespace {
@@ -20,12 +23,13 @@ void appendBackslash(std::string& folder) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
 }
 
-void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* report, bool tickAll) {
+void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* report, bool tickAll,
+             const ProjectBounds& bounds) {
   tree.beginUpdate();
   try {
     tree.clear();
     if (report) report->clear();
-    listFolder(tree, selection, "", SelectionTree::None, report);
+    listWithin(bounds, tree, selection, "", SelectionTree::None, report);
     if (tickAll) {
       for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
         if (tree.hasCheckBox(e)) tree.setChecked(e, true);
@@ -37,7 +41,33 @@ void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* re
   tree.endUpdate();
 }
 
+std::string outsideText(const std::string& given, const ProjectBounds& bounds) {
+  return "The data folder \"" + given + "\" lies outside " + bounds.describe();
+}
+
+// Settles where the data folder (the current directory) may lie: adds it to
+// the bounds when it lies outside them as the user's own choice or with
+// consent. False when a data folder from a selection file is not to be listed.
+bool settleDataFolder(const std::string& given, ProjectBounds& bounds, const ReloadOptions& options) {
+  const std::optional<std::string> real = realPath("");
+  if (!real) return true;  // the folder has just been entered; nothing else to go by
+  if (realPathIsInside(*real, bounds.root)) return true;
+  if (!dataFolderAllowed(bounds, *real, !options.dataFolderFromSelectionFile)) {
+    const DataFolderOutsideError outside(given, *real, bounds);
+    if (!options.confirmOutside) throw outside;
+    if (!options.confirmOutside(outside)) return false;
+  }
+  bounds.chosenDataFolder = *real;
+  return true;
+}
+
 }  // namespace
+
+DataFolderOutsideError::DataFolderOutsideError(std::string given, std::string real, ProjectBounds bounds)
+    : std::runtime_error(outsideText(given, bounds)),
+      ErrorSubject(std::move(real)),
+      given_(std::move(given)),
+      bounds_(std::move(bounds)) {}
 
 void changeDirectory(const std::string& path) {
   if (path.empty()) return;  // an empty folder part or data box: stay where we are
@@ -62,16 +92,22 @@ bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanR
   // takes the project's full path first.
   if (!fsPath(boxes.project).is_absolute()) boxes.project = fullPathText(boxes.project);
 
+  // A project file that leads out of the project would have the update write
+  // over the file it leads to.
+  naming(boxes.project, [&] { refuseLinkOutside(boxes.project); });
+  ProjectBounds bounds = projectBounds(boxes.project);
+
   state.DataRoot = std::string(folderPart(boxes.project));
   changeDirectory(state.DataRoot);
   state.DataRoot = boxes.data;
   changeDirectory(state.DataRoot);
+  if (!settleDataFolder(boxes.data, bounds, options)) return false;
 
   state.SyncProjectSettings(false, boxes, options.writeNewSelectionFile);
   appendBackslash(state.DataRoot);
   ScanReport own;
   if (!report && options.refuseUnreadable) report = &own;
-  rebuild(tree, state.Selection, report, options.tickAll);
+  rebuild(tree, state.Selection, report, options.tickAll, bounds);
   if (options.refuseUnreadable && !report->unreadable.empty()) throw UnreadableFolderError(report->unreadable);
   state.ReloadedProject = boxes.project;
   return true;

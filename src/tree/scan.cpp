@@ -6,6 +6,7 @@
 
 #include "folder_listing.h"
 #include "name_order.h"
+#include "platform/real_path.h"
 
 namespace quorvane {
 namespace {
@@ -23,8 +24,8 @@ struct Level {
 
 class Scan {
  public:
-  Scan(SelectionTree& tree, const SelectionList& selection, ScanReport* report)
-      : tree_(tree), selection_(selection), report_(report) {}
+  Scan(SelectionTree& tree, const SelectionList& selection, ScanReport* report, const ProjectBounds* bounds)
+      : tree_(tree), selection_(selection), report_(report), bounds_(bounds) {}
 
   void run(const std::string& prefix, SelectionTree::Entry parent) {
     enter(prefix, parent);
@@ -80,9 +81,13 @@ class Scan {
       if (report_) report_->leftOut.push_back({level.prefix, std::string(name), NameFault::CaseTwin});
       return;
     }
-    level.lastListed = level.next - 1;
     std::string path = level.prefix;
     path += name;
+    if (item.link && !leadsInside(path)) {
+      if (report_) report_->leftOut.push_back({level.prefix, std::string(name), NameFault::LinkOutside});
+      return;
+    }
+    level.lastListed = level.next - 1;
     const SelectionTree::Entry entry = tree_.addChild(level.entry, TSelectionData(std::string(name), path));
     if (item.folder) {
       path += '\\';
@@ -93,9 +98,18 @@ class Scan {
     if (selection_.Contains(path)) tree_.setChecked(entry, true);
   }
 
+  // Whether a link (relative path) leads inside the bounds; every link does
+  // without bounds. One whose target cannot be found counts as outside.
+  bool leadsInside(const std::string& path) const {
+    if (!bounds_) return true;
+    const std::optional<std::string> real = realPath(path);
+    return real && bounds_->contains(*real);
+  }
+
   SelectionTree& tree_;
   const SelectionList& selection_;
   ScanReport* report_;
+  const ProjectBounds* bounds_;
   std::vector<Level> levels_;
   std::vector<FolderId> ancestors_;  // ids of the folders in levels_, outermost first
 };
@@ -104,7 +118,12 @@ class Scan {
 
 void listFolder(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
                 SelectionTree::Entry parent, ScanReport* report) {
-  Scan(tree, selection, report).run(prefix, parent);
+  Scan(tree, selection, report, nullptr).run(prefix, parent);
+}
+
+void listWithin(const ProjectBounds& bounds, SelectionTree& tree, const SelectionList& selection,
+                const std::string& prefix, SelectionTree::Entry parent, ScanReport* report) {
+  Scan(tree, selection, report, &bounds).run(prefix, parent);
 }
 
 }  // namespace quorvane

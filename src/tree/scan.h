@@ -4,6 +4,7 @@
 
 #include "scan_report.h"
 #include "selection_tree.h"
+#include "state/containment.h"
 #include "state/selection_list.h"
 
 namespace quorvane {
@@ -25,5 +26,11 @@ namespace quorvane {
 // (SelectionTree::isUnreadable). `report`, when given, gets each of both.
 void listFolder(SelectionTree& tree, const SelectionList& selection, const std::string& prefix,
                 SelectionTree::Entry parent, ScanReport* report = nullptr);
+
+// The same scan, with every link (a junction too) whose target lies outside
+// `bounds` left out as NameFault::LinkOutside, a link to a folder with all it
+// holds; links that stay inside are followed as above.
+void listWithin(const ProjectBounds& bounds, SelectionTree& tree, const SelectionList& selection,
+                const std::string& prefix, SelectionTree::Entry parent, ScanReport* report = nullptr);
 
 }  // namespace quorvane

@@ -1,5 +1,7 @@
 #include "scan_report.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
 #include "platform/printable_text.h"
 
@@ -22,6 +24,7 @@ std::string faultText(NameFault fault) {
     case NameFault::Colon: return "the name holds a colon";
     case NameFault::ControlCharacter: return "the name holds a control character";
     case NameFault::CaseTwin: return "another name in the folder differs from it only in letter case";
+    case NameFault::LinkOutside: return "the link leads outside the project's working tree";
   }
   return {};
 }
@@ -37,7 +40,10 @@ std::string unreadableText(const UnreadableFolder& folder) {
 
 std::string leftOutMessage(const ScanReport& report) {
   if (report.leftOut.empty()) return {};
-  std::string text = "These files and folders were left out, as a project file cannot hold their names:";
+  const bool links = std::any_of(report.leftOut.begin(), report.leftOut.end(),
+                                 [](const LeftOutName& name) { return name.fault == NameFault::LinkOutside; });
+  std::string text = links ? "These files and folders were left out:"
+                           : "These files and folders were left out, as a project file cannot hold their names:";
   for (const LeftOutName& name : report.leftOut) text += "\n" + describeLeftOut(name);
   return text;
 }

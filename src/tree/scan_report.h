@@ -19,12 +19,18 @@ enum class NameFault {
   // (possible on Linux): in a project file both would be one entry, so only
   // the first in the folder's order is listed. nameFault never gives it.
   CaseTwin,
+  // A link (a junction too) that leads outside the project's working tree
+  // (state/containment.h): a data folder from elsewhere could otherwise deploy
+  // any file of the machine. It is no fault of the name; nameFault never
+  // gives it.
+  LinkOutside,
 };
 
 // The fault of a file or folder name, or none when it can be written.
 std::optional<NameFault> nameFault(std::string_view name);
 
-// A file or folder left out of the tree (a folder with all it holds).
+// A file or folder left out of the tree (a folder with all it holds): for its
+// name, or as a link that leads outside the project.
 struct LeftOutName {
   std::string folder;  // the relative path of the folder holding it: empty or ending in "\"
   std::string name;    // the name as the file system gave it (any bytes)
@@ -61,7 +67,10 @@ std::string describeLeftOut(const LeftOutName& name);
 std::string unreadableText(const UnreadableFolder& folder);
 
 // The window's message after a reload that left names out, one line each
-// after the first; empty when none was left out.
+// after the first; empty when none was left out. It begins "These files and
+// folders were left out, as a project file cannot hold their names:" when
+// only names were at fault, "These files and folders were left out:" when a
+// link was among them.
 std::string leftOutMessage(const ScanReport& report);
 
 }  // namespace quorvane

@@ -76,6 +76,9 @@ void updateDproj(WorkingState& state, const Settings& boxes, const std::vector<s
   if (state.ReloadedProject.empty() || state.ReloadedProject != boxes.project) throw UpdateError(kReloadBeforeUpdate);
   std::vector<DeployTarget> targets = deployTargets(boxes);
   if (targets.empty()) throw UpdateError(kNoTargetTicked);
+  // A project file that is a link out of the project would have the save
+  // write over the file it leads to: refused before anything is written.
+  naming(boxes.project, [&] { refuseLinkOutside(boxes.project); });
   const xml::Layout layout = boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable;
 
   if (options.write && options.order == UpdateOrder::TicksFirst) {

@@ -84,7 +84,8 @@ struct UpdateOptions {
 // boxes, in the IDE's own layout when boxes.keepIdeLayout is set. Errors of
 // those steps pass through; a backup that cannot be made is no error
 // (UpdateResult::backup says why). A project file whose root is ZELK is
-// refused (kSelectionFileAsProject).
+// refused (kSelectionFileAsProject), and one that is a link to a file outside
+// the project's bounds before anything is written (refuseLinkOutside).
 UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
                          std::chrono::system_clock::time_point moment = std::chrono::system_clock::now());
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data_folder_box.h"
+#include "data_folder_question.h"
 #include "error_box.h"
 #include "platform/files.h"
 #include "state/file_checks.h"
@@ -138,17 +139,25 @@ bool Workflow::reloadAndShow(MissingProject missing, bool fromTop) {
   Settings boxes = readBoxes();
   if (missing == MissingProject::Report) requireProjectFile(boxes.project);
   BusyCursor busy(view_);
+  ReloadOptions options;
+  options.dataFolderFromSelectionFile = dataFromSelectionFile_ == boxes.data;
+  bool declined = false;
+  options.confirmOutside = [&](const DataFolderOutsideError& outside) {
+    declined = !confirmOutsideDataFolder(outside.given(), outside.real(), outside.bounds().describe());
+    return !declined;
+  };
   boxes.data = dataFolderFromBox(boxes.data);
   bool done = false;
   ScanReport report;
   try {
-    done = quorvane::ReloadTree(state_, boxes, tree_, &report);
+    done = quorvane::ReloadTree(state_, boxes, tree_, &report, options);
   } catch (...) {
     writeBoxes(boxes);       // a relative project path has become the full one
     view_.showTree(fromTop);  // whatever the rebuild got to
     throw;
   }
   writeBoxes(boxes);
+  if (declined) forgetTree();  // the tree shows no other folder instead
   if (!done) return false;
   treeSelectionFile_ = state_.SelectionFileName;
   view_.showTree(fromTop);
@@ -158,6 +167,19 @@ bool Workflow::reloadAndShow(MissingProject missing, bool fromTop) {
   if (const std::string leftOut = leftOutMessage(report); !leftOut.empty())
     view_.showError(applicationTitle_, leftOut);
   return true;
+}
+
+// A data folder that a selection file names outside the project is listed
+// only when the user agrees: the selection file may come from anywhere (a
+// cloned repository) and could deploy any file of the machine. Agreed, it
+// counts as the user's own choice from then on.
+bool Workflow::confirmOutsideDataFolder(const std::string& given, const std::string& real,
+                                        const std::string& bounds) {
+  view_.setBusy(false);  // not over the question
+  const bool yes = view_.askYesNo(applicationTitle_, outsideDataFolderQuestion(given, real, bounds));
+  view_.setBusy(true);
+  if (yes) dataFromSelectionFile_.reset();
+  return yes;
 }
 
 void Workflow::showReloadStatus() {
@@ -204,6 +226,7 @@ void Workflow::takeUpOpenedProject() {
     Settings boxes = readBoxes();
     state_.SyncProjectSettings(true, boxes);
     writeBoxes(boxes);
+    dataFromSelectionFile_ = boxes.data;
     if (!reloadAndShow(MissingProject::Silent, true)) forgetTree();
   } catch (...) {
     forgetTree();
@@ -294,6 +317,7 @@ void Workflow::Button2Click() {
     const std::string project = view_.boxText(Box::Project);
     requireProjectFile(project);  // before the box changes
     view_.setBoxText(Box::Data, dataFolderForBox(project, *chosen));
+    dataFromSelectionFile_.reset();  // the user's own choice
     reloadAndShow(MissingProject::Report, true);
   });
 }

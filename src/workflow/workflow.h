@@ -121,6 +121,7 @@ class Workflow {
   void takeUpOpenedProject();
   void forgetTree();
   void showReloadStatus();
+  bool confirmOutsideDataFolder(const std::string& given, const std::string& real, const std::string& bounds);
 
   WindowView& view_;
   std::string applicationTitle_;
@@ -136,6 +137,11 @@ class Workflow {
   // The selection file of the project whose data folder the tree shows; the
   // ticks are saved only into that file.
   std::string treeSelectionFile_;
+  // The data folder box's text as the selection file of the project taken up
+  // last gave it, until the user chooses a folder or agrees to list it; a
+  // reload of that text must find it inside the project (state/containment.h)
+  // or ask. Any other text is the user's own choice.
+  std::optional<std::string> dataFromSelectionFile_;
 };
 
 }  // namespace quorvane

@@ -327,5 +327,33 @@ TEST_F(UpdateDprojTest, ProjectFileWhoseRootIsZelkIsRefused) {
   EXPECT_EQ(readFile(projectFile()), zelk);
 }
 
+// A project file that became a link to a file elsewhere after the reload:
+// the update would write over that file. Refused before anything is written,
+// the ticks, the backup and the file the link leads to alike.
+TEST_F(UpdateDprojTest, ProjectFileLinkingOutsideIsRefusedBeforeAnyWrite) {
+  TempFolder elsewhere;
+  writeFile(elsewhere.path() / "Victim.dproj", crlf(kProject));
+  fs::remove(projectFile());
+  std::error_code ec;
+  fs::create_symlink(elsewhere.path() / "Victim.dproj", projectFile(), ec);
+  if (ec) GTEST_SKIP() << "links cannot be made here";
+  const std::string selectionBytes = readFile(selectionFile());
+  for (const UpdateOrder order : {UpdateOrder::TicksFirst, UpdateOrder::ChecksFirst}) {
+    UpdateOptions options;
+    options.order = order;
+    UpdateResult result;
+    try {
+      updateDproj(state, boxes, {"a.png"}, options, result);
+      FAIL() << "the update ran";
+    } catch (const xml::XmlError& e) {
+      EXPECT_NE(std::string(e.what()).find("It is a link to"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(result.backupTried || result.projectWritten || result.selectionWritten);
+  }
+  EXPECT_EQ(readFile(elsewhere.path() / "Victim.dproj"), crlf(kProject));
+  EXPECT_EQ(readFile(selectionFile()), selectionBytes);
+  EXPECT_FALSE(fs::exists(backupFolder()));
+}
+
 }  // namespace
 }  // namespace quorvane
