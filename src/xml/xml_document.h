@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvane::xml {
 
@@ -134,6 +135,12 @@ class Node {
   // may change what lies below the child it is given, not the children of
   // this node; the removed ones are taken back only after the pass.
   void removeChildrenIf(const std::function<bool(Node)>& drop);
+
+  // Puts the children in the order given, in one pass: `order` must hold
+  // every child of this node exactly once ("Not a reordering of the
+  // children" otherwise, and nothing moves). With addChild it places new
+  // children among the others.
+  void reorderChildren(const std::vector<Node>& order);
 
  private:
   friend class Document;
