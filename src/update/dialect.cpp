@@ -47,7 +47,7 @@ bool prefixShown(std::string_view remoteDir, std::string_view folder, std::strin
   if (folder.ends_with('\\')) folder.remove_suffix(1);
   std::string_view shown;
   if (folder.empty())
-    shown = dir;
+    shown = remoteDir;
   else if (remoteFolderCore(dir) == folder)
     shown = {};
   else if (dir.size() > folder.size() && dir.ends_with(folder) && dir[dir.size() - folder.size() - 1] == '\\')
