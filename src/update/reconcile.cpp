@@ -163,7 +163,7 @@ class Reconciler {
       : deployment_(deployment), selection_(selection), options_(options), root_(options.dataRoot) {}
 
   DeployReport run() {
-    survey();
+    planEntries();
     form_ = PlatformForm{dialect_.withConfigurations, dialect_.overwrite, options_.listChanges};
     slots_ = std::max<std::size_t>(1, dialect_.configurations.size());
     noteHeldTargets();
@@ -187,7 +187,7 @@ class Reconciler {
 
   // One walk over the children: which are the tool's, whose file is
   // selected, and what the entries show of the project's dialect.
-  void survey() {
+  void planEntries() {
     DeploymentSurvey survey(root_);
     const std::size_t count = deployment_.childCount();
     plans_.resize(count);
@@ -242,7 +242,7 @@ class Reconciler {
       Plan& plan = plans_[i];
       if (plan.selected < 0) continue;
       const xml::Node entry = deployment_.childAt(i);
-      plan.slot = slotOf(entry.attribute(kConfiguration));
+      if (!dialect_.configurations.empty()) plan.slot = slotOf(entry.attribute(kConfiguration));
       const auto [first, last] = slotRange(plan.slot);
       for (std::size_t s = first; s < last; ++s) covered_[static_cast<std::size_t>(plan.selected) * slots_ + s] = 1;
       for (std::size_t c = 0; c < entry.childCount(); ++c) {
