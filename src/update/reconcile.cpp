@@ -287,9 +287,11 @@ class Reconciler {
       PlatformChange change;
       if (const xml::Node platform = findPlatform(entry, target.name)) {
         change = bringInStep(platform, target.name, remoteDir, name, form_);
-      } else if (dialect_.shape == EntryShape::Grouped && (plan == nullptr || !heldElsewhere(*plan, t))) {
+      } else if (dialect_.shape == EntryShape::Grouped && (plan == nullptr || !form_.ide || !heldElsewhere(*plan, t))) {
         change = addPlatform(entry, target.name, remoteDir, name, form_);
-        // In the IDE's projects no target is given twice to one file and configuration.
+        // In the IDE's projects no target is given twice to one file and
+        // configuration; the older shape gives every entry of a file every
+        // target, as it always did.
         if (plan != nullptr && form_.ide) {
           const auto [first, last] = slotRange(plan->slot);
           for (std::size_t s = first; s < last; ++s) held_[heldIndex(plan->selected, s, t)] = 1;

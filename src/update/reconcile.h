@@ -107,11 +107,11 @@ std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view r
 //   - each Platform of a kept entry whose Name is a target's is brought in
 //     step (RemoteDir and RemoteName); entries and Platforms of other targets
 //     stay as they are;
-//   - grouped shape: a kept entry gets a Platform for each target it lacks,
-//     unless another entry of the file (for its configuration) held that
-//     target before the update; each selected file gets a new entry for each
-//     configuration that no entry covers, with every target (an entry
-//     without a Configuration covers them all);
+//   - grouped shape: a kept entry gets a Platform for each target it lacks
+//     (where the entries carry configurations: unless another entry of the
+//     file and configuration already holds that target); each selected file
+//     gets a new entry for each configuration that no entry covers, with
+//     every target (an entry without a Configuration covers them all);
 //   - per-platform shape: a kept entry gets no Platform; each (file,
 //     configuration, target) that no entry holds gets a new entry with that
 //     one Platform. No update makes a second entry for one of them.
