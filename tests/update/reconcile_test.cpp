@@ -872,6 +872,16 @@ INSTANTIATE_TEST_SUITE_P(
                                      {{"Android", "assets\\internal\\"}, {"iOSDevice64", ""}}, "c.png") +
                         kGroupedD + kClasses,
                     {3, 0, 1, 5}},
+        DialectCase{"OlderShapeGivesEveryEntryOfAFileEveryTarget",
+                    // As it always did, also where another entry of the file has the target.
+                    R"(<DeployFile LocalName="data\x.png" Class="File">)" + platform("Android", "a\\", "x.png") +
+                        R"(</DeployFile><DeployFile LocalName="data\x.png" Class="File"/>)",
+                    {"x.png"},
+                    {{"Android", "a\\"}},
+                    R"(<DeployFile LocalName="data\x.png" Class="File">)" + platform("Android", "a\\", "x.png") +
+                        R"(</DeployFile><DeployFile LocalName="data\x.png" Class="File">)" +
+                        platform("Android", "a\\", "x.png") + "</DeployFile>",
+                    {0, 0, 1, 1}},
         DialectCase{"GroupedWithoutConfigurationsTakesOverwriteAndKeepsEquivalentFolders",
                     R"(<DeployFile LocalName="data\a.png" Class="File">)"
                     R"(<Platform Name="Android"><RemoteDir>assets\internal</RemoteDir><RemoteName>a.png</RemoteName><Overwrite>true</Overwrite></Platform>)"
