@@ -82,15 +82,17 @@ project_ide_dialect() {
   for e in 'data\A.PNG' 'data\a-b.png' 'data\gone.png' 'data\SUB\x.png' $'data\\\uFF41.png' "data\\it's.txt" \
     'data\Zeta.png' 'data\co op.txt'; do
     for c in Debug Release; do
-      entries+="$nl        <DeployFile LocalName=\"$e\" Configuration=\"$c\" Class=\"File\">$nl"
-      entries+="            <Platform Name=\"Android\">$nl                <RemoteDir>.\\assets\\internal</RemoteDir>$nl"
-      entries+="                <RemoteName>${e##*\\}</RemoteName>$nl                <Overwrite>true</Overwrite>$nl"
-      entries+="            </Platform>$nl        </DeployFile>"
+      entries+="$nl                <DeployFile LocalName=\"$e\" Configuration=\"$c\" Class=\"File\">$nl"
+      entries+="                    <Platform Name=\"Android\">$nl"
+      entries+="                        <RemoteDir>.\\assets\\internal</RemoteDir>$nl"
+      entries+="                        <RemoteName>${e##*\\}</RemoteName>$nl"
+      entries+="                        <Overwrite>true</Overwrite>$nl                    </Platform>$nl"
+      entries+="                </DeployFile>"
     done
   done
-  printf '%s' $'\xEF\xBB\xBF'"<Project>$nl    <ProjectExtensions>$nl      <BorlandProject>$nl      <Deployment Version=\"4\">" \
-    "$entries" "$nl        <DeployClass Name=\"File\"/>$nl      </Deployment>$nl      </BorlandProject>$nl" \
-    "    </ProjectExtensions>$nl</Project>$nl" >"$1/App.dproj"
+  printf '%s' $'\xEF\xBB\xBF'"<Project>$nl    <ProjectExtensions>$nl        <BorlandProject>$nl" \
+    "            <Deployment Version=\"4\">" "$entries" "$nl                <DeployClass Name=\"File\"/>$nl" \
+    "            </Deployment>$nl        </BorlandProject>$nl    </ProjectExtensions>$nl</Project>$nl" >"$1/App.dproj"
   echo "--all --ide-layout --targets Android,iOSDevice64"
 }
 project_grouped_configurations() {
