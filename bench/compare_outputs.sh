@@ -15,7 +15,10 @@
 #     folder made of the files its File entries name (under their most common
 #     first folder, leading ..\ included) and two files that no entry names;
 #   - generated projects (gen_dproj) of 1,200, 5,000 and 20,000 entries, two
-#     seeds each, with a data folder holding every path of their selection.
+#     seeds each, with a data folder holding every path of their selection;
+#   - the generated projects of 1,200 and 5,000 entries (seed 1) in the older
+#     shape: without Configuration attributes and Overwrite elements, the iOS
+#     folders spelled as the default iOS prefix.
 # Each project runs in three ways: with a selection file naming every listed
 # file, with one naming every other, and with --all and no selection file.
 # Each way runs the steps --dry-run, --check, an update, the same update
@@ -162,6 +165,21 @@ for entries in 1200 5000 20000; do
     make_data "$work/case/data" "$work/list"
     three_ways "$entries entries, seed $seed" G.dproj data "$work/list"
   done
+done
+
+# The same projects in the older shape the tool writes itself: without
+# Configuration attributes and Overwrite elements, the iOS folders spelled
+# as the default iOS prefix. An update keeps this
+# shape, so these outputs must not change when the update learns others.
+echo "generated, older shape:"
+for entries in 1200 5000; do
+  rm -rf "$work/case"
+  mkdir -p "$work/case"
+  "$gen" "$work/case/G.dproj" --entries "$entries" --seed 1 --selection "$work/list" 2>/dev/null
+  sed -i -e 's/ Configuration="[^"]*"//' -e '/<Overwrite>true<\/Overwrite>/d' \
+    -e 's/<RemoteDir>\.\\StartUp\\Documents\\/<RemoteDir>StartUp\\Documents\\/' "$work/case/G.dproj"
+  make_data "$work/case/data" "$work/list"
+  three_ways "$entries entries, seed 1, older shape" G.dproj data "$work/list"
 done
 
 echo

@@ -12,13 +12,16 @@
 //   update_bench phases IN SELECTION.txt OUT
 //       the same steps one by one (load, find the Deployment section,
 //       proceedNode, save), each timed, to see where an update spends its time.
-//   update_bench own PROJECT COPY
+//   update_bench own PROJECT COPY [EVERY]
 //       an update that keeps every entry: the selection is the project's own
 //       File entries under their most common first folder (the data root),
 //       as paths relative to it. Copies PROJECT to COPY, then times
-//       reconcileProjectFile on COPY with the default targets.
+//       reconcileProjectFile on COPY with the default targets. With EVERY
+//       (a number), only every EVERY-th of those files is selected: 10
+//       removes 90% of them.
 //
 // Prints the time of each phase and the counts of the update on stderr.
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -117,7 +120,7 @@ bool sameWord(std::string_view a, std::string_view b) {
   return a.size() == b.size() && quorvane::startsWith(a, b, false);
 }
 
-int own(const std::string& project, const std::string& copy) {
+int own(const std::string& project, const std::string& copy, std::size_t every) {
   quorvane::xml::Document doc;
   doc.load(project);
   const quorvane::xml::Node deployment = quorvane::deploymentSection(doc);
@@ -133,9 +136,13 @@ int own(const std::string& project, const std::string& copy) {
   int best = 0;
   for (const auto& [r, count] : roots)
     if (count > best) root = r, best = count;
-  quorvane::SelectionList selection;
+  std::vector<std::string_view> files;
   for (const std::string& name : names)
-    if (quorvane::startsWith(name, root, false)) selection.Add(std::string_view(name).substr(root.size()));
+    if (quorvane::startsWith(name, root, false)) files.push_back(std::string_view(name).substr(root.size()));
+  std::sort(files.begin(), files.end());
+  files.erase(std::unique(files.begin(), files.end()), files.end());
+  quorvane::SelectionList selection;
+  for (std::size_t i = 0; i < files.size(); i += every) selection.Add(files[i]);
   copyInput(project, copy);
   const quorvane::DeployOptions options{root, quorvane::defaultTargets("StartUp\\Documents\\", "assets\\internal\\"),
                                         false};
@@ -154,11 +161,11 @@ int own(const std::string& project, const std::string& copy) {
 
 int main(int argc, char** argv) {
   const bool inplaceMode = argc == 4 && std::string_view(argv[1]) == "inplace";
-  const bool ownMode = argc == 4 && std::string_view(argv[1]) == "own";
+  const bool ownMode = (argc == 4 || argc == 5) && std::string_view(argv[1]) == "own";
   if (argc != 5 && !inplaceMode && !ownMode) {
     std::fprintf(stderr, "usage: update_bench update|phases IN SELECTION.txt OUT\n"
                          "       update_bench inplace FILE SELECTION.txt\n"
-                         "       update_bench own PROJECT COPY\n");
+                         "       update_bench own PROJECT COPY [EVERY]\n");
     return 2;
   }
   // The selection's order and equality follow the locale; pin one so that runs compare.
@@ -166,7 +173,7 @@ int main(int argc, char** argv) {
   const std::string_view mode = argv[1];
   try {
     if (inplaceMode) return inplace(argv[2], argv[3]);
-    if (ownMode) return own(argv[2], argv[3]);
+    if (ownMode) return own(argv[2], argv[3], argc == 5 ? std::max<std::size_t>(1, std::stoul(argv[4])) : 1);
     if (mode == "update") return update(argv[2], argv[3], argv[4]);
     if (mode == "phases") return phases(argv[2], argv[3], argv[4]);
   } catch (const std::exception& e) {

@@ -1,24 +1,22 @@
 #pragma once
 // Reconciliation of a project file's deployment list with the selection: the
 // DeployFile entries of class File under the data root whose file is no longer
-// selected go, selected files without an entry get one, and every kept or new
-// entry gets one Platform per target with its RemoteDir and RemoteName.
+// selected go, and every selected file gets its entries, written in the
+// project's own dialect (update/dialect.h): in the grouped shape one entry per
+// file (and configuration) with one Platform per target, in today's IDE shape
+// one entry per file, configuration and target.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "state/selection_list.h"
+#include "update/deploy_target.h"
+#include "update/dialect.h"
 #include "xml/xml_document.h"
 
 namespace quorvane {
-
-// A deployment target: the Name of its Platform element and the prefix put in
-// front of a file's sub-folder to form its RemoteDir.
-struct DeployTarget {
-  std::string name;
-  std::string prefix;
-};
 
 // Android with the Android prefix, then iOSDevice and iOSSimulator with the iOS
 // prefix: the targets of the window's update.
@@ -34,6 +32,9 @@ struct DeployOptions {
   // The layout the project file is loaded and saved in: the readable one, or
   // the IDE's own (the file keeps its bytes but for the entries that change).
   xml::Layout layout = xml::Layout::Readable;
+  // The dialect to write in; when none is given, the one the project's
+  // entries show (decideDialect).
+  std::optional<DeployDialect> dialect = std::nullopt;
 };
 
 // What an update did (or, in a dry run, would do) to one target of an entry.
@@ -57,8 +58,11 @@ struct DeployChange {
   ChangeKind kind = ChangeKind::Updated;
   std::string localName;
   // Added and Updated: the targets whose Platform, RemoteDir or RemoteName
-  // were created or changed (all targets for an added entry).
+  // were created or changed (all targets for an added entry). Removed: the
+  // entry's Platform names (nothing else set).
   std::vector<PlatformChange> platforms;
+  // The entry's Configuration (empty when it carries none).
+  std::string configuration;
 };
 
 struct DeployReport {
@@ -73,14 +77,17 @@ struct DeployReport {
 };
 
 // One line per change, for printing: "added data\a.png", "removed data\old.png",
-// "updated data\b.png: Android RemoteDir "x" -> "y", ...".
+// "updated data\b.png: Android RemoteDir "x" -> "y", ...". An entry with a
+// Configuration names it after the path, with its platform when it holds
+// one: "added data\a.png (Debug, Android)", "updated data\b.png (Release): ...".
 std::string describeChange(const DeployChange& change);
 
 // setNode: within the entry, finds (among the children the entry has when the
 // call begins) the first Platform whose Name is the target's name, or appends
 // one, and sets the texts of its first RemoteDir and RemoteName (each
-// appended when missing). Returns what changed, with the texts before and
-// after.
+// appended when missing). A RemoteDir that names the same folder in another
+// spelling (sameRemoteFolder) is left as it is. Returns what changed, with
+// the texts before and after.
 PlatformChange setNode(xml::Node entry, const std::string& platformName, std::string_view remoteDir,
                        std::string_view remoteName);
 
@@ -93,8 +100,24 @@ std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view r
                                              const std::vector<DeployTarget>& targets);
 
 // proceedNode: reconciles the children of the Deployment element with the
-// selection, changing only that element's subtree. Every kept and every new
-// entry goes through updateNodeValues, whether or not the changes are listed.
+// selection, changing only that element's subtree, in the dialect of the
+// options (or the project's own):
+//   - every File entry under the data root whose file is not selected goes,
+//     in one pass; the others keep their places;
+//   - each Platform of a kept entry whose Name is a target's is brought in
+//     step (RemoteDir and RemoteName); entries and Platforms of other targets
+//     stay as they are;
+//   - grouped shape: a kept entry gets a Platform for each target it lacks
+//     (where the entries carry configurations: unless another entry of the
+//     file and configuration already holds that target); each selected file
+//     gets a new entry for each configuration that no entry covers, with
+//     every target (an entry without a Configuration covers them all);
+//   - per-platform shape: a kept entry gets no Platform; each (file,
+//     configuration, target) that no entry holds gets a new entry with that
+//     one Platform. No update makes a second entry for one of them.
+// New entries are appended in selection order, or, in a project whose
+// entries carry configurations, each put where the IDE's sorted list has it.
+// The document is edited the same way whether or not the changes are listed.
 DeployReport proceedNode(xml::Node deployment, const SelectionList& selection, const DeployOptions& options);
 
 // Finds or creates ProjectExtensions/BorlandProject/Deployment under the

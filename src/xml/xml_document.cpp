@@ -177,6 +177,20 @@ void Node::removeChildrenIf(const std::function<bool(Node)>& drop) {
   for (NodeData* n : dropped) d_->recycle(n);
 }
 
+void Node::reorderChildren(const std::vector<Node>& order) {
+  const std::uint32_t count = n_->childCount;
+  std::vector<NodeData*> given;
+  given.reserve(order.size());
+  for (const Node& node : order)
+    if (node.n_ != nullptr && node.d_ == d_ && node.n_->parent == n_) given.push_back(node.n_);
+  std::vector<NodeData*> sorted = given;
+  std::sort(sorted.begin(), sorted.end());
+  if (order.size() != count || given.size() != count ||
+      std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+    throw XmlError("Not a reordering of the children");
+  std::copy(given.begin(), given.end(), n_->children);
+}
+
 // ---- Document --------------------------------------------------------------
 
 Document::Document() : d_(std::make_unique<DocumentData>()) {

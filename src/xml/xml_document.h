@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvane::xml {
 
@@ -183,6 +184,12 @@ class Node {
   // this node; the removed ones are taken back only after the pass. When drop
   // throws, the children it decided on before are removed, the others stay.
   void removeChildrenIf(const std::function<bool(Node)>& drop);
+
+  // Puts the children in the order given, in one pass: `order` must hold
+  // every child of this node exactly once ("Not a reordering of the
+  // children" otherwise, and nothing moves). With addChild it places new
+  // children among the others.
+  void reorderChildren(const std::vector<Node>& order);
 
  private:
   friend class Document;

@@ -52,8 +52,8 @@ TEST_F(ProjectGroup, CheckRunsOnEachProjectWithASelectionFileAndExitsWithTheWors
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
             "App\\App.dproj:\n"
-            "removed data\\old.png\n"
-            "added data\\a.png\n"
+            "removed data\\old.png (Release)\n"
+            "added data\\a.png (Release)\n"
             "1 added, 1 removed, 0 updated, 1 kept\n"
             "Lib\\Lib.dproj: skipped, it has no selection file\n"
             "Tool\\Tool.dproj:\n"

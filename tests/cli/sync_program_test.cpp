@@ -27,7 +27,8 @@ namespace {
 
 // A project whose Deployment holds an entry for a file that is no longer
 // ticked, one for a ticked file with a wrong Android folder and no iOS
-// platforms, and one outside the data folder.
+// platforms, and one outside the data folder; in the shape the tool writes
+// (one entry per file holding its platforms), which an update keeps.
 const std::string kProject =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
     "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
@@ -35,13 +36,13 @@ const std::string kProject =
     "  <ProjectExtensions>\r\n"
     "    <BorlandProject>\r\n"
     "      <Deployment Version=\"3\">\r\n"
-    "        <DeployFile LocalName=\"data\\old.png\" Configuration=\"Debug\" Class=\"File\">\r\n"
+    "        <DeployFile LocalName=\"data\\old.png\" Class=\"File\">\r\n"
     "          <Platform Name=\"Android\"><RemoteDir>assets\\internal\\</RemoteDir>"
     "<RemoteName>old.png</RemoteName></Platform>\r\n"
     "        </DeployFile>\r\n"
-    "        <DeployFile LocalName=\"data\\images\\b.png\" Configuration=\"Debug\" Class=\"File\">\r\n"
+    "        <DeployFile LocalName=\"data\\images\\b.png\" Class=\"File\">\r\n"
     "          <Platform Name=\"Android\"><RemoteDir>wrong\\</RemoteDir><RemoteName>b.png</RemoteName>"
-    "<Overwrite>true</Overwrite></Platform>\r\n"
+    "<Required>true</Required></Platform>\r\n"
     "        </DeployFile>\r\n"
     "        <DeployFile LocalName=\"other\\readme.txt\" Class=\"File\"/>\r\n"
     "      </Deployment>\r\n"
@@ -285,9 +286,9 @@ TEST_F(SyncProgram, IdeLayoutChangesOnlyTheTouchedEntriesAndIsRemembered) {
       "  <ProjectExtensions>\r\n"
       "    <BorlandProject>\r\n"
       "      <Deployment Version=\"3\">\r\n"
-      "        <DeployFile LocalName=\"data\\images\\b.png\" Configuration=\"Debug\" Class=\"File\">\r\n"
+      "        <DeployFile LocalName=\"data\\images\\b.png\" Class=\"File\">\r\n"
       "          <Platform Name=\"Android\"><RemoteDir>A\\images\\</RemoteDir><RemoteName>b.png</RemoteName>"
-      "<Overwrite>true</Overwrite></Platform>\r\n" +
+      "<Required>true</Required></Platform>\r\n" +
       platform("iOSDevice", "I\\images\\", "b.png") + platform("iOSSimulator", "I\\images\\", "b.png") +
       "        </DeployFile>\r\n"
       "        <DeployFile LocalName=\"other\\readme.txt\" Class=\"File\"/>\r\n"

@@ -74,6 +74,39 @@ project_existing_entries() {
   printf '<?xml version="1.0" encoding="utf-8"?>\r\n<Project><ProjectExtensions><BorlandProject><Deployment Version="4">%s</Deployment></BorlandProject></ProjectExtensions></Project>\r\n' "$entries" >"$1/App.dproj"
   echo "--all --ios-prefix StartUp\\Docs\\ --android-prefix assets\\in&out\\"
 }
+project_ide_dialect() {
+  # Today's IDE: one entry per file, configuration and platform, with
+  # Overwrite, laid out as the IDE does; updated in its layout, so new
+  # entries go where the IDE's sorted list has them.
+  local e c entries="" nl=$'\r\n'
+  for e in 'data\A.PNG' 'data\a-b.png' 'data\gone.png' 'data\SUB\x.png' $'data\\\uFF41.png' "data\\it's.txt" \
+    'data\Zeta.png' 'data\co op.txt'; do
+    for c in Debug Release; do
+      entries+="$nl                <DeployFile LocalName=\"$e\" Configuration=\"$c\" Class=\"File\">$nl"
+      entries+="                    <Platform Name=\"Android\">$nl"
+      entries+="                        <RemoteDir>.\\assets\\internal</RemoteDir>$nl"
+      entries+="                        <RemoteName>${e##*\\}</RemoteName>$nl"
+      entries+="                        <Overwrite>true</Overwrite>$nl                    </Platform>$nl"
+      entries+="                </DeployFile>"
+    done
+  done
+  printf '%s' $'\xEF\xBB\xBF'"<Project>$nl    <ProjectExtensions>$nl        <BorlandProject>$nl" \
+    "            <Deployment Version=\"4\">" "$entries" "$nl                <DeployClass Name=\"File\"/>$nl" \
+    "            </Deployment>$nl        </BorlandProject>$nl    </ProjectExtensions>$nl</Project>$nl" >"$1/App.dproj"
+  echo "--all --ide-layout --targets Android,iOSDevice64"
+}
+project_grouped_configurations() {
+  # One entry per file and configuration holding a Platform per target.
+  local e c entries=""
+  for e in 'data\A.PNG' 'data\gone.png' 'data\SUB\x.png' 'data\co op.txt'; do
+    for c in Debug Release; do
+      entries+="<DeployFile LocalName=\"$e\" Configuration=\"$c\" Class=\"File\"><Platform Name=\"Android\"><RemoteName>x</RemoteName></Platform>"
+      entries+="<Platform Name=\"iOSDevice64\"><RemoteDir>.\\</RemoteDir><RemoteName>x</RemoteName></Platform></DeployFile>"
+    done
+  done
+  printf '<Project><ProjectExtensions><BorlandProject><Deployment Version="4">%s</Deployment></BorlandProject></ProjectExtensions></Project>' "$entries" >"$1/App.dproj"
+  echo "--all --targets Android,iOSDevice64"
+}
 project_check_only() {
   project_existing_entries "$1" >/dev/null
   echo "--check --all"
@@ -88,7 +121,8 @@ project_check_github() {
   project_existing_entries "$1" >/dev/null
   echo "--check --all --format github"
 }
-shapes=(minimal without_extensions demo_with_selection existing_entries check_only dry_run check_github)
+shapes=(minimal without_extensions demo_with_selection existing_entries ide_dialect grouped_configurations
+  check_only dry_run check_github)
 
 # The selection file with its platform path blanked.
 comparable() { sed 's/ project="[^"]*"/ project=""/' "$1"; }

@@ -1,11 +1,16 @@
-// Real project files: an update whose selection holds exactly the files of
-// the project's own File entries keeps every entry and changes only their
-// platforms and the layout; a second update leaves the bytes as they are. In
-// the IDE's own layout an update changes only the lines of the entries it
-// adds, removes or changes.
+// Real project files. An update whose selection holds exactly the files of
+// the project's own File entries keeps every entry, and a second update
+// leaves the bytes as they are. Where the data folder's files share one set
+// of targets, ticking exactly them (with the targets and prefixes the entries
+// use) in the IDE's own layout gives the file back byte for byte, in either
+// dialect; one more file adds only its entries, one file less removes only
+// its entries. No update makes a second entry for a file, configuration and
+// platform. In the IDE's own layout an update changes only the lines of the
+// entries it adds, removes or changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -15,7 +20,9 @@
 #include <tuple>
 #include <vector>
 
+#include "state/deploy_targets.h"
 #include "test_helpers.h"
+#include "update/dialect.h"
 #include "update/reconcile.h"
 #include "update/simpleTools.h"
 #include "xml/xml_document.h"
@@ -54,34 +61,24 @@ std::string commonRoot(const std::vector<std::string>& names) {
   return best;
 }
 
-// What the update must do to one kept entry, written out with the document's
-// own operations: each target's first Platform (or a new one at the end)
-// gets the remote folder and name.
-void applyPlatforms(xml::Node entry, const std::string& relative, const std::vector<DeployTarget>& targets) {
-  const auto cut = relative.find_last_of("\\:");
-  const std::string folder = cut == std::string::npos ? "" : relative.substr(0, cut + 1);
-  const std::string name = cut == std::string::npos ? relative : relative.substr(cut + 1);
-  for (const auto& target : targets) {
-    xml::Node platform;
-    for (std::size_t i = 0; i < entry.childCount() && !platform; ++i) {
-      xml::Node c = entry.childAt(i);
-      if (sameWord(c.name(), "Platform") && sameWord(c.attribute("Name"), target.name)) platform = c;
-    }
-    if (!platform) {
-      platform = entry.addChild("Platform");
-      platform.setAttribute("Name", target.name);
-    }
-    platform.childByNameAdding("RemoteDir").setText(target.prefix + folder);
-    platform.childByNameAdding("RemoteName").setText(name);
-  }
-}
-
 std::vector<fs::path> corpusFiles() {
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(fs::path(QUORVANE_CORPUS_DIR) / "dproj"))
     if (e.path().extension() == ".dproj") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// The DeployFile entries of a Deployment as (LocalName, Configuration, Class),
+// each as often as it occurs.
+std::multiset<std::tuple<std::string, std::string, std::string>> entriesOf(xml::Node deployment) {
+  std::multiset<std::tuple<std::string, std::string, std::string>> entries;
+  for (std::size_t i = 0; i < deployment.childCount(); ++i) {
+    const xml::Node c = deployment.childAt(i);
+    if (sameWord(c.name(), "DeployFile"))
+      entries.emplace(c.attribute("LocalName"), c.attribute("Configuration"), c.attribute("Class"));
+  }
+  return entries;
 }
 
 TEST(Corpus, UpdateWithTheProjectsOwnFilesKeepsEveryEntry) {
@@ -91,9 +88,9 @@ TEST(Corpus, UpdateWithTheProjectsOwnFilesKeepsEveryEntry) {
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
     const std::string original = readFile(file);
-    xml::Document expected;
-    expected.loadBytes(original);
-    xml::Node deployment = deploymentSection(expected);
+    xml::Document before;
+    before.loadBytes(original);
+    const xml::Node deployment = deploymentSection(before);
     const std::vector<std::string> names = fileEntryNames(deployment);
     if (names.empty()) continue;
     ++tried;
@@ -101,30 +98,30 @@ TEST(Corpus, UpdateWithTheProjectsOwnFilesKeepsEveryEntry) {
     const DeployOptions options{commonRoot(names), defaultTargets("StartUp\\Documents\\", "assets\\internal\\")};
     SelectionList selection;
     std::size_t underRoot = 0;
-    for (std::size_t i = 0; i < deployment.childCount(); ++i) {
-      xml::Node c = deployment.childAt(i);
-      const std::string local = c.attribute("LocalName");
-      if (!isFileEntry(c) || !startsWith(local, options.dataRoot, false)) continue;
+    for (const std::string& local : names) {
+      if (!startsWith(local, options.dataRoot, false)) continue;
       ++underRoot;
       selection.Add(local.substr(options.dataRoot.size()));
-      applyPlatforms(c, local.substr(options.dataRoot.size()), options.targets);
     }
     ASSERT_GT(underRoot, 0u);
-    expected.setLayout(xml::Layout::Readable);
 
     TempFolder dir;
     writeFile(dir.path() / "P.dproj", original);
     const DeployReport first = reconcileProjectFile(dir.text("P.dproj"), selection, options);
     const std::string written = readFile(dir.path() / "P.dproj");
-    EXPECT_TRUE(written == expected.saveBytes()) << "differs from the expected platform edits";
-    EXPECT_EQ(first.added, 0u);
     EXPECT_EQ(first.removed, 0u);
     EXPECT_EQ(first.updated + first.kept, underRoot);
+    xml::Document after;
+    after.loadBytes(written);
+    const auto kept = entriesOf(deploymentSection(before));
+    const auto now = entriesOf(deploymentSection(after));
+    EXPECT_TRUE(std::includes(now.begin(), now.end(), kept.begin(), kept.end())) << "an entry went";
+    EXPECT_EQ(now.size(), kept.size() + first.added);
 
     const DeployReport second = reconcileProjectFile(dir.text("P.dproj"), selection, options);
     EXPECT_TRUE(readFile(dir.path() / "P.dproj") == written) << "second update changed the bytes";
     EXPECT_FALSE(second.changed());
-    EXPECT_EQ(second.kept, underRoot);
+    EXPECT_EQ(second.kept, underRoot + first.added);
   }
   EXPECT_GT(tried, 0);
 }
@@ -171,7 +168,15 @@ TEST(Corpus, DryRunAndRealWriteAgree) {
       EXPECT_EQ(std::make_tuple(r->added, r->removed, r->updated, r->kept),
                 std::make_tuple(inMemory.added, inMemory.removed, inMemory.updated, inMemory.kept));
     }
-    EXPECT_EQ(inMemory.added, 2u);
+    // The two new files get their entries (in today's dialect a selected
+    // file may also get those of targets it lacked); nothing else is added.
+    std::set<std::string> added;
+    for (const DeployChange& change : inMemory.changes)
+      if (change.kind == ChangeKind::Added) added.insert(change.localName);
+    EXPECT_EQ(added.count(listed.dataRoot + "added\\new one.png"), 1u);
+    EXPECT_EQ(added.count(listed.dataRoot + "b & c.png"), 1u);
+    for (const std::string& name : added)
+      EXPECT_GE(selection.IndexOf(std::string_view(name).substr(listed.dataRoot.size())), 0) << name;
     if (underRoot.size() > 1) {
       EXPECT_GT(inMemory.removed, 0u);
     }
@@ -264,7 +269,7 @@ TEST(Corpus, IdeLayoutChangesOnlyTheLinesOfTouchedEntries) {
     writeFile(dir.path() / "P.dproj", original);
     const DeployReport report = reconcileProjectFile(dir.text("P.dproj"), selection, options);
     const std::string written = readFile(dir.path() / "P.dproj");
-    EXPECT_EQ(report.added, 2u);
+    EXPECT_GE(report.added, 2u);
     std::set<std::string> touched;
     for (const DeployChange& change : report.changes) touched.insert(change.localName);
 
@@ -279,25 +284,25 @@ TEST(Corpus, IdeLayoutChangesOnlyTheLinesOfTouchedEntries) {
                     << (i < after.size() ? after[i].second : std::string()) << "\"";
     }
     // The entries the update added are there, laid out as the environment writes them.
-    EXPECT_NE(written.find("<DeployFile LocalName=\"" + options.dataRoot + "b &amp; c.png\" Class=\"File\">"),
-              std::string::npos);
+    EXPECT_NE(written.find("<DeployFile LocalName=\"" + options.dataRoot + "b &amp; c.png\""), std::string::npos);
   }
   EXPECT_GT(tried, 0);
 }
 
-// A project with OSX64 entries of its own (Delphi's: one entry per file and
-// configuration, each with the OSX64 platform alone, RemoteDir
-// Contents\Resources\Sounds). With OSX64 as the only target and that folder
-// as the macOS prefix the update finds every entry in step; with the mobile
-// targets as well, each entry keeps its OSX64 platform, with what else it
-// holds, in its place and gets the other targets appended.
+
+// A project with OSX64 entries of its own, in today's dialect (one entry per
+// file, configuration and platform, RemoteDir Contents\Resources\Sounds).
+// With OSX64 as the only target and that folder as the macOS prefix the
+// update finds every entry in step; with more targets each file and
+// configuration gets one new entry per new target, shaped as the IDE writes
+// it, and the OSX64 entries stay as they are.
 TEST(Corpus, MacOSTargetsOnAProjectWithOSX64Entries) {
   const fs::path file = fs::path(QUORVANE_CORPUS_DIR) / "dproj" / "DelphiWorlds__Kastri__AudioPlayerDemo.dproj";
   const std::string original = readFile(file);
+  const std::vector<std::string> sounds = {"DrumBounce.mp3", "RedAlertOnce.mp3", "SlideWhistleDown.mp3",
+                                           "SpringPluck.mp3", "VibrateOnce.mp3"};
   SelectionList selection;
-  for (const char* name : {"DrumBounce.mp3", "RedAlertOnce.mp3", "SlideWhistleDown.mp3", "SpringPluck.mp3",
-                           "VibrateOnce.mp3"})
-    selection.Add(name);
+  for (const std::string& name : sounds) selection.Add(name);
   const std::string macOSPrefix = "Contents\\Resources\\Sounds";
 
   TempFolder dir;
@@ -315,37 +320,379 @@ TEST(Corpus, MacOSTargetsOnAProjectWithOSX64Entries) {
                                              {"iOSDevice64", "StartUp\\Documents\\"}, {"OSX64", macOSPrefix},
                                              {"OSXARM64", macOSPrefix}};
   const DeployReport all = reconcileProjectFile(dir.text("P.dproj"), selection, DeployOptions{"Sounds\\", targets});
-  EXPECT_EQ(std::make_tuple(all.added, all.removed, all.updated, all.kept), std::make_tuple(0u, 0u, 10u, 0u));
+  EXPECT_EQ(std::make_tuple(all.added, all.removed, all.updated, all.kept), std::make_tuple(40u, 0u, 0u, 10u));
   for (const DeployChange& change : all.changes) {
-    std::vector<std::string> changed;
-    for (const PlatformChange& p : change.platforms) {
-      changed.push_back(p.platform);
-      EXPECT_TRUE(p.platformAdded) << change.localName << " " << p.platform;
-    }
-    EXPECT_EQ(changed, (std::vector<std::string>{"Android", "Android64", "iOSDevice64", "OSXARM64"})) << change.localName;
+    ASSERT_EQ(change.platforms.size(), 1u);
+    EXPECT_NE(change.platforms[0].platform, "OSX64");
+    EXPECT_EQ(describeChange(change), "added " + change.localName + " (" + change.configuration + ", " +
+                                          change.platforms[0].platform + ")");
   }
 
   xml::Document written;
   written.load(dir.text("P.dproj"));
-  std::size_t entries = 0;
+  std::map<std::pair<std::string, std::string>, std::vector<std::string>> platformsOf;  // by file and configuration
   const xml::Node deployment = deploymentSection(written);
   for (std::size_t i = 0; i < deployment.childCount(); ++i) {
     const xml::Node entry = deployment.childAt(i);
     if (!isFileEntry(entry) || !startsWith(entry.attribute("LocalName"), "Sounds\\", false)) continue;
-    ++entries;
-    std::vector<std::string> platforms;
-    for (std::size_t j = 0; j < entry.childCount(); ++j)
-      if (entry.childAt(j).isElement()) platforms.push_back(entry.childAt(j).attribute("Name"));
-    EXPECT_EQ(platforms, (std::vector<std::string>{"OSX64", "Android", "Android64", "iOSDevice64", "OSXARM64"}));
-    const xml::Node osx = entry.childByName("Platform");
-    EXPECT_EQ(osx.childByName("RemoteDir").text(), macOSPrefix);
-    EXPECT_EQ(osx.childByName("Overwrite").text(), "true");
-    const xml::Node arm = entry.childAt(entry.childCount() - 1);
-    EXPECT_EQ(arm.childByName("RemoteDir").text(), macOSPrefix);
-    EXPECT_EQ(arm.childByName("RemoteName").text(), entry.attribute("LocalName").substr(7));
+    ASSERT_EQ(entry.childCount(), 1u);
+    const xml::Node platform = entry.childAt(0);
+    const std::string name = platform.attribute("Name");
+    platformsOf[{entry.attribute("LocalName"), entry.attribute("Configuration")}].push_back(name);
+    EXPECT_EQ(platform.childCount(), 3u);
+    EXPECT_EQ(platform.childAt(0).name(), "RemoteDir");
+    EXPECT_EQ(platform.childAt(0).text(), name.starts_with("OSX") ? macOSPrefix
+                                          : name.starts_with("iOS") ? "StartUp\\Documents\\"
+                                                                    : "assets\\internal\\");
+    EXPECT_EQ(platform.childAt(1).name(), "RemoteName");
+    EXPECT_EQ(platform.childAt(1).text(), entry.attribute("LocalName").substr(7));
+    EXPECT_EQ(platform.childAt(2).name(), "Overwrite");
+    EXPECT_EQ(platform.childAt(2).text(), "true");
   }
-  EXPECT_EQ(entries, 10u);
+  ASSERT_EQ(platformsOf.size(), 10u);
+  for (auto& [key, names] : platformsOf) {
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Android", "Android64", "OSX64", "OSXARM64", "iOSDevice64"}))
+        << key.first << " " << key.second;
+  }
   EXPECT_FALSE(reconcileProjectFile(dir.text("P.dproj"), selection, DeployOptions{"Sounds\\", targets}).changed());
+}
+
+// --- Round trips in the project's own dialect ----------------------------------
+
+// The folder part of a relative path (up to its last backslash or colon) and the rest.
+std::pair<std::string, std::string> splitPath(const std::string& relative) {
+  const auto cut = relative.find_last_of("\\:");
+  if (cut == std::string::npos) return {"", relative};
+  return {relative.substr(0, cut + 1), relative.substr(cut + 1)};
+}
+
+// What the File entries under a data root deploy: each file's (configuration,
+// platform) pairs, the targets with the prefixes their RemoteDirs show.
+struct DataFolder {
+  std::string root;
+  std::vector<std::string> files;  // relative paths, in document order, each once
+  std::vector<DeployTarget> targets;
+  std::size_t entries = 0;
+  // Every file deploys every target in every configuration the entries use,
+  // each RemoteDir is the target's prefix and the file's sub-folder, each
+  // RemoteName the file's name.
+  bool shared = true;
+};
+
+DataFolder dataFolderOf(xml::Node deployment, const std::string& root) {
+  DataFolder folder;
+  folder.root = root;
+  const DeploymentSurvey survey = surveyDeployment(deployment, root, true);
+  for (const TargetUse& use : survey.targets()) {
+    folder.targets.push_back(use.target);
+    folder.shared = folder.shared && use.prefixAgrees;
+  }
+  std::map<std::string, std::set<std::pair<std::string, std::string>>> deployed;
+  std::set<std::string> configurations, platforms;
+  for (std::size_t i = 0; i < deployment.childCount(); ++i) {
+    const xml::Node entry = deployment.childAt(i);
+    const std::string local = entry.attribute("LocalName");
+    if (!isFileEntry(entry) || !startsWith(local, root, false)) continue;
+    ++folder.entries;
+    const std::string relative = local.substr(root.size());
+    if (!deployed.count(relative)) folder.files.push_back(relative);
+    auto& pairs = deployed[relative];
+    for (std::size_t p = 0; p < entry.childCount(); ++p) {
+      const xml::Node platform = entry.childAt(p);
+      if (!sameWord(platform.name(), "Platform")) continue;
+      pairs.emplace(entry.attribute("Configuration"), platform.attribute("Name"));
+      configurations.insert(entry.attribute("Configuration"));
+      platforms.insert(platform.attribute("Name"));
+      const xml::Node remoteName = platform.childByName("RemoteName");
+      folder.shared = folder.shared && remoteName && remoteName.text() == splitPath(relative).second;
+    }
+  }
+  std::set<std::pair<std::string, std::string>> every;
+  for (const std::string& c : configurations)
+    for (const std::string& p : platforms) every.emplace(c, p);
+  folder.shared = folder.shared && !every.empty() && folder.entries > 0;
+  for (const auto& [relative, pairs] : deployed) folder.shared = folder.shared && pairs == every;
+  return folder;
+}
+
+struct RoundTripCase {
+  std::string project;  // file name in the corpus
+  std::string root;
+  std::size_t entries = 0;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.project << " " << c.root; }
+
+// The data roots of the corpus whose files share one set of targets: every
+// folder that holds a File entry, those whose parent folder does not already
+// qualify, the three with the most entries of each project.
+std::vector<RoundTripCase> findRoundTripCases() {
+  std::vector<RoundTripCase> cases;
+  for (const auto& file : corpusFiles()) {
+    xml::Document document;
+    document.loadBytes(readFile(file));
+    const xml::Node deployment = deploymentSection(document);
+    std::set<std::string> roots;
+    for (const std::string& name : fileEntryNames(deployment))
+      for (std::size_t cut = name.find('\\'); cut != std::string::npos; cut = name.find('\\', cut + 1))
+        roots.insert(name.substr(0, cut + 1));
+    std::vector<RoundTripCase> qualifying;
+    for (const std::string& root : roots) {
+      const DataFolder folder = dataFolderOf(deployment, root);
+      if (folder.shared) qualifying.push_back({file.filename().string(), root, folder.entries});
+    }
+    std::vector<RoundTripCase> outermost;
+    for (const RoundTripCase& c : qualifying)
+      if (std::none_of(qualifying.begin(), qualifying.end(), [&](const RoundTripCase& o) {
+            return o.root.size() < c.root.size() && startsWith(c.root, o.root, false);
+          }))
+        outermost.push_back(c);
+    std::stable_sort(outermost.begin(), outermost.end(),
+                     [](const RoundTripCase& a, const RoundTripCase& b) { return a.entries > b.entries; });
+    if (outermost.size() > 3) outermost.resize(3);
+    cases.insert(cases.end(), outermost.begin(), outermost.end());
+  }
+  return cases;
+}
+
+const std::vector<RoundTripCase>& roundTripCases() {
+  static const std::vector<RoundTripCase> cases = findRoundTripCases();
+  return cases;
+}
+
+// The lines of a file, without those of the entries of one LocalName.
+std::vector<std::string> linesWithout(const std::string& text, const std::string& localName) {
+  std::vector<std::string> lines;
+  for (auto& [number, line] : untouchedLines(linesOf(text), {localName})) lines.push_back(std::move(line));
+  return lines;
+}
+
+// The DeployFile entries of that LocalName.
+std::vector<xml::Node> entriesNamed(xml::Node deployment, const std::string& localName) {
+  std::vector<xml::Node> found;
+  for (std::size_t i = 0; i < deployment.childCount(); ++i)
+    if (isFileEntry(deployment.childAt(i)) && deployment.childAt(i).attribute("LocalName") == localName)
+      found.push_back(deployment.childAt(i));
+  return found;
+}
+
+// The sort keys of the DeployFile entries, in document order.
+std::vector<std::string> sortKeys(xml::Node deployment) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < deployment.childCount(); ++i)
+    if (sameWord(deployment.childAt(i).name(), "DeployFile")) keys.push_back(entrySortKey(deployment.childAt(i)));
+  return keys;
+}
+
+bool isSorted(const std::vector<std::string>& keys, EntryOrder order) {
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    if (sortsBefore(order, keys[i], keys[i - 1])) return false;
+  return true;
+}
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, OwnFilesGiveTheSameBytesOneMoreAddsOnlyItsEntriesOneLessRemovesOnlyItsOwn) {
+  const RoundTripCase& c = GetParam();
+  const std::string original = readFile(fs::path(QUORVANE_CORPUS_DIR) / "dproj" / c.project);
+  xml::Document document;
+  document.loadBytes(original);
+  const xml::Node deployment = deploymentSection(document);
+  const DataFolder folder = dataFolderOf(deployment, c.root);
+  const DeployDialect dialect = projectDialect(deployment, c.root);
+  DeployOptions options{c.root, folder.targets};
+  options.layout = xml::Layout::Ide;
+  SelectionList own;
+  for (const std::string& path : folder.files) own.Add(path);
+  TempFolder dir;
+  const auto update = [&](const SelectionList& selection, DeployReport& report) {
+    writeFile(dir.path() / "P.dproj", original);
+    report = reconcileProjectFile(dir.text("P.dproj"), selection, options);
+    return readFile(dir.path() / "P.dproj");
+  };
+
+  // Exactly what the project deploys: the same bytes.
+  DeployReport report;
+  EXPECT_TRUE(update(own, report) == original) << "the project in step was changed";
+  EXPECT_EQ(std::make_tuple(report.added, report.removed, report.updated, report.kept),
+            std::make_tuple(0u, 0u, 0u, folder.entries));
+
+  // One more file, named to sort among the others: its entries and nothing else.
+  const std::string middle = folder.files[folder.files.size() / 2];
+  const std::string added = middle + ".new";
+  SelectionList more;
+  for (const std::string& path : folder.files) more.Add(path);
+  more.Add(added);
+  const std::string withMore = update(more, report);
+  EXPECT_EQ(linesWithout(withMore, c.root + added), linesWithout(original, c.root + added))
+      << "lines other than the new entries changed";
+  const std::size_t configurations = std::max<std::size_t>(1, dialect.configurations.size());
+  const std::size_t perFile =
+      configurations * (dialect.shape == EntryShape::PerPlatform ? folder.targets.size() : std::size_t{1});
+  EXPECT_EQ(std::make_tuple(report.added, report.removed, report.updated), std::make_tuple(perFile, 0u, 0u));
+  xml::Document after;
+  after.loadBytes(withMore);
+  const xml::Node afterDeployment = deploymentSection(after);
+  const std::vector<xml::Node> newEntries = entriesNamed(afterDeployment, c.root + added);
+  ASSERT_EQ(newEntries.size(), perFile);
+  std::set<std::pair<std::string, std::string>> deployed;
+  const auto [subFolder, name] = splitPath(added);
+  for (const xml::Node& entry : newEntries) {
+    // Attributes as the IDE writes them: LocalName, Configuration, Class.
+    std::vector<std::string> attributes;
+    for (std::size_t a = 0; a < entry.attributeCount(); ++a) {
+      const std::string_view held = entry.heldAttribute(a);
+      attributes.emplace_back(held.substr(0, held.find('=')));
+    }
+    const std::vector<std::string> expectedAttributes =
+        dialect.configurations.empty() ? std::vector<std::string>{"LocalName", "Class"}
+                                       : std::vector<std::string>{"LocalName", "Configuration", "Class"};
+    EXPECT_EQ(attributes, expectedAttributes);
+    std::vector<std::string> platforms;
+    for (std::size_t p = 0; p < entry.childCount(); ++p) {
+      const xml::Node platform = entry.childAt(p);
+      const std::string target = platform.attribute("Name");
+      platforms.push_back(target);
+      deployed.emplace(entry.attribute("Configuration"), target);
+      const auto use = std::find_if(folder.targets.begin(), folder.targets.end(),
+                                    [&](const DeployTarget& t) { return t.name == target; });
+      ASSERT_NE(use, folder.targets.end()) << target;
+      const std::string remoteDir = use->prefix + subFolder;
+      std::vector<std::string> children;
+      for (std::size_t k = 0; k < platform.childCount(); ++k) children.push_back(platform.childAt(k).name());
+      std::vector<std::string> expected;
+      if (!remoteDir.empty() || !dialect.withConfigurations) expected.push_back("RemoteDir");
+      expected.push_back("RemoteName");
+      if (dialect.overwrite) expected.push_back("Overwrite");
+      EXPECT_EQ(children, expected) << target;
+      if (!expected.empty() && expected.front() == "RemoteDir") {
+        EXPECT_EQ(platform.childAt(0).text(), remoteDir);
+      }
+      EXPECT_EQ(platform.childByName("RemoteName").text(), name);
+    }
+    EXPECT_EQ(platforms.size(), dialect.shape == EntryShape::PerPlatform ? 1u : folder.targets.size());
+  }
+  EXPECT_EQ(deployed.size(), configurations * folder.targets.size());
+  // Where the IDE would put them: a sorted list stays sorted.
+  const std::vector<std::string> keysBefore = sortKeys(deployment);
+  const EntryOrder order = entryOrderOf(keysBefore);
+  if (dialect.withConfigurations && isSorted(keysBefore, order)) {
+    EXPECT_TRUE(isSorted(sortKeys(afterDeployment), order)) << "the new entries are out of the IDE's order";
+  }
+
+  // One file less: only its entries go.
+  SelectionList fewer;
+  for (const std::string& path : folder.files)
+    if (path != middle) fewer.Add(path);
+  const std::string withFewer = update(fewer, report);
+  EXPECT_EQ(linesOf(withFewer), linesWithout(original, c.root + middle)) << "lines other than its entries changed";
+  EXPECT_EQ(report.added + report.updated, 0u);
+  EXPECT_EQ(report.removed, entriesNamed(deployment, c.root + middle).size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RoundTrip, ::testing::ValuesIn(roundTripCases()),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& info) {
+                           std::string name = info.param.project.substr(0, info.param.project.size() - 6) + "_" +
+                                              info.param.root;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name + "_" + std::to_string(info.index);
+                         });
+
+// The round trips cover both dialects.
+TEST(Corpus, RoundTripsCoverBothShapes) {
+  std::set<EntryShape> shapes;
+  for (const RoundTripCase& c : roundTripCases()) {
+    xml::Document document;
+    document.loadBytes(readFile(fs::path(QUORVANE_CORPUS_DIR) / "dproj" / c.project));
+    shapes.insert(projectDialect(deploymentSection(document), c.root).shape);
+  }
+  EXPECT_EQ(shapes, (std::set<EntryShape>{EntryShape::Grouped, EntryShape::PerPlatform}));
+}
+
+// --- No second entry -----------------------------------------------------------
+
+// How many File entries deploy each (LocalName, Configuration, Platform).
+std::map<std::tuple<std::string, std::string, std::string>, int> deployments(xml::Node deployment) {
+  std::map<std::tuple<std::string, std::string, std::string>, int> counts;
+  for (std::size_t i = 0; i < deployment.childCount(); ++i) {
+    const xml::Node entry = deployment.childAt(i);
+    if (!isFileEntry(entry)) continue;
+    for (std::size_t p = 0; p < entry.childCount(); ++p)
+      if (sameWord(entry.childAt(p).name(), "Platform"))
+        ++counts[{entry.attribute("LocalName"), entry.attribute("Configuration"), entry.childAt(p).attribute("Name")}];
+  }
+  return counts;
+}
+
+// The leading ..\ steps and the first folder after them.
+std::string firstFolder(const std::string& name) {
+  std::size_t at = 0;
+  while (name.compare(at, 3, "..\\") == 0) at += 3;
+  const std::size_t cut = name.find('\\', at);
+  return cut == std::string::npos ? std::string() : name.substr(0, cut + 1);
+}
+
+// On every project, data folder, set of targets, selection and layout: a
+// (file, configuration, platform) deployed at most once before is deployed at
+// most once after, and a second update changes nothing.
+TEST(Corpus, NoUpdateMakesASecondEntryForAFileConfigurationAndPlatform) {
+  int tried = 0;
+  for (const auto& file : corpusFiles()) {
+    const std::string original = readFile(file);
+    xml::Document document;
+    document.loadBytes(original);
+    const std::vector<std::string> names = fileEntryNames(deploymentSection(document));
+    std::set<std::string> roots;
+    for (const std::string& name : names) roots.insert(firstFolder(name));
+    for (const std::string& root : roots) {
+      std::vector<std::string> own;
+      for (const std::string& name : names)
+        if (startsWith(name, root, false)) own.push_back(name.substr(root.size()));
+      std::vector<std::vector<DeployTarget>> targetSets = {dataFolderOf(deploymentSection(document), root).targets,
+                                                           {{"Android", "assets\\internal\\"}}, {}};
+      for (const std::string_view known : kKnownTargets)
+        targetSets.back().push_back({std::string(known), known.starts_with("Android") ? "assets\\internal\\"
+                                                         : known.starts_with("iOS")   ? "StartUp\\Documents\\"
+                                                                                      : "Contents\\Resources\\"});
+      SelectionList half, more;
+      for (std::size_t i = 0; i < own.size(); ++i) {
+        more.Add(own[i]);
+        if (i % 2 == 0) half.Add(own[i]);
+      }
+      more.Add("added\\new one.png");
+      half.Add("b & c.png");
+      for (const auto& targets : targetSets) {
+        for (const SelectionList* selection : {&more, &half}) {
+          for (const xml::Layout layout : {xml::Layout::Readable, xml::Layout::Ide}) {
+            SCOPED_TRACE(file.filename().string() + " " + root + " targets " + std::to_string(targets.size()) +
+                         " selection " + std::to_string(selection->Count()) + " layout " +
+                         std::to_string(static_cast<int>(layout)));
+            ++tried;
+            xml::Document project;
+            project.setLayout(layout);
+            project.loadBytes(original);
+            const auto before = deployments(deploymentSection(project));
+            const DeployOptions options{root, targets};
+            proceedNode(deploymentSection(project), *selection, options);
+            xml::Document written;
+            written.setLayout(layout);
+            written.loadBytes(project.saveBytes());
+            for (const auto& [key, count] : deployments(deploymentSection(written))) {
+              const auto was = before.find(key);
+              if (was == before.end() || was->second <= 1) {
+                EXPECT_LE(count, 1) << std::get<0>(key) << " " << std::get<1>(key) << " " << std::get<2>(key);
+              }
+            }
+            EXPECT_FALSE(proceedNode(deploymentSection(written), *selection, options).changed())
+                << "a second update changed the entries";
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(tried, 0);
 }
 
 }  // namespace

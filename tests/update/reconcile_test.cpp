@@ -683,6 +683,257 @@ TEST(DeploymentReport, CreatedElementsAndChangedHeldFormCount) {
 }
 
 // ---------------------------------------------------------------------------
+// The project's dialect: today's IDE (one entry per file, configuration and
+// platform) and the grouped shape with configurations, on Deployment sections
+// in memory. The dialect is the one the entries show.
+
+// An entry as today's IDE writes it: one Platform, its RemoteDir left out when
+// empty, Overwrite last.
+std::string ideEntry(std::string_view local, std::string_view configuration, std::string_view platform,
+                     std::string_view dir, std::string_view file, bool overwrite = true) {
+  std::string out = "<DeployFile LocalName=\"" + std::string(local) + "\"";
+  if (!configuration.empty()) out += " Configuration=\"" + std::string(configuration) + "\"";
+  out += " Class=\"File\"><Platform Name=\"" + std::string(platform) + "\">";
+  if (!dir.empty()) out += element("RemoteDir", dir);
+  out += element("RemoteName", file);
+  if (overwrite) out += "<Overwrite>true</Overwrite>";
+  return out + "</Platform></DeployFile>";
+}
+
+// A grouped entry with configuration: one Platform per (name, dir), each with Overwrite.
+std::string groupedEntry(std::string_view local, std::string_view configuration,
+                         const std::vector<std::pair<std::string, std::string>>& platforms, std::string_view file) {
+  std::string out = "<DeployFile LocalName=\"" + std::string(local) + "\" Configuration=\"" +
+                    std::string(configuration) + "\" Class=\"File\">";
+  for (const auto& [name, dir] : platforms) {
+    out += "<Platform Name=\"" + name + "\">";
+    if (!dir.empty()) out += element("RemoteDir", dir);
+    out += element("RemoteName", file) + "<Overwrite>true</Overwrite></Platform>";
+  }
+  return out + "</DeployFile>";
+}
+
+const std::vector<DeployTarget> kIdeTargets = {{"Android", "assets\\internal\\"}, {"iOSDevice64", ""}};
+
+struct DialectCase {
+  const char* name;
+  std::string before;
+  std::vector<std::string> selection;
+  std::vector<DeployTarget> targets;
+  std::string after;
+  std::tuple<std::size_t, std::size_t, std::size_t, std::size_t> counts;  // added, removed, updated, kept
+};
+
+void PrintTo(const DialectCase& c, std::ostream* os) { *os << c.name; }
+
+class DialectTest : public ::testing::TestWithParam<DialectCase> {};
+
+TEST_P(DialectTest, Reconciles) {
+  const DialectCase& c = GetParam();
+  SelectionList selection;
+  for (const auto& p : c.selection) selection.Add(p);
+  for (bool list : {true, false}) {
+    DeployReport report;
+    const DeployOptions options{"data\\", c.targets, list};
+    EXPECT_EQ(reconcileChildren(c.before, selection, options, &report), c.after) << "list " << list;
+    EXPECT_EQ(std::make_tuple(report.added, report.removed, report.updated, report.kept), c.counts);
+    // A second update finds everything in step.
+    DeployReport again;
+    EXPECT_EQ(reconcileChildren(c.after, selection, options, &again), c.after);
+    EXPECT_FALSE(again.changed());
+  }
+}
+
+// Today's IDE: Debug and Release of a.png and b.png, Android and iOSDevice64.
+const std::string kAndroidA = ideEntry("data\\a.png", "Debug", "Android", "assets\\internal\\", "a.png") +
+                              ideEntry("data\\a.png", "Release", "Android", "assets\\internal\\", "a.png");
+const std::string kIosA = ideEntry("data\\a.png", "Debug", "iOSDevice64", "", "a.png") +
+                          ideEntry("data\\a.png", "Release", "iOSDevice64", "", "a.png");
+const std::string kB = ideEntry("data\\b.png", "Debug", "Android", "assets\\internal\\", "b.png") +
+                       ideEntry("data\\b.png", "Debug", "iOSDevice64", "", "b.png") +
+                       ideEntry("data\\b.png", "Release", "Android", "assets\\internal\\", "b.png") +
+                       ideEntry("data\\b.png", "Release", "iOSDevice64", "", "b.png");
+const std::string kClasses = R"~(<DeployClass Name="File"/><ProjectRoot Platform="Android" Name="$(PROJECTNAME)"/>)~";
+
+const std::string kGroupedD =
+    groupedEntry("data\\d.png", "Debug", {{"Android", "assets\\internal\\"}, {"iOSDevice64", ""}}, "d.png") +
+    groupedEntry("data\\d.png", "Release", {{"Android", "assets\\internal\\"}, {"iOSDevice64", ""}}, "d.png");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialectTest,
+    ::testing::Values(
+        DialectCase{"IdeEntriesInStepStayByteForByte",
+                    // ".\" in front, no trailing backslash, no RemoteDir for the empty folder.
+                    ideEntry("data\\a.png", "Debug", "Android", ".\\assets\\internal", "a.png") +
+                        ideEntry("data\\a.png", "Release", "Android", "assets\\internal", "a.png") + kIosA +
+                        ideEntry("data\\s\\c.png", "Debug", "Android", ".\\assets\\internal\\s", "c.png") +
+                        ideEntry("data\\s\\c.png", "Debug", "iOSDevice64", ".\\s\\", "c.png") +
+                        ideEntry("data\\s\\c.png", "Release", "Android", "assets\\internal\\s\\", "c.png") +
+                        ideEntry("data\\s\\c.png", "Release", "iOSDevice64", "s", "c.png"),
+                    {"a.png", "s\\c.png"},
+                    kIdeTargets,
+                    ideEntry("data\\a.png", "Debug", "Android", ".\\assets\\internal", "a.png") +
+                        ideEntry("data\\a.png", "Release", "Android", "assets\\internal", "a.png") + kIosA +
+                        ideEntry("data\\s\\c.png", "Debug", "Android", ".\\assets\\internal\\s", "c.png") +
+                        ideEntry("data\\s\\c.png", "Debug", "iOSDevice64", ".\\s\\", "c.png") +
+                        ideEntry("data\\s\\c.png", "Release", "Android", "assets\\internal\\s\\", "c.png") +
+                        ideEntry("data\\s\\c.png", "Release", "iOSDevice64", "s", "c.png"),
+                    {0, 0, 0, 8}},
+        DialectCase{"EachMissingFileConfigurationAndTargetGetsOneEntryInSortedPlace",
+                    kAndroidA + kB + kClasses,
+                    {"a.png", "b.png", "Z.png", "a b.png"},
+                    kIdeTargets,
+                    // "a b.png" before "a.png" (a blank sorts first), "Z.png" before the lower-case names.
+                    ideEntry("data\\Z.png", "Debug", "Android", "assets\\internal\\", "Z.png") +
+                        ideEntry("data\\Z.png", "Debug", "iOSDevice64", "", "Z.png") +
+                        ideEntry("data\\Z.png", "Release", "Android", "assets\\internal\\", "Z.png") +
+                        ideEntry("data\\Z.png", "Release", "iOSDevice64", "", "Z.png") +
+                        ideEntry("data\\a b.png", "Debug", "Android", "assets\\internal\\", "a b.png") +
+                        ideEntry("data\\a b.png", "Debug", "iOSDevice64", "", "a b.png") +
+                        ideEntry("data\\a b.png", "Release", "Android", "assets\\internal\\", "a b.png") +
+                        ideEntry("data\\a b.png", "Release", "iOSDevice64", "", "a b.png") +
+                        ideEntry("data\\a.png", "Debug", "Android", "assets\\internal\\", "a.png") +
+                        ideEntry("data\\a.png", "Debug", "iOSDevice64", "", "a.png") +
+                        ideEntry("data\\a.png", "Release", "Android", "assets\\internal\\", "a.png") +
+                        ideEntry("data\\a.png", "Release", "iOSDevice64", "", "a.png") + kB + kClasses,
+                    {10, 0, 0, 6}},
+        DialectCase{"AListSortedIgnoringCaseStaysSo",
+                    ideEntry("data\\b.png", "Debug", "Android", "assets\\internal\\", "b.png") +
+                        ideEntry("data\\C.png", "Debug", "Android", "assets\\internal\\", "C.png"),
+                    {"b.png", "C.png", "a_.png", "ab.png"},
+                    {{"Android", "assets\\internal\\"}},
+                    // Upper-cased, "_" comes after the letters.
+                    ideEntry("data\\ab.png", "Debug", "Android", "assets\\internal\\", "ab.png") +
+                        ideEntry("data\\a_.png", "Debug", "Android", "assets\\internal\\", "a_.png") +
+                        ideEntry("data\\b.png", "Debug", "Android", "assets\\internal\\", "b.png") +
+                        ideEntry("data\\C.png", "Debug", "Android", "assets\\internal\\", "C.png"),
+                    {2, 0, 0, 2}},
+        DialectCase{"AnUntickedFileLosesAllItsEntries",
+                    kAndroidA + kIosA + R"(<DeployFile LocalName="data\a.png" Configuration="Debug" Class="File"/>)" +
+                        ideEntry("data\\a.png", "Debug", "OSX32", "Contents\\Resources\\", "a.png") + kB,
+                    {"b.png"},
+                    kIdeTargets,
+                    kB,
+                    {0, 6, 0, 4}},
+        DialectCase{"OtherPlatformsEmptyEntriesAndDuplicatesStay",
+                    kAndroidA + kAndroidA + R"(<DeployFile LocalName="data\a.png" Configuration="Debug" Class="File"/>)" +
+                        ideEntry("data\\a.png", "Debug", "OSX32", "Contents\\Resources\\", "a.png") +
+                        ideEntry("data\\a.png", "Debug", "iOSSimulator", "x\\", "y.png") + kIosA,
+                    {"a.png"},
+                    kIdeTargets,
+                    kAndroidA + kAndroidA + R"(<DeployFile LocalName="data\a.png" Configuration="Debug" Class="File"/>)" +
+                        ideEntry("data\\a.png", "Debug", "OSX32", "Contents\\Resources\\", "a.png") +
+                        ideEntry("data\\a.png", "Debug", "iOSSimulator", "x\\", "y.png") + kIosA,
+                    {0, 0, 0, 9}},
+        DialectCase{"OtherTextsAreRewrittenWhereTheIdeHasThem",
+                    // Android: another folder and name. iOSDevice64: a folder for
+                    // the empty one goes; RemoteName missing. Release Android: no
+                    // RemoteDir. Release iOSDevice64: a second Platform of another target.
+                    R"(<DeployFile LocalName="data\a.png" Configuration="Debug" Class="File"><Platform Name="Android">)"
+                    R"(<RemoteDir>old\</RemoteDir><RemoteName>b.png</RemoteName><Overwrite>true</Overwrite></Platform></DeployFile>)"
+                    R"(<DeployFile LocalName="data\a.png" Configuration="Debug" Class="File"><Platform Name="iOSDevice64">)"
+                    R"(<RemoteDir>x\</RemoteDir><Overwrite>true</Overwrite></Platform></DeployFile>)"
+                    R"(<DeployFile LocalName="data\a.png" Configuration="Release" Class="File"><Platform Name="Android">)"
+                    R"(<RemoteName>a.png</RemoteName><Overwrite>true</Overwrite></Platform></DeployFile>)"
+                    R"(<DeployFile LocalName="data\a.png" Configuration="Release" Class="File"><Platform Name="iOSDevice64">)"
+                    R"(<RemoteName>a.png</RemoteName><Overwrite>true</Overwrite></Platform>)"
+                    R"(<Platform Name="Win32"><RemoteDir>w\</RemoteDir></Platform></DeployFile>)",
+                    {"a.png"},
+                    kIdeTargets,
+                    ideEntry("data\\a.png", "Debug", "Android", "assets\\internal\\", "a.png") +
+                        R"(<DeployFile LocalName="data\a.png" Configuration="Debug" Class="File"><Platform Name="iOSDevice64">)"
+                        R"(<RemoteName>a.png</RemoteName><Overwrite>true</Overwrite></Platform></DeployFile>)" +
+                        ideEntry("data\\a.png", "Release", "Android", "assets\\internal\\", "a.png") +
+                        R"(<DeployFile LocalName="data\a.png" Configuration="Release" Class="File"><Platform Name="iOSDevice64">)"
+                        R"(<RemoteName>a.png</RemoteName><Overwrite>true</Overwrite></Platform>)"
+                        R"(<Platform Name="Win32"><RemoteDir>w\</RemoteDir></Platform></DeployFile>)",
+                    {0, 0, 3, 1}},
+        DialectCase{"GroupedEntriesWithConfigurations",
+                    // a.png: Debug with both targets, Release without iOSDevice64;
+                    // c.png: Debug split over two entries; d.png in step. b.png is new.
+                    groupedEntry("data\\a.png", "Debug", {{"Android", "assets\\internal\\"}, {"iOSDevice64", ".\\"}},
+                                 "a.png") +
+                        groupedEntry("data\\a.png", "Release", {{"Android", "assets\\internal"}}, "a.png") +
+                        groupedEntry("data\\c.png", "Debug", {{"Android", "assets\\internal\\"}}, "c.png") +
+                        groupedEntry("data\\c.png", "Debug", {{"iOSDevice64", ""}}, "c.png") + kGroupedD + kClasses,
+                    {"a.png", "b.png", "c.png", "d.png"},
+                    kIdeTargets,
+                    groupedEntry("data\\a.png", "Debug", {{"Android", "assets\\internal\\"}, {"iOSDevice64", ".\\"}},
+                                 "a.png") +
+                        groupedEntry("data\\a.png", "Release",
+                                     {{"Android", "assets\\internal"}, {"iOSDevice64", ""}}, "a.png") +
+                        groupedEntry("data\\b.png", "Debug", {{"Android", "assets\\internal\\"}, {"iOSDevice64", ""}},
+                                     "b.png") +
+                        groupedEntry("data\\b.png", "Release",
+                                     {{"Android", "assets\\internal\\"}, {"iOSDevice64", ""}}, "b.png") +
+                        groupedEntry("data\\c.png", "Debug", {{"Android", "assets\\internal\\"}}, "c.png") +
+                        groupedEntry("data\\c.png", "Debug", {{"iOSDevice64", ""}}, "c.png") +
+                        groupedEntry("data\\c.png", "Release",
+                                     {{"Android", "assets\\internal\\"}, {"iOSDevice64", ""}}, "c.png") +
+                        kGroupedD + kClasses,
+                    {3, 0, 1, 5}},
+        DialectCase{"OlderShapeGivesEveryEntryOfAFileEveryTarget",
+                    // As it always did, also where another entry of the file has the target.
+                    R"(<DeployFile LocalName="data\x.png" Class="File">)" + platform("Android", "a\\", "x.png") +
+                        R"(</DeployFile><DeployFile LocalName="data\x.png" Class="File"/>)",
+                    {"x.png"},
+                    {{"Android", "a\\"}},
+                    R"(<DeployFile LocalName="data\x.png" Class="File">)" + platform("Android", "a\\", "x.png") +
+                        R"(</DeployFile><DeployFile LocalName="data\x.png" Class="File">)" +
+                        platform("Android", "a\\", "x.png") + "</DeployFile>",
+                    {0, 0, 1, 1}},
+        DialectCase{"GroupedWithoutConfigurationsTakesOverwriteAndKeepsEquivalentFolders",
+                    R"(<DeployFile LocalName="data\a.png" Class="File">)"
+                    R"(<Platform Name="Android"><RemoteDir>assets\internal</RemoteDir><RemoteName>a.png</RemoteName><Overwrite>true</Overwrite></Platform>)"
+                    R"(<Platform Name="iOSDevice64"><RemoteDir>.\</RemoteDir><RemoteName>a.png</RemoteName><Overwrite>true</Overwrite></Platform>)"
+                    "</DeployFile>",
+                    {"a.png", "b.png"},
+                    kIdeTargets,
+                    R"(<DeployFile LocalName="data\a.png" Class="File">)"
+                    R"(<Platform Name="Android"><RemoteDir>assets\internal</RemoteDir><RemoteName>a.png</RemoteName><Overwrite>true</Overwrite></Platform>)"
+                    R"(<Platform Name="iOSDevice64"><RemoteDir>.\</RemoteDir><RemoteName>a.png</RemoteName><Overwrite>true</Overwrite></Platform>)"
+                    "</DeployFile>"
+                    R"(<DeployFile LocalName="data\b.png" Class="File">)"
+                    R"(<Platform Name="Android"><RemoteDir>assets\internal\</RemoteDir><RemoteName>b.png</RemoteName><Overwrite>true</Overwrite></Platform>)"
+                    R"(<Platform Name="iOSDevice64"><RemoteDir/><RemoteName>b.png</RemoteName><Overwrite>true</Overwrite></Platform>)"
+                    "</DeployFile>",
+                    {1, 0, 0, 1}}),
+    [](const ::testing::TestParamInfo<DialectCase>& info) { return std::string(info.param.name); });
+
+// Without entries in the data folder the IDE's other entries tell the shape,
+// and the project's build configurations other than Base are those of the
+// new entries; a project without any names none.
+TEST(Dialect, NewEntriesTakeTheProjectsBuildConfigurations) {
+  const std::string other = ideEntry("lib\\x.so", "Debug", "Android", "lib\\", "x.so");
+  const std::string items = "<ItemGroup><BuildConfiguration Include=\"Base\"/><BuildConfiguration Include=\"Release\"/>"
+                            "<BuildConfiguration Include=\"Debug\"/></ItemGroup>";
+  const DeployOptions options{"data\\", {{"Android", "a\\"}}};
+  EXPECT_EQ(reconcileText("<Project>" + items + "<ProjectExtensions><BorlandProject><Deployment>" + other +
+                              "</Deployment></BorlandProject></ProjectExtensions></Project>",
+                          selectionOf({"n.png"}), options),
+            "<Project>" + items + "<ProjectExtensions><BorlandProject><Deployment>" +
+                ideEntry("data\\n.png", "Debug", "Android", "a\\", "n.png") +
+                ideEntry("data\\n.png", "Release", "Android", "a\\", "n.png") + other +
+                "</Deployment></BorlandProject></ProjectExtensions></Project>\n");
+  EXPECT_EQ(reconcileChildren(other, selectionOf({"n.png"}), options),
+            ideEntry("data\\n.png", "", "Android", "a\\", "n.png") + other);
+}
+
+TEST(Dialect, ChangesNameTheirConfigurationAndPlatform) {
+  DeployReport report;
+  reconcileChildren(kAndroidA + ideEntry("data\\b.png", "Debug", "Android", "old\\", "b.png") +
+                        ideEntry("data\\b.png", "Release", "Android", "assets\\internal\\", "b.png"),
+                    selectionOf({"b.png", "c.png"}), DeployOptions{"data\\", {{"Android", "assets\\internal\\"}}},
+                    &report);
+  std::vector<std::string> lines;
+  for (const DeployChange& change : report.changes) lines.push_back(describeChange(change));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "removed data\\a.png (Debug, Android)", "removed data\\a.png (Release, Android)",
+                       "updated data\\b.png (Debug): Android RemoteDir \"old\\\" -> \"assets\\internal\\\"",
+                       "added data\\c.png (Debug, Android)", "added data\\c.png (Release, Android)"}));
+}
+
+// ---------------------------------------------------------------------------
 // Whole files: encodings, errors.
 
 // UTF-16 little-endian bytes with the mark, for text in the Basic Multilingual Plane.

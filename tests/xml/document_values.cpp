@@ -1,6 +1,8 @@
 // The document's node operations: names, texts, attributes, children.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "document_support.h"
 #include "xml/xml_document.h"
 
@@ -251,6 +253,33 @@ TEST(Removal, RemoveIfStopsCleanlyWhenTheTestThrows) {
   }),
                std::runtime_error);
   EXPECT_EQ(childNames(root), "b,c,d,");
+}
+
+// New children placed among the others in one step, and a list that is not
+// the children in some order refused without moving any.
+TEST(Reordering, PutsTheChildrenInTheOrderGiven) {
+  Document doc;
+  Node root = doc.root();
+  for (const char* name : {"a", "b", "c"}) root.addChild(name);
+  Node added = root.addChild("n");
+  root.reorderChildren({root.childAt(0), added, root.childAt(1), root.childAt(2)});
+  EXPECT_EQ(childNames(root), "a,n,b,c,");
+  root.reorderChildren({root.childAt(3), root.childAt(2), root.childAt(1), root.childAt(0)});
+  EXPECT_EQ(childNames(root), "c,b,n,a,");
+  EXPECT_EQ(root.childAt(2).parent(), root);
+
+  Document other;
+  const std::vector<std::vector<Node>> refused = {
+      {root.childAt(0), root.childAt(1), root.childAt(2)},                    // one missing
+      {root.childAt(0), root.childAt(0), root.childAt(1), root.childAt(2)},  // one twice
+      {root.childAt(0), root.childAt(1), root.childAt(2), root.childAt(3).addChild("x")},
+      {root.childAt(0), root.childAt(1), root.childAt(2), other.root()},
+      {root.childAt(0), root.childAt(1), root.childAt(2), Node()},
+  };
+  for (const auto& order : refused) {
+    EXPECT_THROW(root.reorderChildren(order), XmlError);
+    EXPECT_EQ(childNames(root), "c,b,n,a,");
+  }
 }
 
 TEST(Removal, TopLevelNodes) {

@@ -128,6 +128,25 @@ TEST(IdeLayout, AddedNodesFollowTheFilesLineEndAndIndentUnit) {
   }
 }
 
+// A node added and put among nodes that were read gets a line of its own at
+// its parent's indent plus one unit; the nodes around it keep their bytes.
+TEST(IdeLayout, AddedNodesPlacedAmongKeptOnes) {
+  const std::string before = "<P>\r\n    <D>\r\n        <E n=\"1\"/>\r\n        <E n=\"2\">\r\n"
+                             "            <X/>\r\n        </E>\r\n    </D>\r\n</P>\r\n";
+  Document doc = loadedIde(before);
+  Node d = doc.root().childByName("D");
+  Node first = d.addChild("N");
+  first.setAttribute("n", "0");
+  Node middle = d.addChild("N");
+  middle.setAttribute("n", "1.5");
+  Node inner = d.childAt(1).addChild("Y");
+  d.childAt(1).reorderChildren({inner, d.childAt(1).childAt(0)});
+  d.reorderChildren({first, d.childAt(0), middle, d.childAt(1)});
+  EXPECT_EQ(doc.saveBytes(), "<P>\r\n    <D>\r\n        <N n=\"0\"/>\r\n        <E n=\"1\"/>\r\n"
+                             "        <N n=\"1.5\"/>\r\n        <E n=\"2\">\r\n            <Y/>\r\n"
+                             "            <X/>\r\n        </E>\r\n    </D>\r\n</P>\r\n");
+}
+
 TEST(IdeLayout, RemovedNodesTakeTheirLineAlong) {
   const std::string before =
       "<P>\r\n    <D>\r\n        <E n=\"1\"/>\r\n        <E n=\"2\">\r\n            <X/>\r\n        </E>\r\n"
