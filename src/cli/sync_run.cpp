@@ -28,17 +28,18 @@ void printError(std::ostream& err, std::string_view message) {
 void printError(std::ostream& err, const std::exception& error) { err << kProgram << errorLine(error) << '\n'; }
 
 // Drops the ticked paths that must not become LocalNames, telling the user.
-void dropUnsafePaths(std::vector<std::string>& ticked, std::ostream& err) {
-  std::erase_if(ticked, [&](const std::string& path) {
-    if (isSafeRelativePath(path)) return false;
-    err << kProgram << "skipped \"" << printableText(path) << "\": its name could lead out of the data folder\n";
+void dropUnsafePaths(std::vector<KeyedText>& ticked, std::ostream& err) {
+  std::erase_if(ticked, [&](const KeyedText& path) {
+    if (isSafeRelativePath(path.text)) return false;
+    err << kProgram << "skipped \"" << printableText(path.text) << "\": its name could lead out of the data folder\n";
     return true;
   });
 }
 
-SelectionList selectionOf(const std::vector<std::string>& ticked) {
+// The ticked paths come with the keys the scan made.
+SelectionList selectionOf(const std::vector<KeyedText>& ticked) {
   SelectionList selection;
-  for (const std::string& path : ticked) selection.Add(path);
+  selection.Fill(ticked);
   return selection;
 }
 
@@ -63,7 +64,7 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   });
   const std::string dataRoot = enterDataFolder(boxes);
   ScanReport scan;
-  std::vector<std::string> ticked = scanTicks(state.Selection, options.all, scan);
+  std::vector<KeyedText> ticked = scanTicks(state.Selection, options.all, scan);
   for (const LeftOutName& name : scan.leftOut) err << kProgram << leftOutLine(name) << '\n';
   // A folder that could not be read would lose the entries of its files:
   // the run stops before anything is written, in every mode.
@@ -89,7 +90,7 @@ int run(const SyncOptions& options, std::ostream& out, std::ostream& err) {
   const std::string selectionPath = WorkingState::selectionFilePath(projectPath);
   naming(selectionPath, [&] { xml::ensureReplaceable(selectionPath); });
   naming(projectPath, [&] { xml::ensureReplaceable(projectPath); });
-  writeUpdate(state, boxes, ticked, project, err);
+  writeUpdate(state, boxes, std::move(ticked), project, err);
   if (!options.quiet) out << summaryLine(report) << '\n';
   return ExitOk;
 }
@@ -137,7 +138,7 @@ std::string enterDataFolder(const Settings& boxes) {
   return dataRoot;
 }
 
-std::vector<std::string> scanTicks(const SelectionList& selection, bool all, ScanReport& report) {
+std::vector<KeyedText> scanTicks(const SelectionList& selection, bool all, ScanReport& report) {
   SelectionTree tree;
   report.clear();
   list(tree, selection, std::string(), SelectionTree::None, &report);
@@ -145,7 +146,7 @@ std::vector<std::string> scanTicks(const SelectionList& selection, bool all, Sca
     for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
       if (tree.hasCheckBox(e)) tree.setChecked(e, true);
   }
-  return tree.capture();
+  return tree.captureKeyed();
 }
 
 std::string leftOutLine(const LeftOutName& name) {
@@ -169,7 +170,7 @@ bool isSafeRelativePath(std::string_view path) {
   }
 }
 
-void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<std::string>& ticked,
+void writeUpdate(WorkingState& state, const Settings& boxes, std::vector<KeyedText> ticked,
                  xml::Document& project, std::ostream& err) {
   const BackupResult backup = backupProjectFile(boxes.project);
   if (!backup.made()) err << kProgram << backupWarning(backup) << '\n';
@@ -177,7 +178,7 @@ void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<s
   // The selection file goes last: when it cannot be written the project file
   // is already in step, and the next run writes the same ticks again.
   state.RecordSettings(boxes);
-  state.SaveSelection(ticked);
+  state.SaveKeyedSelection(std::move(ticked));
 }
 
 std::string backupWarning(const BackupResult& backup) {

@@ -51,9 +51,9 @@ std::string enterDataFolder(const Settings& boxes);
 
 // Scans the current directory (the data folder) as the reload does, ticks the
 // files that `selection` holds (or every file, with `all`) and returns the
-// capture: the relative paths of the ticked files, in display order. `report`
-// gets what the scan left out or could not read.
-std::vector<std::string> scanTicks(const SelectionList& selection, bool all, ScanReport& report);
+// capture: the relative paths of the ticked files, in display order, with
+// their keys. `report` gets what the scan left out or could not read.
+std::vector<KeyedText> scanTicks(const SelectionList& selection, bool all, ScanReport& report);
 
 // The line (after "quorvane-sync: ") for a name the scan left out: the full
 // path of its folder, then the name and why, all printable:
@@ -75,7 +75,7 @@ bool isSafeRelativePath(std::string_view path);
 // When the project file cannot be written, the selection file is left as it
 // was; when the selection file cannot be written, the project file has
 // already been updated. Errors pass through.
-void writeUpdate(WorkingState& state, const Settings& boxes, const std::vector<std::string>& ticked,
+void writeUpdate(WorkingState& state, const Settings& boxes, std::vector<KeyedText> ticked,
                  xml::Document& project, std::ostream& err);
 
 // The line (after "quorvane-sync: ") that tells of an update that went on

@@ -11,12 +11,15 @@ namespace quorvane {
 namespace {
 
 // One folder being listed: its names, how far the scan has come through them,
-// its relative path (empty or ending in a backslash) and its tree entry.
+// its relative path (empty or ending in a backslash), its tree entry and its
+// identity on disk, asked only once a folder that may lead back is met.
 struct Level {
   FolderListing listing;
   std::size_t next = 0;
   std::string prefix;
   SelectionTree::Entry entry = SelectionTree::None;
+  std::optional<FolderId> id;
+  bool idAsked = false;
 };
 
 class Scan {
@@ -32,18 +35,42 @@ class Scan {
  private:
   // Starts listing a folder; false when it has nothing to show. A folder
   // that cannot be listed is marked and reported.
-  bool enter(std::string prefix, SelectionTree::Entry entry) {
+  bool enter(std::string prefix, SelectionTree::Entry entry, std::optional<FolderId> id = std::nullopt,
+             bool idAsked = false) {
     Level level;
-    if (!listFolder(prefix, ancestors_, level.listing)) {
-      if (level.listing.error != 0) unreadable(std::move(prefix), entry, level.listing.error);
+    level.id = id;
+    level.idAsked = idAsked;
+    if (!listFolder(prefix, level.listing)) {
+      unreadable(std::move(prefix), entry, level.listing.error);
       return false;
     }
     sortInNtfsOrder(level.listing);
     level.prefix = std::move(prefix);
     level.entry = entry;
-    ancestors_.push_back(level.listing.id);
     levels_.push_back(std::move(level));
     return true;
+  }
+
+  // Whether a folder that may lead back is one of those being listed:
+  // then it is shown but not entered, so the scan always ends. The identities
+  // of the folders being listed are asked the first time this is. A folder
+  // whose identity cannot be had is entered, and its listing tells what is
+  // wrong with it.
+  bool isBeingListed(const FolderId& id) {
+    for (Level& level : levels_) {
+      if (!level.idAsked) {
+        level.id = identity(level.prefix);
+        level.idAsked = true;
+      }
+      if (level.id == id) return true;
+    }
+    return false;
+  }
+
+  static std::optional<FolderId> identity(const std::string& prefix) {
+    FolderId id;
+    if (!folderIdentity(prefix, id)) return std::nullopt;
+    return id;
   }
 
   void unreadable(std::string prefix, SelectionTree::Entry entry, int error) {
@@ -57,7 +84,6 @@ class Scan {
     const SelectionTree::Entry entry = levels_.back().entry;
     const bool outermost = levels_.size() == 1;
     levels_.pop_back();
-    ancestors_.pop_back();
     // The caller of the scan expands its own parent, as an outer level does here.
     if (!outermost) tree_.setExpanded(entry, true);
   }
@@ -77,18 +103,27 @@ class Scan {
     const SelectionTree::Entry entry = tree_.addChild(level.entry, TSelectionData(std::string(name), path));
     if (item.folder) {
       path += '\\';
-      enter(std::move(path), entry);  // `level` may move here; it is not used again
+      std::optional<FolderId> id;
+      if (item.mayLeadBack) {
+        id = identity(path);
+        if (id && isBeingListed(*id)) return;
+      }
+      enter(std::move(path), entry, id, item.mayLeadBack);  // `level` may move here; it is not used again
       return;
     }
     tree_.setCheckBox(entry);
-    if (selection_.Contains(path)) tree_.setChecked(entry, true);
+    // The path's key is made once: to look it up here, and kept for the
+    // capture. An empty selection needs no key.
+    if (selection_.Count() == 0) return;
+    std::string key = collationKey(path);
+    if (selection_.IndexOfKey(key) >= 0) tree_.setChecked(entry, true);
+    tree_.setCollationKey(entry, std::move(key));
   }
 
   SelectionTree& tree_;
   const SelectionList& selection_;
   ScanReport* report_;
   std::vector<Level> levels_;
-  std::vector<FolderId> ancestors_;  // ids of the folders in levels_, outermost first
 };
 
 }  // namespace

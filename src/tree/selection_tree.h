@@ -2,17 +2,17 @@
 // The checkable tree of the data folder, without any GUI: a view adapter (the
 // window's Qt model) mirrors it and reports the user's actions back to it.
 //
-// Entries are numbers handed out in the order they are added; everything about
-// an entry lives in flat arrays indexed by it, and each entry with children
-// keeps its child list, so childAt() and rowOf() take constant time.
-// Entries stay valid until clear(); a record returned by GetSelectionData()
-// keeps its address until clear() as well.
+// Entries are numbers handed out in the order they are added, indexes into
+// one array of nodes; each node keeps its record, its parent, its row under
+// the parent, its flags and its child list, so childAt() and rowOf() take
+// constant time. Entries stay valid until clear(); a record returned by
+// GetSelectionData() stays where it is until the next addChild() or clear().
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
+#include "platform/collation.h"
 #include "selection_data.h"
 
 namespace quorvane {
@@ -44,8 +44,8 @@ class SelectionTree {
   // Appends the entry as the last child of `parent` (None: top level); it has no
   // check box, is unticked and collapsed.
   Entry addChild(Entry parent, TSelectionData record);
-  std::size_t size() const { return parent_.size(); }
-  bool empty() const { return parent_.empty(); }
+  std::size_t size() const { return nodes_.size(); }
+  bool empty() const { return nodes_.empty(); }
   Entry parent(Entry e) const;                            // None for top-level entries
   std::size_t childCount(Entry parent) const;             // parent None = top level
   Entry childAt(Entry parent, std::size_t row) const;     // None when out of range
@@ -83,24 +83,32 @@ class SelectionTree {
   void Button4Click(bool tick);
   // The relative path of every ticked entry, in display order.
   std::vector<std::string> capture() const;
+  // The same with each path's collation key: the one the scan made, or one
+  // made now for an entry that the scan did not look up.
+  std::vector<KeyedText> captureKeyed() const;
+  // The collation key of the entry's relative path, kept for the capture
+  // (the scan makes it to look the path up in the selection).
+  void setCollationKey(Entry e, std::string key);
 
  private:
-  enum Flag : std::uint8_t { CheckBox = 1, Checked = 2, Expanded = 4, Unreadable = 8 };
-  static constexpr std::uint32_t NoList = 0xFFFFFFFFu;
+  enum Flag : std::uint8_t { CheckBox = 1, Checked = 2, Expanded = 4, Unreadable = 8, Keyed = 16 };
 
-  const std::vector<Entry>* children(Entry parent) const;
-  std::vector<Entry>& childrenForAdding(Entry parent);
-  bool has(Entry e) const { return e < parent_.size(); }
+  struct Node {
+    TSelectionData record;
+    Entry parent;
+    std::uint32_t row;  // index under its parent
+    std::uint8_t flags = 0;
+    std::vector<Entry> children;
+    std::string key;  // collationKey(record.RelativePath) when flags has Keyed
+  };
+
+  const std::vector<Entry>& children(Entry parent) const;  // parent None or an entry
+  bool has(Entry e) const { return e < nodes_.size(); }
   Entry nextWithin(Entry e, Entry root) const;  // pre-order successor inside root's sub-tree
   void announceReset();
   void finishReset();
 
-  std::deque<TSelectionData> records_;       // per entry; a deque keeps addresses stable
-  std::vector<Entry> parent_;                // per entry
-  std::vector<std::uint32_t> row_;           // per entry: index under its parent
-  std::vector<std::uint32_t> childList_;     // per entry: index into lists_, or NoList
-  std::vector<std::uint8_t> flags_;          // per entry: Flag bits
-  std::vector<std::vector<Entry>> lists_;    // child lists of the entries that have children
+  std::vector<Node> nodes_;  // by entry
   std::vector<Entry> topLevel_;
   Entry focused_ = None;
   int updateDepth_ = 0;

@@ -8,6 +8,11 @@ namespace quorvane {
 
 UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
                          std::chrono::system_clock::time_point moment) {
+  return updateDprojKeyed(state, boxes, keyedTexts(tickedPaths), moment);
+}
+
+UpdateResult updateDprojKeyed(WorkingState& state, const Settings& boxes, std::vector<KeyedText> ticked,
+                         std::chrono::system_clock::time_point moment) {
   // The data root and the ticks belong to the project of the last reload; on
   // any other project file they would delete its entries or add foreign ones.
   if (state.ReloadedProject.empty() || state.ReloadedProject != boxes.project) throw UpdateError(kReloadBeforeUpdate);
@@ -15,7 +20,7 @@ UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::
   if (targets.empty()) throw UpdateError(kNoTargetTicked);
   // The targets of this update are those the project keeps from now on.
   state.RecordTargets(boxes);
-  state.SaveSelection(tickedPaths);
+  state.SaveKeyedSelection(std::move(ticked));
   UpdateResult result;
   result.backup = backupProjectFile(boxes.project, moment);
   const xml::Layout layout = boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable;

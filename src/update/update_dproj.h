@@ -50,5 +50,8 @@ struct UpdateResult {
 // (UpdateResult::backup says why).
 UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
                          std::chrono::system_clock::time_point moment = std::chrono::system_clock::now());
+// updateDproj with the paths' keys made already (SelectionTree::captureKeyed).
+UpdateResult updateDprojKeyed(WorkingState& state, const Settings& boxes, std::vector<KeyedText> ticked,
+                         std::chrono::system_clock::time_point moment = std::chrono::system_clock::now());
 
 }  // namespace quorvane

@@ -173,7 +173,7 @@ void Workflow::showReloadStatus() {
 void Workflow::SaveSelection() {
   if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
   state_.RecordTargets(readBoxes());
-  state_.SaveSelection(tree_.capture());
+  state_.SaveKeyedSelection(tree_.captureKeyed());
 }
 
 // A project file chosen in the dialog or dropped on the window. One that does
@@ -301,7 +301,7 @@ void Workflow::Button6Click() {
     requireProjectFile(boxes.project);
     BusyCursor busy(view_);
     const std::chrono::system_clock::time_point moment = clock();
-    const UpdateResult result = updateDproj(state_, boxes, tree_.capture(), moment);
+    const UpdateResult result = updateDprojKeyed(state_, boxes, tree_.captureKeyed(), moment);
     view_.showStatus(updateStatus(boxes.project, result, localStampTime(moment)));
   });
 }
