@@ -9,7 +9,7 @@ namespace quorvane {
 namespace {
 
 // The tool's own name and keyword tests: equal, ignoring the case of A to Z only.
-bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWith(a, b, false); }
+bool sameWord(std::string_view a, std::string_view b) { return equalsIgnoringAsciiCase(a, b); }
 
 // The names the update looks up in every entry.
 const xml::Name kDeployFile("DeployFile");
