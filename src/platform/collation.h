@@ -25,7 +25,7 @@ struct KeyedText {
 };
 
 // Each text with its key.
-std::vector<KeyedText> keyedTexts(const std::vector<std::string>& texts);
+std::vector<KeyedText> keyedTexts(std::vector<std::string> texts);
 
 // Pins the locale used from now on ("de_DE", "en_US", ...); an empty name goes
 // back to the user's own. Tests pin it so that they hold on any machine.

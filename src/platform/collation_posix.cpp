@@ -23,6 +23,7 @@
 #include <unicode/utf16.h>
 #include <unicode/uversion.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -157,11 +158,14 @@ struct Special {
 // A text as it is compared: folded without its special characters, and the
 // special characters with their places. Each thread that collates keeps two
 // and fills them again for every text, so that making a key allocates only
-// the key.
+// the key; the buffers only ever grow.
 struct Prepared {
-  std::u16string units;   // the text in UTF-16, then without its special characters
-  std::u16string folded;
+  std::vector<UChar> units;  // the text in UTF-16, then without its special characters
+  std::vector<UChar> folded;
+  int32_t length = 0;        // of folded
   std::vector<Special> specials;
+
+  const UChar* text() const { return folded.data(); }
 };
 
 Prepared& scratch(int which) {
@@ -169,19 +173,39 @@ Prepared& scratch(int which) {
   return prepared[which];
 }
 
+void atLeast(std::vector<UChar>& buffer, size_t size) {
+  if (buffer.size() < size) buffer.resize(std::max(size, 2 * buffer.size()));
+}
+
+// The expansions Windows makes that case folding does not, of the folded
+// text, in place; rare, so the text moves along for each.
+void expand(Prepared& p) {
+  for (int32_t i = 0; i < p.length; ++i) {
+    const char16_t* e = expansionOf(p.folded[static_cast<size_t>(i)]);
+    if (!e) continue;
+    atLeast(p.folded, static_cast<size_t>(p.length) + 1);
+    UChar* f = p.folded.data();
+    std::copy_backward(f + i + 1, f + p.length, f + p.length + 1);
+    f[i] = static_cast<UChar>(e[0]);
+    f[i + 1] = static_cast<UChar>(e[1]);
+    ++p.length;
+    ++i;
+  }
+}
+
 // Ill-formed bytes become U+FFFD, as in ucol_strcollUTF8.
 void prepare(std::string_view text, Prepared& p) {
   // UTF-8 -> UTF-16: never more units than bytes.
-  p.units.resize(text.size());
+  atLeast(p.units, text.size() + 1);
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(p.units.data()), static_cast<int32_t>(p.units.size()), &length,
-                       text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+  u_strFromUTF8WithSub(p.units.data(), static_cast<int32_t>(p.units.size()), &length, text.data(),
+                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
   if (U_FAILURE(status)) length = 0;
   // The special characters (none of them a surrogate) leave the text, in
   // place, and note where they were, counted in code points: the second unit
   // of a surrogate pair starts none.
-  UChar* units = reinterpret_cast<UChar*>(p.units.data());
+  UChar* units = p.units.data();
   p.specials.clear();
   int32_t kept = 0;
   uint32_t position = 0;
@@ -201,13 +225,12 @@ void prepare(std::string_view text, Prepared& p) {
     ++position;
   }
   // Full case folding: at most three units for one.
-  p.folded.resize(static_cast<size_t>(kept) * 3 + 1);
+  atLeast(p.folded, static_cast<size_t>(kept) * 3 + 1);
   status = U_ZERO_ERROR;
-  const int32_t folded = u_strFoldCase(reinterpret_cast<UChar*>(p.folded.data()), static_cast<int32_t>(p.folded.size()),
-                                       units, kept, U_FOLD_CASE_DEFAULT, &status);
-  p.folded.resize(U_FAILURE(status) ? 0 : static_cast<size_t>(folded));
-  for (size_t i = 0; i < p.folded.size(); ++i)
-    if (const char16_t* e = expansionOf(p.folded[i])) p.folded.replace(i, 1, e), ++i;
+  p.length = u_strFoldCase(p.folded.data(), static_cast<int32_t>(p.folded.size()), units, kept, U_FOLD_CASE_DEFAULT,
+                           &status);
+  if (U_FAILURE(status)) p.length = 0;
+  expand(p);
 }
 
 // Texts equal but for their special characters: a special character further
@@ -227,9 +250,7 @@ int collateCompare(std::string_view a, std::string_view b) {
   Prepared& pb = scratch(1);
   prepare(a, pa);
   prepare(b, pb);
-  const UCollationResult r = ucol_strcoll(
-      collator(), reinterpret_cast<const UChar*>(pa.folded.data()), static_cast<int32_t>(pa.folded.size()),
-      reinterpret_cast<const UChar*>(pb.folded.data()), static_cast<int32_t>(pb.folded.size()));
+  const UCollationResult r = ucol_strcoll(collator(), pa.text(), pa.length, pb.text(), pb.length);
   if (r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
   return compareSpecials(pa.specials, pb.specials);
 }
@@ -237,8 +258,8 @@ int collateCompare(std::string_view a, std::string_view b) {
 std::string collationKey(std::string_view text) {
   Prepared& p = scratch(0);
   prepare(text, p);
-  const UChar* source = reinterpret_cast<const UChar*>(p.folded.data());
-  const auto length = static_cast<int32_t>(p.folded.size());
+  const UChar* source = p.text();
+  const int32_t length = p.length;
   // The key is written into a buffer of the thread and then copied once, at
   // its own size, into the text that is kept.
   thread_local std::vector<uint8_t> buffer(256);

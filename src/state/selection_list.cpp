@@ -1,6 +1,8 @@
 #include "selection_list.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 #include <stdexcept>
 
 namespace quorvane {
@@ -11,17 +13,23 @@ std::vector<KeyedText>::const_iterator SelectionList::lowerBound(std::string_vie
                           [](const KeyedText& entry, std::string_view k) { return entry.key < k; });
 }
 
+// The entries' places are sorted, by key and, among equal keys, by the order
+// given, so that the first of equal texts is the one that stays; then each
+// entry is moved once, to its place.
 void SelectionList::Fill(std::vector<KeyedText> entries) {
-  // A stable sort keeps equal keys in the order given, so the first of them
-  // is the one that stays.
-  std::stable_sort(entries.begin(), entries.end(), [](const KeyedText& a, const KeyedText& b) { return a.key < b.key; });
-  entries.erase(std::unique(entries.begin(), entries.end(),
-                            [](const KeyedText& a, const KeyedText& b) { return a.key == b.key; }),
-                entries.end());
-  entries_ = std::move(entries);
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+    const int c = entries[a].key.compare(entries[b].key);
+    return c < 0 || (c == 0 && a < b);
+  });
+  entries_.clear();
+  entries_.reserve(entries.size());
+  for (const std::uint32_t i : order)
+    if (entries_.empty() || entries_.back().key != entries[i].key) entries_.push_back(std::move(entries[i]));
 }
 
-void SelectionList::Fill(const std::vector<std::string>& texts) { Fill(keyedTexts(texts)); }
+void SelectionList::Fill(std::vector<std::string> texts) { Fill(keyedTexts(std::move(texts))); }
 
 bool SelectionList::Add(std::string_view text) {
   std::string key = collationKey(text);

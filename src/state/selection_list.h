@@ -31,7 +31,7 @@ class SelectionList {
   // collationKey(text); the texts that come with their keys (from the scan)
   // need none made again.
   void Fill(std::vector<KeyedText> entries);
-  void Fill(const std::vector<std::string>& texts);
+  void Fill(std::vector<std::string> texts);
   // Inserts the text at its sorted place unless an equal entry is held.
   // Returns whether it was added.
   bool Add(std::string_view text);

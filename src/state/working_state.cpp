@@ -82,7 +82,7 @@ void WorkingState::refillSelection() {
   std::vector<std::string> texts;
   texts.reserve(count);
   for (size_t i = 0; i < count; ++i) texts.push_back(FilesNode.childAt(i).text());
-  Selection.Fill(texts);
+  Selection.Fill(std::move(texts));
 }
 
 // A project without a selection file starts with the targets its project

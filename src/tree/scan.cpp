@@ -112,12 +112,13 @@ class Scan {
       return;
     }
     tree_.setCheckBox(entry);
-    // The path's key is made once: to look it up here, and kept for the
-    // capture. An empty selection needs no key.
+    // The path's key is made once: to look it up here, and for a ticked file
+    // kept for the capture. An empty selection needs no key.
     if (selection_.Count() == 0) return;
-    std::string key = collationKey(path);
-    if (selection_.IndexOfKey(key) >= 0) tree_.setChecked(entry, true);
-    tree_.setCollationKey(entry, std::move(key));
+    const std::string key = collationKey(path);
+    if (selection_.IndexOfKey(key) < 0) return;
+    tree_.setChecked(entry, true);
+    tree_.keepCollationKey(entry, key);
   }
 
   SelectionTree& tree_;

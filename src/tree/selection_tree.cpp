@@ -26,7 +26,9 @@ void SelectionTree::finishReset() {
 void SelectionTree::clear() {
   announceReset();
   nodes_.clear();
+  lists_.clear();
   topLevel_.clear();
+  keys_.clear();
   focused_ = None;
   finishReset();
 }
@@ -35,27 +37,37 @@ SelectionTree::Entry SelectionTree::addChild(Entry parent, TSelectionData record
   if (parent != None && !has(parent)) parent = None;
   announceReset();
   const Entry e = static_cast<Entry>(nodes_.size());
-  std::vector<Entry>& siblings = parent == None ? topLevel_ : nodes_[parent].children;
-  const auto row = static_cast<std::uint32_t>(siblings.size());
-  siblings.push_back(e);  // before the node: `siblings` may live in nodes_
-  nodes_.push_back(Node{std::move(record), parent, row, 0, {}, {}});
+  std::vector<Entry>* siblings = &topLevel_;
+  if (parent != None) {
+    std::uint32_t& list = nodes_[parent].children;
+    if (list == NoList) {
+      list = static_cast<std::uint32_t>(lists_.size());
+      lists_.emplace_back();
+    }
+    siblings = &lists_[list];
+  }
+  nodes_.push_back(Node{std::move(record), parent, static_cast<std::uint32_t>(siblings->size())});
+  siblings->push_back(e);
   finishReset();
   return e;
 }
 
-const std::vector<SelectionTree::Entry>& SelectionTree::children(Entry parent) const {
-  static const std::vector<Entry> none;
-  if (parent == None) return topLevel_;
-  return has(parent) ? nodes_[parent].children : none;
+const std::vector<SelectionTree::Entry>* SelectionTree::children(Entry parent) const {
+  if (parent == None) return &topLevel_;
+  if (!has(parent) || nodes_[parent].children == NoList) return nullptr;
+  return &lists_[nodes_[parent].children];
 }
 
 SelectionTree::Entry SelectionTree::parent(Entry e) const { return has(e) ? nodes_[e].parent : None; }
 
-std::size_t SelectionTree::childCount(Entry parent) const { return children(parent).size(); }
+std::size_t SelectionTree::childCount(Entry parent) const {
+  const std::vector<Entry>* list = children(parent);
+  return list ? list->size() : 0;
+}
 
 SelectionTree::Entry SelectionTree::childAt(Entry parent, std::size_t row) const {
-  const std::vector<Entry>& list = children(parent);
-  return row < list.size() ? list[row] : None;
+  const std::vector<Entry>* list = children(parent);
+  return (list && row < list->size()) ? (*list)[row] : None;
 }
 
 std::size_t SelectionTree::rowOf(Entry e) const { return has(e) ? nodes_[e].row : 0; }
@@ -119,10 +131,13 @@ void SelectionTree::setUnreadable(Entry e) {
   if (has(e)) nodes_[e].flags = static_cast<std::uint8_t>(nodes_[e].flags | Unreadable);
 }
 
-void SelectionTree::setCollationKey(Entry e, std::string key) {
+void SelectionTree::keepCollationKey(Entry e, std::string_view key) {
   if (!has(e)) return;
-  nodes_[e].key = std::move(key);
-  nodes_[e].flags = static_cast<std::uint8_t>(nodes_[e].flags | Keyed);
+  Node& node = nodes_[e];
+  node.keyOffset = static_cast<std::uint32_t>(keys_.size());
+  node.keyLength = static_cast<std::uint32_t>(key.size());
+  node.flags = static_cast<std::uint8_t>(node.flags | Keyed);
+  keys_.append(key);
 }
 
 // --- Bulk ticks and capture --------------------------------------------------
@@ -149,7 +164,7 @@ std::vector<KeyedText> SelectionTree::captureKeyed() const {
     if (!isChecked(e)) continue;
     const Node& node = nodes_[e];
     const std::string& path = node.record.RelativePath;
-    ticked.push_back({(node.flags & Keyed) ? node.key : collationKey(path), path});
+    ticked.push_back({(node.flags & Keyed) ? keys_.substr(node.keyOffset, node.keyLength) : collationKey(path), path});
   }
   return ticked;
 }

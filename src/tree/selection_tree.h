@@ -3,13 +3,15 @@
 // window's Qt model) mirrors it and reports the user's actions back to it.
 //
 // Entries are numbers handed out in the order they are added, indexes into
-// one array of nodes; each node keeps its record, its parent, its row under
-// the parent, its flags and its child list, so childAt() and rowOf() take
-// constant time. Entries stay valid until clear(); a record returned by
-// GetSelectionData() stays where it is until the next addChild() or clear().
+// one container of nodes; each node keeps its record, its parent, its row
+// under the parent, its flags and which child list is its own, so childAt()
+// and rowOf() take constant time. Entries stay valid until clear(); a record
+// returned by GetSelectionData() keeps its address until clear() as well.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/collation.h"
@@ -83,33 +85,38 @@ class SelectionTree {
   void Button4Click(bool tick);
   // The relative path of every ticked entry, in display order.
   std::vector<std::string> capture() const;
-  // The same with each path's collation key: the one the scan made, or one
-  // made now for an entry that the scan did not look up.
+  // The same with each path's collation key: the one kept for it, or one
+  // made now.
   std::vector<KeyedText> captureKeyed() const;
-  // The collation key of the entry's relative path, kept for the capture
-  // (the scan makes it to look the path up in the selection).
-  void setCollationKey(Entry e, std::string key);
+  // Keeps the collation key of the entry's relative path for the capture:
+  // the scan made it to look the path up in the selection and found it.
+  void keepCollationKey(Entry e, std::string_view key);
 
  private:
   enum Flag : std::uint8_t { CheckBox = 1, Checked = 2, Expanded = 4, Unreadable = 8, Keyed = 16 };
+  static constexpr std::uint32_t NoList = 0xFFFFFFFFu;
 
+  // Small on purpose: a data folder of 100,000 files makes as many nodes.
   struct Node {
     TSelectionData record;
     Entry parent;
-    std::uint32_t row;  // index under its parent
+    std::uint32_t row;               // index under its parent
+    std::uint32_t children = NoList;  // index into lists_, or NoList
+    std::uint32_t keyOffset = 0;     // the kept key in keys_, when flags has Keyed
+    std::uint32_t keyLength = 0;
     std::uint8_t flags = 0;
-    std::vector<Entry> children;
-    std::string key;  // collationKey(record.RelativePath) when flags has Keyed
   };
 
-  const std::vector<Entry>& children(Entry parent) const;  // parent None or an entry
+  const std::vector<Entry>* children(Entry parent) const;
   bool has(Entry e) const { return e < nodes_.size(); }
   Entry nextWithin(Entry e, Entry root) const;  // pre-order successor inside root's sub-tree
   void announceReset();
   void finishReset();
 
-  std::vector<Node> nodes_;  // by entry
+  std::deque<Node> nodes_;                 // by entry; a deque grows without moving them
+  std::vector<std::vector<Entry>> lists_;  // the child lists of the entries that have children
   std::vector<Entry> topLevel_;
+  std::string keys_;                       // the kept collation keys, back to back
   Entry focused_ = None;
   int updateDepth_ = 0;
   Listener* listener_ = nullptr;
