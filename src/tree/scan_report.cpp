@@ -10,12 +10,12 @@ namespace quorvane {
 // the first backslash, colon or control character.
 std::optional<NameFault> nameFault(std::string_view name) {
   std::optional<NameFault> fault;
-  while (!name.empty()) {
-    const unsigned char c = static_cast<unsigned char>(name.front());
+  for (std::size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
     if (c >= 0x80) {
-      const std::size_t length = decodeUtf8(name).length;
+      const std::size_t length = decodeUtf8(name.substr(i)).length;
       if (length == 0) return NameFault::NotUtf8;
-      name.remove_prefix(length);
+      i += length;
       continue;
     }
     if (!fault) {
@@ -23,7 +23,7 @@ std::optional<NameFault> nameFault(std::string_view name) {
       else if (c == ':') fault = NameFault::Colon;
       else if (c < 0x20) fault = NameFault::ControlCharacter;
     }
-    name.remove_prefix(1);
+    ++i;
   }
   return fault;
 }

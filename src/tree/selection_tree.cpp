@@ -1,5 +1,6 @@
 #include "selection_tree.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quorvane {
@@ -28,6 +29,7 @@ void SelectionTree::clear() {
   nodes_.clear();
   lists_.clear();
   topLevel_.clear();
+  keptKeys_.clear();
   keys_.clear();
   focused_ = None;
   finishReset();
@@ -131,13 +133,29 @@ void SelectionTree::setUnreadable(Entry e) {
   if (has(e)) nodes_[e].flags = static_cast<std::uint8_t>(nodes_[e].flags | Unreadable);
 }
 
+// The scan keeps keys in the order it adds entries, so each one goes at the
+// end of keptKeys_; a key kept again for an entry replaces the one it had.
 void SelectionTree::keepCollationKey(Entry e, std::string_view key) {
   if (!has(e)) return;
-  Node& node = nodes_[e];
-  node.keyOffset = static_cast<std::uint32_t>(keys_.size());
-  node.keyLength = static_cast<std::uint32_t>(key.size());
-  node.flags = static_cast<std::uint8_t>(node.flags | Keyed);
+  const KeptKey kept{e, static_cast<std::uint32_t>(keys_.size()), static_cast<std::uint32_t>(key.size())};
   keys_.append(key);
+  const auto at = std::lower_bound(keptKeys_.begin(), keptKeys_.end(), e,
+                                   [](const KeptKey& k, Entry entry) { return k.entry < entry; });
+  if (at != keptKeys_.end() && at->entry == e)
+    *at = kept;
+  else
+    keptKeys_.insert(at, kept);
+  nodes_[e].flags = static_cast<std::uint8_t>(nodes_[e].flags | Keyed);
+}
+
+std::string SelectionTree::keyOf(Entry e) const {
+  const Node& node = nodes_[e];
+  if (node.flags & Keyed) {
+    const auto at = std::lower_bound(keptKeys_.begin(), keptKeys_.end(), e,
+                                     [](const KeptKey& k, Entry entry) { return k.entry < entry; });
+    return keys_.substr(at->offset, at->length);
+  }
+  return collationKey(node.record.RelativePath);
 }
 
 // --- Bulk ticks and capture --------------------------------------------------
@@ -162,9 +180,7 @@ std::vector<KeyedText> SelectionTree::captureKeyed() const {
   std::vector<KeyedText> ticked;
   for (Entry e = first(); e != None; e = nextInDisplayOrder(e)) {
     if (!isChecked(e)) continue;
-    const Node& node = nodes_[e];
-    const std::string& path = node.record.RelativePath;
-    ticked.push_back({(node.flags & Keyed) ? keys_.substr(node.keyOffset, node.keyLength) : collationKey(path), path});
+    ticked.push_back({keyOf(e), nodes_[e].record.RelativePath});
   }
   return ticked;
 }

@@ -96,19 +96,25 @@ class SelectionTree {
   enum Flag : std::uint8_t { CheckBox = 1, Checked = 2, Expanded = 4, Unreadable = 8, Keyed = 16 };
   static constexpr std::uint32_t NoList = 0xFFFFFFFFu;
 
-  // Small on purpose: a data folder of 100,000 files makes as many nodes.
+  // Small on purpose: a data folder of 100,000 files makes as many nodes,
+  // and each byte of them is memory the system must hand out page by page.
   struct Node {
     TSelectionData record;
     Entry parent;
-    std::uint32_t row;               // index under its parent
+    std::uint32_t row;                // index under its parent
     std::uint32_t children = NoList;  // index into lists_, or NoList
-    std::uint32_t keyOffset = 0;     // the kept key in keys_, when flags has Keyed
-    std::uint32_t keyLength = 0;
     std::uint8_t flags = 0;
+  };
+  // Where an entry's kept key lies in keys_.
+  struct KeptKey {
+    Entry entry;
+    std::uint32_t offset;
+    std::uint32_t length;
   };
 
   const std::vector<Entry>* children(Entry parent) const;
   bool has(Entry e) const { return e < nodes_.size(); }
+  std::string keyOf(Entry e) const;  // the kept key, or one made now
   Entry nextWithin(Entry e, Entry root) const;  // pre-order successor inside root's sub-tree
   void announceReset();
   void finishReset();
@@ -116,6 +122,7 @@ class SelectionTree {
   std::deque<Node> nodes_;                 // by entry; a deque grows without moving them
   std::vector<std::vector<Entry>> lists_;  // the child lists of the entries that have children
   std::vector<Entry> topLevel_;
+  std::vector<KeptKey> keptKeys_;          // by entry
   std::string keys_;                       // the kept collation keys, back to back
   Entry focused_ = None;
   int updateDepth_ = 0;
