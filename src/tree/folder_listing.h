@@ -7,6 +7,7 @@
 // counts as a file, a link to a folder as a folder. The platform files fill
 // it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ struct FolderListing {
   std::string names;  // every name (UTF-8), back to back
   int error = 0;      // why the folder could not be listed (errno, GetLastError); 0 when it was
   std::vector<Item> items;
+  // The folder's identity when the listing has it at no cost (POSIX: from
+  // the open folder); otherwise folderIdentity() asks for it.
+  std::optional<FolderId> id;
 
   std::string_view name(const Item& item) const { return std::string_view(names).substr(item.offset, item.length); }
   void add(std::string_view name, bool folder, bool mayLeadBack = false) {
@@ -45,6 +49,7 @@ struct FolderListing {
     names.append(name);
   }
   void clear() {
+    id.reset();
     error = 0;
     names.clear();
     items.clear();

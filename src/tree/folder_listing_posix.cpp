@@ -66,6 +66,9 @@ bool listFolder(const std::string& prefix, FolderListing& out) {
   if (!dir) return failed(errno);
   DirCloser closer{dir};
   const int fd = dirfd(dir);
+  struct stat st;
+  if (fstat(fd, &st) != 0) return failed(errno);
+  out.id = FolderId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   for (;;) {
     errno = 0;
     const dirent* d = readdir(dir);

@@ -12,7 +12,8 @@ namespace {
 
 // One folder being listed: its names, how far the scan has come through them,
 // its relative path (empty or ending in a backslash), its tree entry and its
-// identity on disk, asked only once a folder that may lead back is met.
+// identity on disk: told by its listing (POSIX), or else asked only once a
+// folder that may lead back is met.
 struct Level {
   FolderListing listing;
   std::size_t next = 0;
@@ -34,15 +35,23 @@ class Scan {
 
  private:
   // Starts listing a folder; false when it has nothing to show. A folder
-  // that cannot be listed is marked and reported.
-  bool enter(std::string prefix, SelectionTree::Entry entry, std::optional<FolderId> id = std::nullopt,
-             bool idAsked = false) {
+  // that cannot be listed is marked and reported; one that may lead back and
+  // does (a folder being listed, reached again) is shown but not entered, so
+  // the scan always ends.
+  bool enter(std::string prefix, SelectionTree::Entry entry, bool mayLeadBack = false) {
     Level level;
-    level.id = id;
-    level.idAsked = idAsked;
     if (!listFolder(prefix, level.listing)) {
       unreadable(std::move(prefix), entry, level.listing.error);
       return false;
+    }
+    level.id = level.listing.id;
+    level.idAsked = level.id.has_value();
+    if (mayLeadBack) {
+      if (!level.idAsked) {
+        level.id = identity(prefix);
+        level.idAsked = true;
+      }
+      if (level.id && isBeingListed(*level.id)) return false;
     }
     sortInNtfsOrder(level.listing);
     level.prefix = std::move(prefix);
@@ -51,11 +60,9 @@ class Scan {
     return true;
   }
 
-  // Whether a folder that may lead back is one of those being listed:
-  // then it is shown but not entered, so the scan always ends. The identities
-  // of the folders being listed are asked the first time this is. A folder
-  // whose identity cannot be had is entered, and its listing tells what is
-  // wrong with it.
+  // Whether a folder is one of those being listed. Their identities are
+  // asked, where their listings did not tell them, the first time this is.
+  // A folder whose identity cannot be had is taken for none of them.
   bool isBeingListed(const FolderId& id) {
     for (Level& level : levels_) {
       if (!level.idAsked) {
@@ -103,12 +110,7 @@ class Scan {
     const SelectionTree::Entry entry = tree_.addChild(level.entry, TSelectionData(std::string(name), path));
     if (item.folder) {
       path += '\\';
-      std::optional<FolderId> id;
-      if (item.mayLeadBack) {
-        id = identity(path);
-        if (id && isBeingListed(*id)) return;
-      }
-      enter(std::move(path), entry, id, item.mayLeadBack);  // `level` may move here; it is not used again
+      enter(std::move(path), entry, item.mayLeadBack);  // `level` may move here; it is not used again
       return;
     }
     tree_.setCheckBox(entry);
