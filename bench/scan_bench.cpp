@@ -130,10 +130,11 @@ int main(int argc, char** argv) {
 
   quorvane::SelectionList selection;
   const auto fillStart = Clock::now();
+  std::vector<std::string> ticked;
   for (int t = 0; t < kTop; ++t)
     for (int s = 0; s < kSub; ++s)
-      for (int f = 0; f < kFiles; f += 2) selection.Add(relativePath(t, s, f));
-  selection.Count();  // settles the order
+      for (int f = 0; f < kFiles; f += 2) ticked.push_back(relativePath(t, s, f));
+  selection.Fill(ticked);
   const double fill = seconds(Clock::now() - fillStart);
   const quorvane::SelectionList none;
 

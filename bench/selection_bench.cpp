@@ -5,10 +5,11 @@
 //
 // For 3,000 and 20,000 relative paths like those of a data folder (about one
 // in a hundred with a letter outside ASCII, some differing from another only
-// in letter case), each side adds every path in a shuffled order and then
-// looks every path up in another order, as the reload's selection file and
-// the scan do. The runs alternate between the sides; the median processor
-// time of the Adds, of the lookups and of both is printed for each side, with
+// in letter case), each side takes every path in a shuffled order (the list
+// in one Fill, as the selection file and the ticks fill it; the set one
+// insert at a time) and then looks every path up in another order, as the
+// scan does. The runs alternate between the sides; the median processor time
+// of the filling, of the lookups and of both is printed for each side, with
 // the ratio ours / set. The collation is pinned to en_US.
 #include <algorithm>
 #include <ctime>
@@ -89,7 +90,7 @@ Times timeList(const std::vector<std::string>& adds, const std::vector<std::stri
   Times t;
   auto start = Clock::now();
   quorvane::SelectionList list;
-  for (const std::string& p : adds) list.Add(p);
+  list.Fill(adds);  // as the selection file and the ticks fill it
   t.add = msSince(start);
   start = Clock::now();
   found = 0;

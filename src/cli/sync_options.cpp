@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "state/deploy_targets.h"
 #include "version.h"
 
 namespace quorvane::cli {
 namespace {
 
-bool sameLetters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
+bool sameLetters(std::string_view a, std::string_view b) { return equalsIgnoringAsciiCase(a, b); }
 
 std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

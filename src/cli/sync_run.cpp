@@ -22,11 +22,11 @@ namespace quorvane::cli {
 namespace {
 
 // Drops the ticked paths that must not become LocalNames, telling the user.
-void dropUnsafePaths(std::vector<std::string>& ticked, SyncOutput& output) {
-  std::erase_if(ticked, [&](const std::string& path) {
-    if (isSafeRelativePath(path)) return false;
+void dropUnsafePaths(std::vector<KeyedText>& ticked, SyncOutput& output) {
+  std::erase_if(ticked, [&](const KeyedText& path) {
+    if (isSafeRelativePath(path.text)) return false;
     output.warning(WarningKind::Skipped, "",
-                   "skipped \"" + printableText(path) + "\": its name could lead out of the data folder");
+                   "skipped \"" + printableText(path.text) + "\": its name could lead out of the data folder");
     return true;
   });
 }
@@ -161,7 +161,7 @@ int runProject(const SyncOptions& options, const std::string& absoluteProject, S
   for (const LeftOutName& name : scan.leftOut)
     output.warning(WarningKind::LeftOut, fullPathText(name.folder.empty() ? std::string(".") : name.folder),
                    leftOutText(name));
-  std::vector<std::string> ticked = tree.capture();
+  std::vector<KeyedText> ticked = tree.captureKeyed();
   dropUnsafePaths(ticked, output);
 
   // The update, every check before the first write; --check and --dry-run
@@ -173,7 +173,7 @@ int runProject(const SyncOptions& options, const std::string& absoluteProject, S
   update.order = UpdateOrder::ChecksFirst;
   UpdateResult result;
   try {
-    updateDproj(state, boxes, ticked, update, result);
+    updateDproj(state, boxes, std::move(ticked), update, result);
   } catch (...) {
     warnOfMissingBackup(result, output);
     throw;

@@ -21,13 +21,16 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
+#include <unicode/uversion.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "collation.h"
+#include "collator_image.h"
 
 namespace quorvane {
 namespace {
@@ -64,13 +67,33 @@ std::string environmentLocale() {
   return "";
 }
 
-// The tailoring added to the locale's own rules (characters of the rule
-// syntax in apostrophes).
-constexpr char16_t kWindowsOrder[] =
-    u"&[before 1]0<' '<'!'<'\"'<'#'<'$'<'%'<'&'<'('<')'<'*'<','<'.'<'/'<':'<';'<'?'<'@'<'['<'\\'<']'<'^'"
-    u"<'_'<'`'<'{'<'|'<'}'<'~'<'+'<'<'<'='<'>'"
-    u"&[before 1]a<\u2170<\u2171<\u2172<\u2173<\u2174<\u2175<\u2176<\u2177<\u2178<\u2179<\u217A<\u217B"
-    u"<\u217C<\u217D<\u217E<\u217F";
+std::string icuVersion() {
+  UVersionInfo version;
+  u_getVersion(version);
+  char text[U_MAX_VERSION_STRING_LENGTH];
+  u_versionToString(version, text);
+  return text;
+}
+
+// The collator of a locale without rules of its own (the root order: en,
+// de, fr, ...) with the Windows order added is the same wherever it is built,
+// so the build keeps its binary form (collator_image.h) and a process opens
+// that instead of building it from the rules again, which costs tens of ms.
+// A locale with rules of its own, or another version of ICU than the build's,
+// builds it from the rules.
+CollatorPtr openImage() {
+  if (collatorImageIcuVersion() != icuVersion()) return nullptr;
+  UErrorCode status = U_ZERO_ERROR;
+  // The image holds what its rules change; the root collator, which must
+  // outlive it, gives the rest.
+  static const CollatorPtr root(ucol_open("", &status));
+  if (U_FAILURE(status) || !root) return nullptr;
+  const std::string_view image = collatorImage();
+  CollatorPtr c(ucol_openBinary(reinterpret_cast<const uint8_t*>(image.data()), static_cast<int32_t>(image.size()),
+                                root.get(), &status));
+  if (U_FAILURE(status)) return nullptr;
+  return c;
+}
 
 CollatorPtr openCollator(const std::string& locale) {
   UErrorCode status = U_ZERO_ERROR;
@@ -82,8 +105,10 @@ CollatorPtr openCollator(const std::string& locale) {
   if (U_FAILURE(status) || !base) throw std::runtime_error("Cannot open the collator");
   int32_t length = 0;
   const UChar* own = ucol_getRules(base.get(), &length);
+  if (length == 0)
+    if (CollatorPtr c = openImage()) return c;
   std::u16string rules(reinterpret_cast<const char16_t*>(own), static_cast<size_t>(length));
-  rules += kWindowsOrder;
+  rules += kWindowsOrderRules;
   CollatorPtr c(ucol_openRules(reinterpret_cast<const UChar*>(rules.data()), static_cast<int32_t>(rules.size()),
                                UCOL_OFF, UCOL_TERTIARY, nullptr, &status));
   if (U_FAILURE(status) || !c) throw std::runtime_error("Cannot open the collator");
@@ -131,53 +156,81 @@ struct Special {
 };
 
 // A text as it is compared: folded without its special characters, and the
-// special characters with their places.
+// special characters with their places. Each thread that collates keeps two
+// and fills them again for every text, so that making a key allocates only
+// the key; the buffers only ever grow.
 struct Prepared {
-  std::u16string folded;
+  std::vector<UChar> units;  // the text in UTF-16, then without its special characters
+  std::vector<UChar> folded;
+  int32_t length = 0;        // of folded
   std::vector<Special> specials;
+
+  const UChar* text() const { return folded.data(); }
 };
 
-// UTF-8 -> UTF-16; ill-formed bytes become U+FFFD, as in ucol_strcollUTF8.
-std::u16string toUtf16(std::string_view text) {
-  std::u16string out(text.size(), u'\0');  // never more units than bytes
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()), &length,
-                       text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) length = 0;
-  out.resize(static_cast<size_t>(length));
-  return out;
+Prepared& scratch(int which) {
+  thread_local Prepared prepared[2];
+  return prepared[which];
 }
 
-Prepared prepare(std::string_view text) {
-  const std::u16string units = toUtf16(text);
-  std::u16string kept;
-  kept.reserve(units.size());
-  Prepared p;
+void atLeast(std::vector<UChar>& buffer, size_t size) {
+  if (buffer.size() < size) buffer.resize(std::max(size, 2 * buffer.size()));
+}
+
+// The expansions Windows makes that case folding does not, of the folded
+// text, in place; rare, so the text moves along for each.
+void expand(Prepared& p) {
+  for (int32_t i = 0; i < p.length; ++i) {
+    const char16_t* e = expansionOf(p.folded[static_cast<size_t>(i)]);
+    if (!e) continue;
+    atLeast(p.folded, static_cast<size_t>(p.length) + 1);
+    UChar* f = p.folded.data();
+    std::copy_backward(f + i + 1, f + p.length, f + p.length + 1);
+    f[i] = static_cast<UChar>(e[0]);
+    f[i + 1] = static_cast<UChar>(e[1]);
+    ++p.length;
+    ++i;
+  }
+}
+
+// Ill-formed bytes become U+FFFD, as in ucol_strcollUTF8.
+void prepare(std::string_view text, Prepared& p) {
+  // UTF-8 -> UTF-16: never more units than bytes.
+  atLeast(p.units, text.size() + 1);
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(p.units.data(), static_cast<int32_t>(p.units.size()), &length, text.data(),
+                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) length = 0;
+  // The special characters (none of them a surrogate) leave the text, in
+  // place, and note where they were, counted in code points: the second unit
+  // of a surrogate pair starts none.
+  UChar* units = p.units.data();
+  p.specials.clear();
+  int32_t kept = 0;
   uint32_t position = 0;
-  for (int32_t i = 0, n = static_cast<int32_t>(units.size()); i < n; ++position) {
-    UChar32 c;
-    U16_NEXT(units.data(), i, n, c);
-    if (const int rank = specialRank(c)) {
-      p.specials.push_back({position, rank});
-    } else {
-      UChar buffer[2];
-      int32_t length = 0;
-      U16_APPEND_UNSAFE(buffer, length, c);
-      kept.append(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(length));
+  bool afterLead = false;
+  for (int32_t i = 0; i < length; ++i) {
+    const UChar u = units[i];
+    if (afterLead && U16_IS_TRAIL(u)) {
+      afterLead = false;
+      units[kept++] = u;
+      continue;
     }
+    afterLead = U16_IS_LEAD(u);
+    if (const int rank = specialRank(u))
+      p.specials.push_back({position, rank});
+    else
+      units[kept++] = u;
+    ++position;
   }
   // Full case folding: at most three units for one.
-  p.folded.resize(kept.size() * 3 + 1);
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t length =
-      u_strFoldCase(reinterpret_cast<UChar*>(p.folded.data()), static_cast<int32_t>(p.folded.size()),
-                    reinterpret_cast<const UChar*>(kept.data()), static_cast<int32_t>(kept.size()),
-                    U_FOLD_CASE_DEFAULT, &status);
-  p.folded.resize(U_FAILURE(status) ? 0 : static_cast<size_t>(length));
-  for (size_t i = 0; i < p.folded.size(); ++i)
-    if (const char16_t* e = expansionOf(p.folded[i])) p.folded.replace(i, 1, e), ++i;
-  return p;
+  atLeast(p.folded, static_cast<size_t>(kept) * 3 + 1);
+  status = U_ZERO_ERROR;
+  p.length = u_strFoldCase(p.folded.data(), static_cast<int32_t>(p.folded.size()), units, kept, U_FOLD_CASE_DEFAULT,
+                           &status);
+  if (U_FAILURE(status)) p.length = 0;
+  expand(p);
 }
 
 // Texts equal but for their special characters: a special character further
@@ -193,28 +246,33 @@ int compareSpecials(const std::vector<Special>& a, const std::vector<Special>& b
 }  // namespace
 
 int collateCompare(std::string_view a, std::string_view b) {
-  const Prepared pa = prepare(a), pb = prepare(b);
-  const UCollationResult r = ucol_strcoll(
-      collator(), reinterpret_cast<const UChar*>(pa.folded.data()), static_cast<int32_t>(pa.folded.size()),
-      reinterpret_cast<const UChar*>(pb.folded.data()), static_cast<int32_t>(pb.folded.size()));
+  Prepared& pa = scratch(0);
+  Prepared& pb = scratch(1);
+  prepare(a, pa);
+  prepare(b, pb);
+  const UCollationResult r = ucol_strcoll(collator(), pa.text(), pa.length, pb.text(), pb.length);
   if (r != UCOL_EQUAL) return r == UCOL_LESS ? -1 : 1;
   return compareSpecials(pa.specials, pb.specials);
 }
 
 std::string collationKey(std::string_view text) {
-  const Prepared p = prepare(text);
-  const UChar* source = reinterpret_cast<const UChar*>(p.folded.data());
-  const auto length = static_cast<int32_t>(p.folded.size());
-  std::string key(p.folded.size() * 6 + 16, '\0');
-  int32_t needed = ucol_getSortKey(collator(), source, length, reinterpret_cast<uint8_t*>(key.data()),
-                                   static_cast<int32_t>(key.size()));
-  if (needed > static_cast<int32_t>(key.size())) {
-    key.resize(static_cast<size_t>(needed));
-    needed = ucol_getSortKey(collator(), source, length, reinterpret_cast<uint8_t*>(key.data()), needed);
+  Prepared& p = scratch(0);
+  prepare(text, p);
+  const UChar* source = p.text();
+  const int32_t length = p.length;
+  // The key is written into a buffer of the thread and then copied once, at
+  // its own size, into the text that is kept.
+  thread_local std::vector<uint8_t> buffer(256);
+  int32_t needed = ucol_getSortKey(collator(), source, length, buffer.data(), static_cast<int32_t>(buffer.size()));
+  if (needed > static_cast<int32_t>(buffer.size())) {
+    buffer.resize(static_cast<size_t>(needed));
+    needed = ucol_getSortKey(collator(), source, length, buffer.data(), needed);
   }
   // The collator's key ends with its only zero byte, which keeps it apart
   // from the special characters' part that follows.
-  key.resize(needed > 0 ? static_cast<size_t>(needed) : 0);
+  std::string key;
+  key.reserve(static_cast<size_t>(needed > 0 ? needed : 0) + 5 * p.specials.size());
+  key.append(reinterpret_cast<const char*>(buffer.data()), needed > 0 ? static_cast<size_t>(needed) : 0);
   for (const Special& s : p.specials) {
     const uint32_t later = 0xFFFFFFFFu - s.position;  // further on sorts first
     for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((later >> shift) & 0xFF);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace quorvane {
 namespace {
 
@@ -10,12 +12,7 @@ bool contains(const std::vector<std::string>& names, std::string_view name) {
 }
 
 // Equal, ignoring the case of the letters A to Z only.
-bool sameWord(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
+bool sameWord(std::string_view a, std::string_view b) { return equalsIgnoringAsciiCase(a, b); }
 
 std::string_view trimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/safe_write.h"
+#include "platform/ascii.h"
 #include "registry_memory.h"
 
 namespace quorvane {
@@ -116,16 +117,7 @@ std::string_view trimBlanks(std::string_view s) {
 
 // Section and value names are matched as the registry does: letter case of
 // A to Z ignored.
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool sameName(std::string_view a, std::string_view b) { return equalsIgnoringAsciiCase(a, b); }
 
 // --- the file as lines ------------------------------------------------------
 

@@ -1,63 +1,64 @@
 #include "selection_list.h"
 
 #include <algorithm>
-#include <cstddef>
+#include <cstdint>
+#include <numeric>
 #include <stdexcept>
-
-#include "platform/collation.h"
 
 namespace quorvane {
 
 // Keys order as plain bytes: unsigned, shorter first on a tie.
-std::vector<SelectionList::Entry>::const_iterator SelectionList::lowerBound(const std::string& key) const {
-  return std::lower_bound(sorted_.cbegin(), sorted_.cend(), key,
-                          [](const Entry& entry, const std::string& k) { return entry.key < k; });
+std::vector<KeyedText>::const_iterator SelectionList::lowerBound(std::string_view key) const {
+  return std::lower_bound(entries_.cbegin(), entries_.cend(), key,
+                          [](const KeyedText& entry, std::string_view k) { return entry.key < k; });
 }
+
+// The entries' places are sorted, by key and, among equal keys, by the order
+// given, so that the first of equal texts is the one that stays; then each
+// entry is moved once, to its place.
+void SelectionList::Fill(std::vector<KeyedText> entries) {
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+    const int c = entries[a].key.compare(entries[b].key);
+    return c < 0 || (c == 0 && a < b);
+  });
+  entries_.clear();
+  entries_.reserve(entries.size());
+  for (const std::uint32_t i : order)
+    if (entries_.empty() || entries_.back().key != entries[i].key) entries_.push_back(std::move(entries[i]));
+}
+
+void SelectionList::Fill(std::vector<std::string> texts) { Fill(keyedTexts(std::move(texts))); }
 
 bool SelectionList::Add(std::string_view text) {
   std::string key = collationKey(text);
   const auto at = lowerBound(key);
-  if (at != sorted_.cend() && at->key == key) return false;
-  return pending_.try_emplace(std::move(key), text).second;
+  if (at != entries_.cend() && at->key == key) return false;
+  entries_.insert(at, KeyedText{std::move(key), std::string(text)});
+  return true;
 }
 
-// Sorts the waiting Adds and merges them with the sorted entries. No two
-// keys are equal, so the order is the same whichever way the merge goes.
-void SelectionList::sortPending() const {
-  if (pending_.empty()) return;
-  const auto old = static_cast<std::ptrdiff_t>(sorted_.size());
-  sorted_.reserve(sorted_.size() + pending_.size());
-  while (!pending_.empty()) {
-    auto node = pending_.extract(pending_.begin());
-    sorted_.push_back(Entry{std::move(node.key()), std::move(node.mapped())});
-  }
-  auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
-  std::sort(sorted_.begin() + old, sorted_.end(), byKey);
-  std::inplace_merge(sorted_.begin(), sorted_.begin() + old, sorted_.end(), byKey);
+int SelectionList::IndexOfKey(std::string_view key) const {
+  const auto at = lowerBound(key);
+  if (at == entries_.cend() || at->key != key) return -1;
+  return static_cast<int>(at - entries_.cbegin());
 }
 
 int SelectionList::IndexOf(std::string_view text) const {
-  if (Count() == 0) return -1;
-  sortPending();
-  const std::string key = collationKey(text);
-  const auto at = lowerBound(key);
-  if (at == sorted_.cend() || at->key != key) return -1;
-  return static_cast<int>(at - sorted_.cbegin());
+  if (entries_.empty()) return -1;
+  return IndexOfKey(collationKey(text));
 }
 
 bool SelectionList::Contains(std::string_view text) const { return IndexOf(text) >= 0; }
 
-int SelectionList::Count() const { return static_cast<int>(sorted_.size() + pending_.size()); }
+int SelectionList::Count() const { return static_cast<int>(entries_.size()); }
 
 const std::string& SelectionList::Get(int i) const {
   if (i < 0 || i >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
-  sortPending();
-  return sorted_[static_cast<std::size_t>(i)].text;
+  return entries_[static_cast<std::size_t>(i)].text;
 }
 
-void SelectionList::Clear() {
-  sorted_.clear();
-  pending_.clear();
-}
+void SelectionList::Clear() { entries_.clear(); }
 
 }  // namespace quorvane

@@ -8,14 +8,15 @@
 // collateCompare's and two keys are equal exactly when the texts are (ICU
 // sort keys at the strength of the comparison; on Windows LCMapStringEx sort
 // keys under the comparison's flag; tests/state/collation_test.cpp holds
-// both to this). Adds wait unsorted, by key in a hash map so that an Add
-// equal to a waiting one is refused as well, and are sorted in at the first
-// lookup after them. Keys are made with the locale in force: pin it
-// (setCollationLocale) before using a list, not while it holds entries.
+// both to this). The list is filled in one go (Fill: the selection file's
+// entries, the ticked files): sorted once by key, the first of equal keys
+// kept. Keys are made with the locale in force: pin it (setCollationLocale)
+// before using a list, not while it holds entries.
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/collation.h"
 
 namespace quorvane {
 
@@ -25,11 +26,19 @@ class SelectionList {
   SelectionList(SelectionList&&) noexcept = default;
   SelectionList& operator=(SelectionList&&) noexcept = default;
 
+  // Replaces the entries with these texts, in sorted order; of texts that are
+  // equal, the one that comes first in `entries` stays. Each key must be
+  // collationKey(text); the texts that come with their keys (from the scan)
+  // need none made again.
+  void Fill(std::vector<KeyedText> entries);
+  void Fill(std::vector<std::string> texts);
   // Inserts the text at its sorted place unless an equal entry is held.
   // Returns whether it was added.
   bool Add(std::string_view text);
-  // Index of the equal entry, or -1.
+  // Index of the equal entry, or -1. An empty list makes no key.
   int IndexOf(std::string_view text) const;
+  // The same for a text whose key is given.
+  int IndexOfKey(std::string_view key) const;
   bool Contains(std::string_view text) const;
   int Count() const;
   // Entry at position i (0-based, sorted order); throws std::out_of_range
@@ -38,16 +47,10 @@ class SelectionList {
   void Clear();
 
  private:
-  struct Entry {
-    std::string key;
-    std::string text;
-  };
-  // The first sorted entry whose key does not come before the key.
-  std::vector<Entry>::const_iterator lowerBound(const std::string& key) const;
-  void sortPending() const;
+  // The first entry whose key does not come before the key.
+  std::vector<KeyedText>::const_iterator lowerBound(std::string_view key) const;
 
-  mutable std::vector<Entry> sorted_;                             // by key
-  mutable std::unordered_map<std::string, std::string> pending_;  // key -> text, added since the last sort
+  std::vector<KeyedText> entries_;  // by key
 };
 
 }  // namespace quorvane

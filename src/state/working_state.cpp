@@ -83,7 +83,10 @@ bool WorkingState::takeUpSelectionFile(const std::string& path) {
 // document order; the list drops texts equal to one already held.
 void WorkingState::refillSelection() {
   const size_t count = FilesNode.childCount();
-  for (size_t i = 0; i < count; ++i) Selection.Add(FilesNode.childAt(i).text());
+  std::vector<std::string> texts;
+  texts.reserve(count);
+  for (size_t i = 0; i < count; ++i) texts.push_back(FilesNode.childAt(i).text());
+  Selection.Fill(std::move(texts));
 }
 
 // A project without a selection file starts with the targets its project
@@ -152,8 +155,12 @@ void WorkingState::RecordTargets(const Settings& boxes) {
 
 void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
   if (!FilesNode) return;
-  Selection.Clear();
-  for (const std::string& path : tickedPaths) Selection.Add(path);
+  SaveKeyedSelection(keyedTexts(tickedPaths));
+}
+
+void WorkingState::SaveKeyedSelection(std::vector<KeyedText> ticked) {
+  if (!FilesNode) return;
+  Selection.Fill(std::move(ticked));
   FilesNode.clear();
   FilesNode.setName("files");
   for (int i = 0; i < Selection.Count(); ++i) FilesNode.addChild("file").setText(Selection.Get(i));

@@ -122,6 +122,8 @@ class WorkingState {
   // selection and saves the held selection file. Nothing at all happens while
   // FilesNode is unset. An error names the selection file.
   void SaveSelection(const std::vector<std::string>& tickedPaths);
+  // SaveSelection with the paths' keys made already (SelectionTree::captureKeyed).
+  void SaveKeyedSelection(std::vector<KeyedText> ticked);
 
   // Records the "Keep IDE layout" check box in the root of the held selection
   // file (written with the next SaveSelection); nothing while none is held.

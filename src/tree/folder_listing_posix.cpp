@@ -58,9 +58,13 @@ bool isLink(int dirFd, const dirent& d) {
   return fstatat(dirFd, d.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool isDotOrDotDot(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 }  // namespace
 
-bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out) {
+bool listFolder(const std::string& prefix, FolderListing& out) {
   out.clear();
   const auto failed = [&out](int error) {
     out.clear();
@@ -73,8 +77,7 @@ bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, Fo
   const int fd = dirfd(dir);
   struct stat st;
   if (fstat(fd, &st) != 0) return failed(errno);
-  out.id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) return failed(0);
+  out.id = FolderId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   for (;;) {
     errno = 0;
     const dirent* d = readdir(dir);
@@ -83,9 +86,17 @@ bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, Fo
       if (errno != 0) return failed(errno);
       return true;
     }
+    if (isDotOrDotDot(d->d_name)) continue;
     const Kind kind = kindOf(fd, *d);
-    if (kind != Kind::Neither) out.add(d->d_name, kind == Kind::Folder, isLink(fd, *d));
+    if (kind != Kind::Neither) out.add(d->d_name, kind == Kind::Folder, isLink(fd, *d), kind == Kind::Folder);
   }
+}
+
+bool folderIdentity(const std::string& prefix, FolderId& id) {
+  struct stat st;
+  if (stat(posixPath(prefix).c_str(), &st) != 0) return false;
+  id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
 }
 
 }  // namespace quorvane

@@ -2,7 +2,6 @@
 // attribute accepted, names converted to UTF-8.
 #include <windows.h>
 
-#include <algorithm>
 #include <cwchar>
 
 #include "folder_listing.h"
@@ -56,32 +55,28 @@ Kind kindOf(const std::wstring& folder, const WIN32_FIND_DATAW& data) {
   return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder : Kind::File;
 }
 
-bool folderId(const std::wstring& folder, FolderId& id) {
-  HANDLE h = CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool ok = GetFileInformationByHandle(h, &info) != 0;
-  CloseHandle(h);
-  if (ok)
-    id = {info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-  return ok;
+// The folder's path as the system takes it: "." for the current directory,
+// no trailing backslash.
+std::wstring folderPath(const std::string& prefix) {
+  std::wstring folder = prefix.empty() ? std::wstring(L".") : fsPath(prefix).wstring();
+  if (folder.size() > 1 && folder.back() == L'\\') folder.pop_back();
+  return folder;
+}
+
+bool isDotOrDotDot(const wchar_t* name) {
+  return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
 }
 
 }  // namespace
 
-bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, FolderListing& out) {
+bool listFolder(const std::string& prefix, FolderListing& out) {
   out.clear();
   const auto failed = [&out](DWORD error) {
     out.clear();
     out.error = static_cast<int>(error);
     return false;
   };
-  std::wstring folder = prefix.empty() ? std::wstring(L".") : fsPath(prefix).wstring();
-  if (folder.size() > 1 && folder.back() == L'\\') folder.pop_back();
-  if (!folderId(folder, out.id)) return failed(GetLastError());
-  if (std::find(skip.begin(), skip.end(), out.id) != skip.end()) return failed(0);
+  const std::wstring folder = folderPath(prefix);
   const std::wstring pattern = fsPath(prefix).wstring() + L"*.*";
   WIN32_FIND_DATAW data;
   HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
@@ -94,13 +89,31 @@ bool listFolder(const std::string& prefix, const std::vector<FolderId>& skip, Fo
   }
   FindCloser closer{h};
   do {
+    if (isDotOrDotDot(data.cFileName)) continue;
     const Kind kind = kindOf(folder, data);
-    if (kind != Kind::Neither)
-      out.add(nameText(data.cFileName), kind == Kind::Folder, (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0);
+    if (kind == Kind::Neither) continue;
+    const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    out.add(nameText(data.cFileName), kind == Kind::Folder, link, kind == Kind::Folder && link);
   } while (FindNextFileW(h, &data));
   const DWORD end = GetLastError();
   if (end != ERROR_NO_MORE_FILES) return failed(end);
   return true;
+}
+
+// Asks the file system (under wine: its mount manager) for the volume serial
+// and the file index; the scan does so only for folders reached through a
+// link and, then, for the folders being listed.
+bool folderIdentity(const std::string& prefix, FolderId& id) {
+  HANDLE h = CreateFileW(folderPath(prefix).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (ok)
+    id = {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return ok;
 }
 
 }  // namespace quorvane

@@ -5,41 +5,18 @@
 #include <numeric>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace quorvane {
 namespace {
 
 // Appends the UTF-16 units of a UTF-8 name, without upper-casing.
 void appendUtf16(std::string_view utf8, std::u16string& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto* end = p + utf8.size();
-  while (p < end) {
-    const unsigned char lead = *p;
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++p;
-      continue;
-    }
-    int length = 0;
-    char32_t code = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, code = lead & 0x1Fu, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, code = lead & 0x0Fu, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, code = lead & 0x07u, minimum = 0x10000;
-    }
-    bool valid = length > 0 && end - p >= length;
-    for (int i = 1; valid && i < length; ++i) {
-      if ((p[i] & 0xC0u) != 0x80u)
-        valid = false;
-      else
-        code = (code << 6) | (p[i] & 0x3Fu);
-    }
-    valid = valid && code >= minimum && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    if (!valid) {
-      out.push_back(static_cast<char16_t>(0xDC00u + lead));  // the lone byte, kept apart
-      ++p;
+  while (!utf8.empty()) {
+    auto [code, length] = decodeUtf8(utf8);
+    if (length == 0) {
+      out.push_back(static_cast<char16_t>(0xDC00u + static_cast<unsigned char>(utf8.front())));  // the lone byte, kept apart
+      utf8.remove_prefix(1);
       continue;
     }
     if (code < 0x10000) {
@@ -49,7 +26,7 @@ void appendUtf16(std::string_view utf8, std::u16string& out) {
       out.push_back(static_cast<char16_t>(0xD800u + (code >> 10)));
       out.push_back(static_cast<char16_t>(0xDC00u + (code & 0x3FFu)));
     }
-    p += length;
+    utf8.remove_prefix(length);
   }
 }
 
@@ -122,7 +99,10 @@ void sortInNtfsOrder(FolderListing& listing) {
     for (std::size_t i = 0; i < count; ++i) {
       start[i] = static_cast<std::uint32_t>(keys.size());
       const std::string_view name = listing.name(listing.items[i]);
-      for (const char c : name) keys.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+      const std::size_t upper = keys.size();
+      keys.append(name);
+      for (std::size_t k = upper; k < keys.size(); ++k)
+        if (keys[k] >= 'a' && keys[k] <= 'z') keys[k] = static_cast<char>(keys[k] - 'a' + 'A');
       keys.push_back('\0');
       keys.append(name);
     }

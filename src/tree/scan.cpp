@@ -12,7 +12,9 @@ namespace quorvane {
 namespace {
 
 // One folder being listed: its names, how far the scan has come through them,
-// its relative path (empty or ending in a backslash) and its tree entry.
+// its relative path (empty or ending in a backslash), its tree entry and its
+// identity on disk: told by its listing (POSIX), or else asked only once a
+// folder that may lead back is met.
 struct Level {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   FolderListing listing;
@@ -20,6 +22,8 @@ struct Level {
   std::string prefix;
   SelectionTree::Entry entry = SelectionTree::None;
   std::size_t lastListed = kNone;  // the item listed last in this folder, if any
+  std::optional<FolderId> id;
+  bool idAsked = false;
 };
 
 class Scan {
@@ -34,19 +38,49 @@ class Scan {
 
  private:
   // Starts listing a folder; false when it has nothing to show. A folder
-  // that cannot be listed is marked and reported.
-  bool enter(std::string prefix, SelectionTree::Entry entry) {
+  // that cannot be listed is marked and reported; one that may lead back and
+  // does (a folder being listed, reached again) is shown but not entered, so
+  // the scan always ends.
+  bool enter(std::string prefix, SelectionTree::Entry entry, bool mayLeadBack = false) {
     Level level;
-    if (!listFolder(prefix, ancestors_, level.listing)) {
-      if (level.listing.error != 0) unreadable(std::move(prefix), entry, level.listing.error);
+    if (!listFolder(prefix, level.listing)) {
+      unreadable(std::move(prefix), entry, level.listing.error);
       return false;
+    }
+    level.id = level.listing.id;
+    level.idAsked = level.id.has_value();
+    if (mayLeadBack) {
+      if (!level.idAsked) {
+        level.id = identity(prefix);
+        level.idAsked = true;
+      }
+      if (level.id && isBeingListed(*level.id)) return false;
     }
     sortInNtfsOrder(level.listing);
     level.prefix = std::move(prefix);
     level.entry = entry;
-    ancestors_.push_back(level.listing.id);
     levels_.push_back(std::move(level));
     return true;
+  }
+
+  // Whether a folder is one of those being listed. Their identities are
+  // asked, where their listings did not tell them, the first time this is.
+  // A folder whose identity cannot be had is taken for none of them.
+  bool isBeingListed(const FolderId& id) {
+    for (Level& level : levels_) {
+      if (!level.idAsked) {
+        level.id = identity(level.prefix);
+        level.idAsked = true;
+      }
+      if (level.id == id) return true;
+    }
+    return false;
+  }
+
+  static std::optional<FolderId> identity(const std::string& prefix) {
+    FolderId id;
+    if (!folderIdentity(prefix, id)) return std::nullopt;
+    return id;
   }
 
   void unreadable(std::string prefix, SelectionTree::Entry entry, int error) {
@@ -60,7 +94,6 @@ class Scan {
     const SelectionTree::Entry entry = levels_.back().entry;
     const bool outermost = levels_.size() == 1;
     levels_.pop_back();
-    ancestors_.pop_back();
     // The caller of the scan expands its own parent, as an outer level does here.
     if (!outermost) tree_.setExpanded(entry, true);
   }
@@ -91,11 +124,17 @@ class Scan {
     const SelectionTree::Entry entry = tree_.addChild(level.entry, TSelectionData(std::string(name), path));
     if (item.folder) {
       path += '\\';
-      enter(std::move(path), entry);  // `level` may move here; it is not used again
+      enter(std::move(path), entry, item.mayLeadBack);  // `level` may move here; it is not used again
       return;
     }
     tree_.setCheckBox(entry);
-    if (selection_.Contains(path)) tree_.setChecked(entry, true);
+    // The path's key is made once: to look it up here, and for a ticked file
+    // kept for the capture. An empty selection needs no key.
+    if (selection_.Count() == 0) return;
+    const std::string key = collationKey(path);
+    if (selection_.IndexOfKey(key) < 0) return;
+    tree_.setChecked(entry, true);
+    tree_.keepCollationKey(entry, key);
   }
 
   // Whether a link (relative path) leads inside the bounds; every link does
@@ -111,7 +150,6 @@ class Scan {
   ScanReport* report_;
   const ProjectBounds* bounds_;
   std::vector<Level> levels_;
-  std::vector<FolderId> ancestors_;  // ids of the folders in levels_, outermost first
 };
 
 }  // namespace

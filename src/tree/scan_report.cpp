@@ -4,17 +4,30 @@
 
 #include "platform/files.h"
 #include "platform/printable_text.h"
+#include "platform/utf8.h"
 
 namespace quorvane {
 
+// One pass: bytes that are not UTF-8 anywhere in the name come first, then
+// the first backslash, colon or control character.
 std::optional<NameFault> nameFault(std::string_view name) {
-  if (!isValidUtf8(name)) return NameFault::NotUtf8;
-  for (const char c : name) {
-    if (c == '\\') return NameFault::Backslash;
-    if (c == ':') return NameFault::Colon;
-    if (static_cast<unsigned char>(c) < 0x20) return NameFault::ControlCharacter;
+  std::optional<NameFault> fault;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c >= 0x80) {
+      const std::size_t length = decodeUtf8(name.substr(i)).length;
+      if (length == 0) return NameFault::NotUtf8;
+      i += length;
+      continue;
+    }
+    if (!fault) {
+      if (c == '\\') fault = NameFault::Backslash;
+      else if (c == ':') fault = NameFault::Colon;
+      else if (c < 0x20) fault = NameFault::ControlCharacter;
+    }
+    ++i;
   }
-  return std::nullopt;
+  return fault;
 }
 
 std::string faultText(NameFault fault) {

@@ -2,17 +2,19 @@
 // The checkable tree of the data folder, without any GUI: a view adapter (the
 // window's Qt model) mirrors it and reports the user's actions back to it.
 //
-// Entries are numbers handed out in the order they are added; everything about
-// an entry lives in flat arrays indexed by it, and each entry with children
-// keeps its child list, so childAt() and rowOf() take constant time.
-// Entries stay valid until clear(); a record returned by GetSelectionData()
-// keeps its address until clear() as well.
+// Entries are numbers handed out in the order they are added, indexes into
+// one container of nodes; each node keeps its record, its parent, its row
+// under the parent, its flags and which child list is its own, so childAt()
+// and rowOf() take constant time. Entries stay valid until clear(); a record
+// returned by GetSelectionData() keeps its address until clear() as well.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/collation.h"
 #include "selection_data.h"
 
 namespace quorvane {
@@ -44,8 +46,8 @@ class SelectionTree {
   // Appends the entry as the last child of `parent` (None: top level); it has no
   // check box, is unticked and collapsed.
   Entry addChild(Entry parent, TSelectionData record);
-  std::size_t size() const { return parent_.size(); }
-  bool empty() const { return parent_.empty(); }
+  std::size_t size() const { return nodes_.size(); }
+  bool empty() const { return nodes_.empty(); }
   Entry parent(Entry e) const;                            // None for top-level entries
   std::size_t childCount(Entry parent) const;             // parent None = top level
   Entry childAt(Entry parent, std::size_t row) const;     // None when out of range
@@ -83,25 +85,45 @@ class SelectionTree {
   void checkSubtree(bool tick);
   // The relative path of every ticked entry, in display order.
   std::vector<std::string> capture() const;
+  // The same with each path's collation key: the one kept for it, or one
+  // made now.
+  std::vector<KeyedText> captureKeyed() const;
+  // Keeps the collation key of the entry's relative path for the capture:
+  // the scan made it to look the path up in the selection and found it.
+  void keepCollationKey(Entry e, std::string_view key);
 
  private:
-  enum Flag : std::uint8_t { CheckBox = 1, Checked = 2, Expanded = 4, Unreadable = 8 };
+  enum Flag : std::uint8_t { CheckBox = 1, Checked = 2, Expanded = 4, Unreadable = 8, Keyed = 16 };
   static constexpr std::uint32_t NoList = 0xFFFFFFFFu;
 
+  // Small on purpose: a data folder of 100,000 files makes as many nodes,
+  // and each byte of them is memory the system must hand out page by page.
+  struct Node {
+    TSelectionData record;
+    Entry parent;
+    std::uint32_t row;                // index under its parent
+    std::uint32_t children = NoList;  // index into lists_, or NoList
+    std::uint8_t flags = 0;
+  };
+  // Where an entry's kept key lies in keys_.
+  struct KeptKey {
+    Entry entry;
+    std::uint32_t offset;
+    std::uint32_t length;
+  };
+
   const std::vector<Entry>* children(Entry parent) const;
-  std::vector<Entry>& childrenForAdding(Entry parent);
-  bool has(Entry e) const { return e < parent_.size(); }
+  bool has(Entry e) const { return e < nodes_.size(); }
+  std::string keyOf(Entry e) const;  // the kept key, or one made now
   Entry nextWithin(Entry e, Entry root) const;  // pre-order successor inside root's sub-tree
   void announceReset();
   void finishReset();
 
-  std::deque<TSelectionData> records_;       // per entry; a deque keeps addresses stable
-  std::vector<Entry> parent_;                // per entry
-  std::vector<std::uint32_t> row_;           // per entry: index under its parent
-  std::vector<std::uint32_t> childList_;     // per entry: index into lists_, or NoList
-  std::vector<std::uint8_t> flags_;          // per entry: Flag bits
-  std::vector<std::vector<Entry>> lists_;    // child lists of the entries that have children
+  std::deque<Node> nodes_;                 // by entry; a deque grows without moving them
+  std::vector<std::vector<Entry>> lists_;  // the child lists of the entries that have children
   std::vector<Entry> topLevel_;
+  std::vector<KeptKey> keptKeys_;          // by entry
+  std::string keys_;                       // the kept collation keys, back to back
   Entry focused_ = None;
   int updateDepth_ = 0;
   Listener* listener_ = nullptr;

@@ -12,7 +12,7 @@ namespace quorvane {
 namespace {
 
 // The tool's own name and keyword tests: equal, ignoring the case of A to Z only.
-bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWith(a, b, false); }
+bool sameWord(std::string_view a, std::string_view b) { return equalsIgnoringAsciiCase(a, b); }
 
 // An element of that name (A to Z in any case). The held name is the
 // document's own bytes; for a plain ASCII word the test is the same.

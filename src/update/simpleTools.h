@@ -1,7 +1,8 @@
 #pragma once
 // General helpers of the update.
-#include <cstddef>
 #include <string_view>
+
+#include "platform/ascii.h"
 
 namespace quorvane {
 
@@ -10,13 +11,7 @@ namespace quorvane {
 // Z are compared without regard to case; every other byte must be equal.
 // Defined here so that the update's many short comparisons inline it.
 inline bool startsWith(std::string_view text, std::string_view prefix, bool caseSensitive) {
-  if (text.size() < prefix.size()) return false;
-  const auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (text[i] == prefix[i]) continue;
-    if (caseSensitive || fold(text[i]) != fold(prefix[i])) return false;
-  }
-  return true;
+  return caseSensitive ? text.starts_with(prefix) : startsWithIgnoringAsciiCase(text, prefix);
 }
 
 }  // namespace quorvane

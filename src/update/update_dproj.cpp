@@ -10,9 +10,9 @@ namespace quorvane {
 namespace {
 
 // The ticked paths as a selection list, as SaveSelection makes it.
-SelectionList selectionOf(const std::vector<std::string>& ticked) {
+SelectionList selectionOf(std::vector<KeyedText> ticked) {
   SelectionList selection;
-  for (const std::string& path : ticked) selection.Add(path);
+  selection.Fill(std::move(ticked));
   return selection;
 }
 
@@ -45,11 +45,10 @@ void saveProjectFile(const xml::Document& project, const std::string& path, Upda
   result.projectWritten = true;
 }
 
-void saveTicks(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
-               UpdateResult& result) {
+void saveTicks(WorkingState& state, const Settings& boxes, std::vector<KeyedText> ticked, UpdateResult& result) {
   // The targets of this update are those the project keeps from now on.
   state.RecordTargets(boxes);
-  state.SaveSelection(tickedPaths);
+  state.SaveKeyedSelection(std::move(ticked));
   result.selectionWritten = static_cast<bool>(state.FilesNode);
 }
 
@@ -65,11 +64,11 @@ UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::
   UpdateOptions options;
   options.moment = moment;
   UpdateResult result;
-  updateDproj(state, boxes, tickedPaths, options, result);
+  updateDproj(state, boxes, keyedTexts(tickedPaths), options, result);
   return result;
 }
 
-void updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
+void updateDproj(WorkingState& state, const Settings& boxes, std::vector<KeyedText> ticked,
                  const UpdateOptions& options, UpdateResult& result) {
   // The data root and the ticks belong to the project of the last reload; on
   // any other project file they would delete its entries or add foreign ones.
@@ -82,7 +81,7 @@ void updateDproj(WorkingState& state, const Settings& boxes, const std::vector<s
   const xml::Layout layout = boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable;
 
   if (options.write && options.order == UpdateOrder::TicksFirst) {
-    saveTicks(state, boxes, tickedPaths, result);
+    saveTicks(state, boxes, std::move(ticked), result);
     backUp(boxes, options, result);
     xml::Document project = loadProjectFile(boxes.project, layout);
     result.report = reconcile(project, state.Selection, state, std::move(targets), options, layout, boxes.project);
@@ -92,7 +91,7 @@ void updateDproj(WorkingState& state, const Settings& boxes, const std::vector<s
 
   xml::Document project = loadProjectFile(boxes.project, layout);
   result.report =
-      reconcile(project, selectionOf(tickedPaths), state, std::move(targets), options, layout, boxes.project);
+      reconcile(project, selectionOf(ticked), state, std::move(targets), options, layout, boxes.project);
   if (!options.write) return;
   // Everything that can be found out before writing is: the files that will
   // be replaced are looked at last, so that no refusal leaves a write half done.
@@ -103,7 +102,7 @@ void updateDproj(WorkingState& state, const Settings& boxes, const std::vector<s
   saveProjectFile(project, boxes.project, result);
   // The selection file goes last: when it cannot be written the project file
   // is already in step, and the next run writes the same ticks again.
-  saveTicks(state, boxes, tickedPaths, result);
+  saveTicks(state, boxes, std::move(ticked), result);
 }
 
 std::vector<DeployTarget> deployTargets(const Settings& boxes) {

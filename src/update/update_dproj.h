@@ -88,10 +88,10 @@ struct UpdateOptions {
 // the project's bounds before anything is written (refuseLinkOutside).
 UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
                          std::chrono::system_clock::time_point moment = std::chrono::system_clock::now());
-
 // The same update with the options: the steps in the order given, or a dry
-// run. `result` is filled as the steps go; errors pass through.
-void updateDproj(WorkingState& state, const Settings& boxes, const std::vector<std::string>& tickedPaths,
+// run, with the paths' keys made already (SelectionTree::captureKeyed).
+// `result` is filled as the steps go; errors pass through.
+void updateDproj(WorkingState& state, const Settings& boxes, std::vector<KeyedText> ticked,
                  const UpdateOptions& options, UpdateResult& result);
 
 }  // namespace quorvane

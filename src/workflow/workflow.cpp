@@ -203,7 +203,7 @@ void Workflow::showReloadStatus() {
 void Workflow::SaveSelection() {
   if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
   state_.RecordTargets(readBoxes());
-  state_.SaveSelection(tree_.capture());
+  state_.SaveKeyedSelection(tree_.captureKeyed());
 }
 
 // A project file chosen in the dialog or dropped on the window. One that does
@@ -346,7 +346,10 @@ void Workflow::Button6Click() {
     requireProjectFile(boxes.project);
     BusyCursor busy(view_);
     const std::chrono::system_clock::time_point moment = clock();
-    const UpdateResult result = updateDproj(state_, boxes, tree_.capture(), moment);
+    UpdateOptions options;
+    options.moment = moment;
+    UpdateResult result;
+    updateDproj(state_, boxes, tree_.captureKeyed(), options, result);
     view_.showStatus(updateStatus(boxes.project, result, localStampTime(moment)));
   });
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "platform/ascii.h"
 #include "utf16.h"
 #include "xml_internal.h"
 
@@ -35,16 +36,6 @@ bool isQuote(char c) { return c == '"' || c == '\''; }
 bool startsName(char c) {
   const auto u = static_cast<unsigned char>(c);
   return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == ':' || u >= 0x80;
-}
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (a == b) return true;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 std::string_view trimBlanks(std::string_view s) {
@@ -106,7 +97,7 @@ bool isUtf16(Source s) { return s == Source::Utf16LE || s == Source::Utf16BE; }
 std::string declaredEncoding(const NodeData* node) {
   for (std::uint32_t i = 0; i < node->attrCount; ++i) {
     std::string_view entry = node->attrs[i].view();
-    if (equalsIgnoreCase(trimBlanks(entryName(entry)), "encoding")) {
+    if (equalsIgnoringAsciiCase(trimBlanks(entryName(entry)), "encoding")) {
       return resolveToUtf8(unquotedValue(entry), HeldCodec::Utf8);
     }
   }
@@ -114,7 +105,7 @@ std::string declaredEncoding(const NodeData* node) {
 }
 
 bool declares(const NodeData* node, std::string_view encoding) {
-  return node->kind == NodeKind::Declaration && equalsIgnoreCase(declaredEncoding(node), encoding);
+  return node->kind == NodeKind::Declaration && equalsIgnoringAsciiCase(declaredEncoding(node), encoding);
 }
 
 
@@ -152,7 +143,7 @@ Codec codecFor(const DocumentData& doc, FileEncoding encoding) {
     return {};
   const std::string name = declaredEncoding(doc.top.front());
   if (name.empty()) return {};
-  if (equalsIgnoreCase(name, "windows-1252") || equalsIgnoreCase(name, "ISO-8859-1"))
+  if (equalsIgnoringAsciiCase(name, "windows-1252") || equalsIgnoringAsciiCase(name, "ISO-8859-1"))
     return {HeldCodec::Windows1252, nullptr, {}};
   FoundCodePage found = findCodePage(name);
   switch (found.kind) {
@@ -218,7 +209,7 @@ const char* findTagEnd(const char* p, const char* end) {
 // Whether the input at p begins with the keyword; letters A to Z match either case.
 bool startsWithKeyword(const char* p, const char* end, std::string_view keyword) {
   if (static_cast<std::size_t>(end - p) < keyword.size()) return false;
-  return equalsIgnoreCase(std::string_view(p, keyword.size()), keyword);
+  return equalsIgnoringAsciiCase(std::string_view(p, keyword.size()), keyword);
 }
 
 class Reader {
@@ -326,7 +317,7 @@ class Reader {
     }
     p_ = gt + 1;
     std::string_view closing = trimBlanks(std::string_view(nameStart, static_cast<std::size_t>(gt - nameStart)));
-    if (!equalsIgnoreCase(closing, element->name.view()))
+    if (!equalsIgnoringAsciiCase(closing, element->name.view()))
       fail(LoadErrorKind::IncorrectCloseTag, "Incorrect close tag in element ", element);
   }
 

@@ -27,8 +27,6 @@ void appendUnit(std::string& out, std::uint32_t unit, ByteOrder order) {
   }
 }
 
-bool inRange(unsigned char b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
-
 // One sequence of the UTF-8 (WTF-8) input: its code point and length. A byte
 // that starts no valid sequence stands for the code point of its own value.
 struct Sequence {
@@ -36,28 +34,11 @@ struct Sequence {
   std::size_t length;
 };
 
+// Surrogates (ED A0..BF) are accepted: they are the lone units of decode.
 Sequence sequenceAt(const unsigned char* p, std::size_t left) {
-  unsigned char b = p[0];
-  if (b < 0x80) return {b, 1};
-  auto cont = [&](std::size_t i) { return i < left && inRange(p[i], 0x80, 0xBF); };
-  if (inRange(b, 0xC2, 0xDF) && cont(1)) {
-    return {((b & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2};
-  }
-  if (inRange(b, 0xE0, 0xEF) && left >= 3) {
-    // Surrogates (ED A0..BF) are accepted: they are the lone units of decode.
-    unsigned lo2 = b == 0xE0 ? 0xA0 : 0x80;
-    if (inRange(p[1], lo2, 0xBF) && cont(2)) {
-      return {((b & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu), 3};
-    }
-  }
-  if (inRange(b, 0xF0, 0xF4) && left >= 4) {
-    unsigned lo2 = b == 0xF0 ? 0x90 : 0x80;
-    unsigned hi2 = b == 0xF4 ? 0x8F : 0xBF;
-    if (inRange(p[1], lo2, hi2) && cont(2) && cont(3)) {
-      return {((b & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu), 4};
-    }
-  }
-  return {b, 1};
+  const Utf8Sequence s = decodeUtf8(std::string_view(reinterpret_cast<const char*>(p), left), Surrogates::Accepted);
+  if (s.length == 0) return {p[0], 1};
+  return {s.code, s.length};
 }
 
 }  // namespace

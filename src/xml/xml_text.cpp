@@ -7,6 +7,7 @@
 #include <string>
 
 #include "code_page.h"
+#include "platform/ascii.h"
 #include "platform/collation.h"
 #include "platform/utf8.h"
 #include "xml_internal.h"
@@ -38,32 +39,10 @@ int codePointToCp1252(char32_t c) {
 // Decodes the UTF-8 character at s[i] and moves i past it; a byte that does
 // not start a valid sequence is taken as its Latin-1 character (i moves by 1).
 char32_t decodeUtf8(std::string_view s, std::size_t& i) {
-  auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int len = b0 >= 0xF0 && b0 <= 0xF4 ? 4 : b0 >= 0xE0 && b0 <= 0xEF ? 3 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return b0;
-  }
-  char32_t c = b0 & (0x7F >> len);
-  for (int k = 1; k < len; ++k) {
-    auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return b0;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
-  if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return b0;
-  }
-  i += len;
-  return c;
+  const Utf8Sequence sequence = quorvane::decodeUtf8(s.substr(i));
+  if (sequence.length == 0) return static_cast<unsigned char>(s[i++]);
+  i += sequence.length;
+  return sequence.code;
 }
 
 // Adds held bytes to out as UTF-8.
@@ -133,15 +112,6 @@ void utf8ToCodePage(std::string_view utf8, const CodePage& page, std::string& ou
     else if (!page.appendCharacter(out, c))
       reference(c);
   }
-}
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  return true;
 }
 
 // The code point of a character reference body (the part between "&#" and

@@ -9,6 +9,15 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <unicode/ucol.h>
+#include <unicode/uversion.h>
+
+#include <memory>
+
+#include "platform/collator_image.h"
+#endif
+
 namespace quorvane {
 namespace {
 
@@ -339,6 +348,28 @@ TEST_F(EnvironmentLocale, UserLocaleComesFromTheEnvironment) {
 
   setCollationLocale("sv_SE");
   EXPECT_GT(collateCompare("\xC3\xA4", "z"), 0);
+}
+
+// A process opens the collator of a locale without rules of its own from the
+// binary form the build keeps: it must be what the rules make with the ICU
+// in use, byte for byte.
+TEST(Collation, TheKeptBinaryFormIsWhatTheRulesMake) {
+  UVersionInfo version;
+  u_getVersion(version);
+  char versionText[U_MAX_VERSION_STRING_LENGTH];
+  u_versionToString(version, versionText);
+  ASSERT_EQ(collatorImageIcuVersion(), std::string_view(versionText));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UCollator, decltype(&ucol_close)> built(
+      ucol_openRules(reinterpret_cast<const UChar*>(kWindowsOrderRules), -1, UCOL_OFF, UCOL_TERTIARY, nullptr,
+                     &status),
+      &ucol_close);
+  ASSERT_FALSE(U_FAILURE(status)) << u_errorName(status);
+  std::string image(static_cast<size_t>(ucol_cloneBinary(built.get(), nullptr, 0, &status)), '\0');
+  status = U_ZERO_ERROR;
+  ucol_cloneBinary(built.get(), reinterpret_cast<uint8_t*>(image.data()), static_cast<int32_t>(image.size()), &status);
+  ASSERT_FALSE(U_FAILURE(status)) << u_errorName(status);
+  EXPECT_TRUE(image == collatorImage());
 }
 #endif
 

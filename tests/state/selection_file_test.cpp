@@ -556,6 +556,21 @@ TEST_F(SelectionFileTest, SaveSelectionSortsWithoutRegardToCaseAndDropsDuplicate
                  "<files><file>alpha.png</file><file>sub\\icon.PNG</file><file>Zeta.png</file></files>"));
 }
 
+// The ticks with the keys the scan made write what the paths alone write.
+TEST_F(SelectionFileTest, SaveKeyedSelectionWritesWhatSaveSelectionWrites) {
+  const std::vector<std::string> ticked = {"Zeta.png", "sub\\icon.PNG", "alpha.png", "Sub\\Icon.png", "b-c.png",
+                                           "bc.png", "caf\xC3\xA9.png"};
+  Settings b = boxes();
+  state_.SyncProjectSettings(false, b);
+  state_.SaveSelection(ticked);
+  const std::string plain = readFile(selectionFile());
+  const Texts held = selectionOf(state_);
+  state_.SaveSelection(std::vector<std::string>{});
+  state_.SaveKeyedSelection(keyedTexts(ticked));
+  EXPECT_EQ(readFile(selectionFile()), plain);
+  EXPECT_EQ(selectionOf(state_), held);
+}
+
 TEST_F(SelectionFileTest, SaveSelectionClearsTheWholeFilesElement) {
   writeFile(selectionFile(), file("", "<files kind=\"x\">text<file>a.png</file><!--c--></files>"));
   Settings b = boxes();

@@ -149,8 +149,7 @@ TEST(SelectionList, InterleavedAddsAndLookupsMatchACollatedSet) {
 
 // Texts that are not ASCII but equal an ASCII one (full-width letters, the
 // "fi" ligature, a Roman numeral, a no-break space): a list must not hold
-// both, whichever comes first, whether the first still waits unsorted, and
-// in an empty list as in a filled one.
+// both, whichever comes first, in an empty list as in a filled one.
 struct CrossSpelling {
   const char* first;
   const char* second;
@@ -186,27 +185,27 @@ class MixedSelection : public ::testing::TestWithParam<int> {
   CollatedSetReference ref;
 };
 
-TEST_P(MixedSelection, TheSpellingAddedFirstStaysWaitingOrSorted) {
+TEST_P(MixedSelection, TheSpellingAddedFirstStays) {
   for (const auto& c : kCrossSpellings) {
     SCOPED_TRACE(std::string(c.first) + " / " + c.second);
     ASSERT_TRUE(collateEqual(c.first, c.second));
     ASSERT_TRUE(list.Add(c.first));
     ref.add(c.first);
     const int count = list.Count();
-    EXPECT_FALSE(list.Add(c.second));  // still pending: found among the unsorted Adds
+    EXPECT_FALSE(list.Add(c.second));
     EXPECT_EQ(list.Count(), count);
     const int at = list.IndexOf(c.first);
     EXPECT_EQ(list.IndexOf(c.second), at);
     EXPECT_TRUE(list.Contains(c.second));
     EXPECT_EQ(list.Get(at), c.first);
-    EXPECT_FALSE(list.Add(c.second));  // now sorted: found by search
+    EXPECT_FALSE(list.Add(c.second));  // again, after lookups
     EXPECT_EQ(list.Count(), count);
   }
   expectSameAsReference();
 }
 
 // The second spelling of each pair, looked up before and after the first is
-// added, while Adds of ASCII and other texts wait unsorted.
+// added, between Adds of ASCII and other texts.
 TEST_P(MixedSelection, LookupsBetweenAddsFindEitherSpelling) {
   for (const auto& c : kCrossSpellings) {
     SCOPED_TRACE(c.first);
@@ -248,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(EmptyAndFilled, MixedSelection, ::testing::Values(0, 10
 
 // Random paths, mostly ASCII with now and then an accented, Cyrillic,
 // Japanese or full-width part, so that equal texts of different spellings
-// meet in every state of the list (few or many Adds waiting unsorted).
+// meet among Adds and lookups in every mix.
 std::string randomMixedPath(std::mt19937& rng, int nonAsciiOneIn) {
   static const char* const ascii[] = {"a", "B", "e", "fi", "ix", "images\\", "Data\\", "z", "a-b", "1", " "};
   static const char* const other[] = {
@@ -310,6 +309,34 @@ TEST(SelectionList, MixedPathsMatchACollatedSet) {
   }
 }
 
+// Filling the list in one go keeps what Adds in the same order keep: the
+// first of equal texts, at its sorted place; keys made beforehand give the
+// same list, and a fill replaces what the list held.
+TEST(SelectionList, FillKeepsWhatAddsInTheSameOrderKeep) {
+  std::mt19937 rng(17);
+  for (const int nonAsciiOneIn : {40, 2}) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 2000; ++i) texts.push_back(randomMixedPath(rng, nonAsciiOneIn));
+    SelectionList added;
+    for (const std::string& t : texts) added.Add(t);
+    SelectionList filled;
+    filled.Fill({"left over.png"});
+    filled.Fill(texts);
+    EXPECT_EQ(entries(filled), entries(added));
+    SelectionList keyed;
+    keyed.Fill(keyedTexts(texts));
+    EXPECT_EQ(entries(keyed), entries(added));
+    for (const std::string& t : texts) {
+      ASSERT_EQ(filled.IndexOf(t), added.IndexOf(t)) << t;
+      ASSERT_EQ(filled.IndexOfKey(collationKey(t)), added.IndexOf(t)) << t;
+    }
+    EXPECT_EQ(filled.IndexOf("left over.png"), -1);
+  }
+  SelectionList empty;
+  empty.Fill(std::vector<std::string>{});
+  EXPECT_EQ(empty.Count(), 0);
+}
+
 // The list against the plainest list there is: texts kept in a vector in
 // the comparison's order, each inserted after every entry that does not sort
 // after it, an equal one found by looking at every entry. The paths are every
@@ -365,6 +392,9 @@ TEST(SelectionList, MatchesANaiveListOverEveryFolderAndName) {
     for (const std::string& p : paths) ASSERT_EQ(list.IndexOf(p), naive.indexOf(p)) << p;
   }
   EXPECT_EQ(entries(list), naive.entries());
+  SelectionList filled;
+  filled.Fill(paths);
+  EXPECT_EQ(entries(filled), naive.entries());
 }
 
 // Czech joins "c" and "h" into one letter after "h"; a full-width "ｃｈ" is

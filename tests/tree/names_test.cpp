@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"Colon", "a:b.txt", NameFault::Colon},
                       NameCase{"Tab", "a\tb", NameFault::ControlCharacter},
                       NameCase{"Escape", "\x1B]0;title\x07", NameFault::ControlCharacter},
+                      // Bytes that are not UTF-8 tell first; of the others, the first one met.
+                      NameCase{"BackslashThenLatin1", "a\\caf\xE9", NameFault::NotUtf8},
+                      NameCase{"ColonThenBackslash", "a:b\\c", NameFault::Colon},
+                      NameCase{"TabThenColon", "\ta:b", NameFault::ControlCharacter},
                       // Legal in a project file, if odd in a path.
                       NameCase{"Delete", "a\x7F", std::nullopt},
                       NameCase{"Ampersand", "a&b<c>.txt", std::nullopt}),

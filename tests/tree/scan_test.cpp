@@ -193,6 +193,32 @@ TEST_F(Scan, SelectionTicksFilesByItsOwnComparison) {
   EXPECT_EQ(tree.capture(), std::vector<std::string>{"sub\\file.txt"});
 }
 
+// The capture gives each ticked path with its key: the one the scan made to
+// look the path up, or, for a file ticked afterwards or scanned without a
+// selection, one made then. Either is the path's own key.
+TEST_F(Scan, CaptureCarriesEachPathsKey) {
+  data.file("sub/File.txt");
+  data.file("sub/other.txt");
+  data.file("caf\xC3\xA9.png");
+  data.file("top.txt");
+  for (const bool withSelection : {true, false}) {
+    SCOPED_TRACE(withSelection ? "keys made by the scan" : "keys made by the capture");
+    selection.Clear();
+    if (withSelection) selection.Add("SUB\\FILE.TXT");
+    scan();
+    tree.setChecked(find("top.txt"), true);
+    tree.setChecked(find("caf\xC3\xA9.png"), true);
+    const std::vector<KeyedText> keyed = tree.captureKeyed();
+    std::vector<std::string> paths;
+    for (const KeyedText& k : keyed) {
+      EXPECT_EQ(k.key, collationKey(k.text)) << k.text;
+      paths.push_back(k.text);
+    }
+    EXPECT_EQ(paths, tree.capture());
+    EXPECT_EQ(paths.size(), withSelection ? 3u : 2u);
+  }
+}
+
 TEST_F(Scan, TwoScansGiveTheSameTree) {
   data.file("a/b/c.txt");
   data.file("a/d.txt");

@@ -232,7 +232,7 @@ TEST_P(UpdateChecksFirst, RefusesBeforeTheFirstWrite) {
   UpdateOptions options;
   options.order = UpdateOrder::ChecksFirst;
   UpdateResult result;
-  EXPECT_ANY_THROW(updateDproj(fresh, boxes, {"a.png"}, options, result));
+  EXPECT_ANY_THROW(updateDproj(fresh, boxes, keyedTexts({"a.png"}), options, result));
   EXPECT_FALSE(result.backupTried);
   EXPECT_FALSE(result.projectWritten);
   EXPECT_FALSE(result.selectionWritten);
@@ -279,7 +279,7 @@ TEST_F(UpdateDprojTest, BothOrdersWriteTheSameFiles) {
   UpdateOptions options;
   options.order = UpdateOrder::ChecksFirst;
   UpdateResult result;
-  updateDproj(fresh, boxes, {"images\\b.png", "a.png"}, options, result);
+  updateDproj(fresh, boxes, keyedTexts({"images\\b.png", "a.png"}), options, result);
   EXPECT_EQ(readFile(projectFile()), windowProject);
   EXPECT_EQ(readFile(selectionFile()), windowSelection);
   EXPECT_TRUE(result.backupTried);
@@ -299,7 +299,7 @@ TEST_F(UpdateDprojTest, DryRunWritesNothingAndListsTheChanges) {
     options.listChanges = true;
     options.order = order;
     UpdateResult result;
-    updateDproj(state, boxes, {"images\\b.png", "a.png"}, options, result);
+    updateDproj(state, boxes, keyedTexts({"images\\b.png", "a.png"}), options, result);
     std::vector<std::string> lines;
     for (const DeployChange& change : result.report.changes) lines.push_back(describeChange(change));
     EXPECT_EQ(lines, (std::vector<std::string>{"removed data\\old.png",
@@ -343,7 +343,7 @@ TEST_F(UpdateDprojTest, ProjectFileLinkingOutsideIsRefusedBeforeAnyWrite) {
     options.order = order;
     UpdateResult result;
     try {
-      updateDproj(state, boxes, {"a.png"}, options, result);
+      updateDproj(state, boxes, keyedTexts({"a.png"}), options, result);
       FAIL() << "the update ran";
     } catch (const xml::XmlError& e) {
       EXPECT_NE(std::string(e.what()).find("It is a link to"), std::string::npos) << e.what();
