@@ -324,6 +324,7 @@ void Workflow::takeUpBoxSettings() {
 }
 
 void Workflow::forgetTree() {
+  presetsNote_.clear();
   tree_.clear();
   treeSelectionFile_.clear();
   state_.ReloadedProject.clear();

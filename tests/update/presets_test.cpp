@@ -148,6 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
                     project(entry("Res\\x\\a.png", {{"Android", "res\\drawable\\"}}) + entry("data\\old.txt"),
                             {"Android64"}),
                     "data", {"Android64"}, PresetTargets::Platforms, {}, "taken from the project: targets Android64"},
+        // The README's example.
+        FixtureCase{"TheReadmeExample",
+                    project(entry("media\\a.png", {{"Android64", "assets\\internal\\"}}) +
+                            entry("media\\ui\\b.png", {{"Android64", "assets\\internal\\ui\\"}})),
+                    "media", {"Android64"}, PresetTargets::Entries, {"a.png", "ui\\b.png"},
+                    "taken from the project: data folder media and targets Android64"},
         // Paths that would leave the data folder are never ticked.
         FixtureCase{"TicksStayInTheDataFolder",
                     project(atTop("data\\a.png") + entry("data\\..\\secret.key") + entry("data\\b\\\\c.png") +
