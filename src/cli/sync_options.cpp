@@ -148,12 +148,14 @@ folder, as "Update DPROJ" of the Quorvane window does: the project file is
 backed up into backup.dproj beside it, its DeployFile entries are rewritten
 for the selected files of the data folder, and the project's selection file
 (PROJECT.ZELK) is updated. Settings and selection come from the selection
-file; without one the defaults are data, StartUp\Documents\,
-assets\internal\, Contents\Resources\ and empty Windows and Linux
-prefixes, and the targets are the platforms the project file switches on
-(Android, Android64, iOSDevice64, iOSSimARM64, iOSDevice, iOSSimulator,
-OSX64, OSXARM64), or else Android,iOSDevice,iOSSimulator. What is given
-below is recorded there.
+file; without one, as the window's Open does, from the project file: the
+folder most of its File entries lie in, the targets and prefixes they use,
+the files they deploy and the IDE's layout; else the defaults data,
+StartUp\Documents\, assets\internal\, Contents\Resources\ and empty
+Windows and Linux prefixes, and as targets the platforms the project file
+switches on (Android, Android64, iOSDevice64, iOSSimARM64, iOSDevice,
+iOSSimulator, OSX64, OSXARM64), or else Android,iOSDevice,iOSSimulator.
+What is given below is recorded there.
 Given a project group, it runs on each project the group lists that has a
 selection file, and skips the others.
 

@@ -13,9 +13,9 @@
 #include "state/file_checks.h"
 #include "tree/reload.h"
 #include "tree/selection_tree.h"
+#include "update/presets.h"
 #include "update/update_dproj.h"
 #include "workflow/error_box.h"
-#include "workflow/window_design.h"
 #include "xml/xml_document.h"
 
 namespace quorvane::cli {
@@ -76,10 +76,9 @@ std::string absoluteProjectPath(std::string_view given) {
 }
 
 Settings projectSettings(WorkingState& state, const std::string& absoluteProject) {
-  // The window's designed texts of the boxes, used without a selection file.
-  Settings boxes{absoluteProject, std::string(designedBoxText(Box::Data)), std::string(designedBoxText(Box::IosPrefix)),
-                 std::string(designedBoxText(Box::AndroidPrefix)), std::string(designedBoxText(Box::MacOSPrefix))};
-  state.SyncProjectSettings(true, boxes);  // keeps the defaults when there is no selection file
+  // Without a selection file, the window's presets from the project itself.
+  Settings boxes{absoluteProject, "", "", ""};
+  takeUpProjectSettings(state, boxes);
   return boxes;
 }
 

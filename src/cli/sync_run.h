@@ -23,10 +23,10 @@ namespace quorvane::cli {
 // "." and ".." parts, as a path text of the tool.
 std::string absoluteProjectPath(std::string_view given);
 
-// The settings boxes as the window shows them after Open: the designed
-// defaults, replaced by the root attributes of the project's selection file
-// when it exists (which also fills state.Selection); without one, the
-// targets the project file switches on. Reads, never writes. Errors of the
+// The settings boxes as the window shows them after Open: the root
+// attributes of the project's selection file when it exists (which also
+// fills state.Selection); without one, the presets from the project itself
+// (update/presets.h), its selection too. Reads, never writes. Errors of the
 // selection file (cannot be opened, not well-formed) pass through.
 Settings projectSettings(WorkingState& state, const std::string& absoluteProject);
 

@@ -44,6 +44,10 @@ bool isKnownTarget(std::string_view name);
 // without a `targets` attribute.
 const std::vector<std::string>& defaultTargetNames();
 
+// The iOS and Android prefixes the window's boxes show as designed.
+inline constexpr const char* kDefaultIosPrefix = "StartUp\\Documents\\";
+inline constexpr const char* kDefaultAndroidPrefix = "assets\\internal\\";
+
 // The macOS prefix of a selection file without a `macOS` attribute: the folder
 // of the application bundle that real projects deploy their files to.
 inline constexpr const char* kDefaultMacOSPrefix = "Contents\\Resources\\";

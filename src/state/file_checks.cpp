@@ -29,6 +29,8 @@ void rethrowNaming(const std::string& path) {
     throw;
   } catch (const xml::LoadError& e) {
     throw SubjectError<xml::LoadError>(e, fullPathText(path));
+  } catch (const xml::FileChangedError& e) {
+    throw SubjectError<xml::FileChangedError>(e, fullPathText(path));
   } catch (const xml::XmlError& e) {
     throw SubjectError<xml::XmlError>(e, fullPathText(path));
   } catch (const std::bad_alloc& e) {

@@ -19,7 +19,8 @@ void refuseLinkOutside(const std::string& path);
 
 // Called in a catch block: throws the error being handled again, naming the
 // file or folder it concerns (its full path; platform/error_subject.h)
-// unless it already names one. An xml::XmlError stays an xml::XmlError and
+// unless it already names one. An xml::XmlError stays an xml::XmlError (an
+// xml::LoadError or xml::FileChangedError keeps its kind too) and
 // a std::bad_alloc a std::bad_alloc; any other std::exception comes back as
 // a std::runtime_error with its message.
 [[noreturn]] void rethrowNaming(const std::string& path);

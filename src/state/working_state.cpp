@@ -89,32 +89,13 @@ void WorkingState::refillSelection() {
   Selection.Fill(std::move(texts));
 }
 
-// A project without a selection file starts with the targets its project
-// file switches on. A project file that cannot be read gives none: the
-// update reports it soon enough.
-void WorkingState::presetTargets(Settings& boxes) {
-  TargetsFromProject.clear();
-  if (fileExists(boxes.project)) {
-    try {
-      xml::Document project;
-      refuseSpecialFile(boxes.project);  // a pipe would never end
-      project.load(boxes.project);
-      TargetsFromProject = knownTargetsAmong(switchedOnPlatforms(project));
-    } catch (const std::exception&) {
-      TargetsFromProject.clear();
-    }
-  }
-  boxes.targets = TargetsFromProject.empty() ? defaultTargetNames() : TargetsFromProject;
-}
-
-void WorkingState::SyncProjectSettings(bool reload, Settings& boxes, bool writeMissing) {
+bool WorkingState::SyncProjectSettings(bool reload, Settings& boxes, bool writeMissing) {
   const std::string path = selectionFilePath(boxes.project);
+  bool made = false;
   if (reload || !holdsSelectionFile(path)) {
-    TargetsFromProject.clear();
     const bool loaded = takeUpSelectionFile(path);
-    if (!loaded) {
-      presetTargets(boxes);
-    } else if (reload) {
+    made = !loaded;
+    if (loaded && reload) {
       const xml::Node root = SelectionDoc->root();
       boxes.data = root.attribute("data");
       boxes.ios = root.attribute("iOS");
@@ -126,10 +107,29 @@ void WorkingState::SyncProjectSettings(bool reload, Settings& boxes, bool writeM
       boxes.linuxPrefix = root.attribute(kLinuxAttribute);
     }
   }
-  if (reload) return;
+  if (reload) return made;
   RecordSettings(boxes);
   if (writeMissing && !fileExists(SelectionFileName))
     naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
+  return made;
+}
+
+void WorkingState::PresetSelection(std::vector<std::string> paths) {
+  if (!FilesNode) return;
+  Selection.Fill(std::move(paths));
+  writeSelectionIntoFilesNode();
+}
+
+// The files element, cleared with its name, takes one file element per entry
+// of the selection, in its order.
+void WorkingState::writeSelectionIntoFilesNode() {
+  FilesNode.clear();
+  FilesNode.setName("files");
+  for (int i = 0; i < Selection.Count(); ++i) FilesNode.addChild("file").setText(Selection.Get(i));
+}
+
+void WorkingState::AcceptSelectionFileOnDisk() {
+  if (FilesNode) SelectionDoc->forgetSourceFile();
 }
 
 void WorkingState::RecordSettings(const Settings& boxes) {
@@ -161,9 +161,7 @@ void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
 void WorkingState::SaveKeyedSelection(std::vector<KeyedText> ticked) {
   if (!FilesNode) return;
   Selection.Fill(std::move(ticked));
-  FilesNode.clear();
-  FilesNode.setName("files");
-  for (int i = 0; i < Selection.Count(); ++i) FilesNode.addChild("file").setText(Selection.Get(i));
+  writeSelectionIntoFilesNode();
   naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
 }
 

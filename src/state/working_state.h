@@ -68,10 +68,6 @@ class WorkingState {
   std::string DataRoot;
   // The project box text of the last reload that completed; empty when none.
   std::string ReloadedProject;
-  // The targets taken from the project file's own platforms when its
-  // selection file was taken up without existing; empty otherwise. The
-  // window tells them once and empties the list.
-  std::vector<std::string> TargetsFromProject;
 
   // Window creation: opens the registry memory and returns the last project
   // path ("file"/"dproj", empty by default) for the project box. An invalid
@@ -95,17 +91,28 @@ class WorkingState {
   // android, keepIdeLayout, macOS, targets, windowsPrefix and linuxPrefix from
   // the root of the file just
   // loaded; when the project has no selection file yet, the boxes keep what
-  // they show. Writes nothing.
-  // Either way, a project whose selection file does not exist yet gets the
-  // targets its project file switches on (TargetsFromProject), or the
-  // defaults when it switches on none the window knows.
+  // they show (update/presets.h gives them the project's own). Writes
+  // nothing.
+  // Returns true when it took up a selection file that does not exist yet
+  // (one made in memory), false when it read one or kept the one held.
   // A file that fails to load leaves FilesNode unset; the error keeps the
   // loader's message and type and names the selection file as its subject
   // (platform/error_subject.h), as do the errors of saving it.
   // writeMissing false: a tree reload writes no selection file either; the
   // new one waits in memory for the next SaveSelection (quorvane-sync
   // writes nothing before its update).
-  void SyncProjectSettings(bool reload, Settings& boxes, bool writeMissing = true);
+  bool SyncProjectSettings(bool reload, Settings& boxes, bool writeMissing = true);
+
+  // The selection of a selection file just made in memory: the paths become
+  // the selection and the `file` elements of the held file, which is not
+  // saved. Nothing while FilesNode is unset.
+  void PresetSelection(std::vector<std::string> paths);
+
+  // The held selection file is taken to be the file now at its path, so that
+  // the next save writes over it even though another program has changed it
+  // since it was read (the user chose to keep the ticks). Nothing while
+  // FilesNode is unset.
+  void AcceptSelectionFileOnDisk();
 
   // Records the boxes as the held selection file's root attributes (project,
   // data, iOS, Android, in this order, then the layout, the targets and the
@@ -135,7 +142,7 @@ class WorkingState {
   // exists, else makes a new one with the root ZELK. Returns whether it loaded.
   bool takeUpSelectionFile(const std::string& path);
   void refillSelection();
-  void presetTargets(Settings& boxes);
+  void writeSelectionIntoFilesNode();
 };
 
 }  // namespace quorvane

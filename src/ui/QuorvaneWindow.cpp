@@ -330,6 +330,10 @@ bool TForm1::askYesNo(const std::string& caption, const std::string& question) {
   return seams_.askQuestion && seams_.askQuestion(this, fromText(caption), fromText(question));
 }
 
+WindowView::Answer TForm1::askYesNoCancel(const std::string& caption, const std::string& question) {
+  return seams_.askChoice ? seams_.askChoice(this, fromText(caption), fromText(question)) : Answer::Cancel;
+}
+
 void TForm1::showStatus(const std::string& text) { StatusBar1->setText(fromText(text)); }
 
 void TForm1::setBusy(bool busy) {

@@ -112,6 +112,7 @@ class TForm1 : public QWidget, private WindowView {
   std::optional<std::string> runFolderDialog(const FolderDialog& dialog) override;
   void showError(const std::string& caption, const std::string& text) override;
   bool askYesNo(const std::string& caption, const std::string& question) override;
+  Answer askYesNoCancel(const std::string& caption, const std::string& question) override;
   void showStatus(const std::string& text) override;
   void setBusy(bool busy) override;
   void openAddress(const std::string& address) override;

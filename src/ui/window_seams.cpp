@@ -47,6 +47,17 @@ bool askYesNo(QWidget* owner, const QString& caption, const QString& text) {
   return box.exec() == QMessageBox::Yes;
 }
 
+WindowView::Answer askYesNoCancel(QWidget* owner, const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Question, caption, text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner);
+  box.setDefaultButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Yes: return WindowView::Answer::Yes;
+    case QMessageBox::No: return WindowView::Answer::No;
+    default: return WindowView::Answer::Cancel;
+  }
+}
+
 }  // namespace
 
 WindowSeams desktopSeams() {
@@ -55,6 +66,7 @@ WindowSeams desktopSeams() {
   seams.openFolder = showFolderDialog;
   seams.showError = showErrorBox;
   seams.askQuestion = askYesNo;
+  seams.askChoice = askYesNoCancel;
   seams.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   return seams;
 }

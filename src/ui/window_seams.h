@@ -1,12 +1,14 @@
 #pragma once
 // What the window asks of the desktop: a file-open dialog, a folder chooser,
-// the error box, a question and the shell for the link. Each is a replaceable function so that the window
+// the error box, the questions and the shell for the link. Each is a replaceable function so that the window
 // can be driven without a person in front of it.
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <optional>
+
+#include "workflow/window_view.h"
 
 class QWidget;
 
@@ -43,6 +45,8 @@ struct WindowSeams {
   std::function<void(QWidget* owner, const QString& caption, const QString& text)> showError;
   // A modal question with Yes and No; true for Yes.
   std::function<bool(QWidget* owner, const QString& caption, const QString& text)> askQuestion;
+  // A modal question with Yes, No and Cancel.
+  std::function<WindowView::Answer(QWidget* owner, const QString& caption, const QString& text)> askChoice;
   // Hands an address to the desktop's browser.
   std::function<void(const QUrl& url)> openUrl;
 };

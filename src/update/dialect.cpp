@@ -109,7 +109,7 @@ void DeploymentSurvey::addTargets(xml::Node entry, std::string_view relativePath
     auto use = std::find_if(targets_.begin(), targets_.end(),
                             [&](const TargetUse& u) { return sameWord(u.target.name, name); });
     if (use == targets_.end()) {
-      targets_.push_back(TargetUse{{name, {}}, 0, true});
+      targets_.push_back(TargetUse{{name, {}}, 0, true, 0});
       prefixes_.emplace_back();
       use = targets_.end() - 1;
     }
@@ -120,6 +120,7 @@ void DeploymentSurvey::addTargets(xml::Node entry, std::string_view relativePath
       use->prefixAgrees = false;
       continue;
     }
+    ++use->prefixesShown;
     const std::string core(remoteFolderCore(prefix));
     auto seen = std::find_if(counts.begin(), counts.end(), [&](const PrefixCount& c) { return c.core == core; });
     if (seen == counts.end()) {

@@ -95,6 +95,9 @@ struct TargetUse {
   // Every Platform of that name shows the same prefix (the same folder): its
   // RemoteDir is that prefix followed by the file's sub-folder.
   bool prefixAgrees = true;
+  // The Platforms of that name whose RemoteDir shows a prefix at all; none:
+  // target.prefix tells nothing.
+  std::size_t prefixesShown = 0;
 };
 
 class DeploymentSurvey {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/files.h"
 #include "state/file_checks.h"
 #include "update/backup.h"
 #include "update/simpleTools.h"
@@ -70,18 +71,18 @@ UpdateResult updateDproj(WorkingState& state, const Settings& boxes, const std::
 
 void updateDproj(WorkingState& state, const Settings& boxes, std::vector<KeyedText> ticked,
                  const UpdateOptions& options, UpdateResult& result) {
-  // The data root and the ticks belong to the project of the last reload; on
-  // any other project file they would delete its entries or add foreign ones.
-  if (state.ReloadedProject.empty() || state.ReloadedProject != boxes.project) throw UpdateError(kReloadBeforeUpdate);
+  checkUpdateAllowed(state, boxes);
   std::vector<DeployTarget> targets = deployTargets(boxes);
-  if (targets.empty()) throw UpdateError(kNoTargetTicked);
   // A project file that is a link out of the project would have the save
   // write over the file it leads to: refused before anything is written.
   naming(boxes.project, [&] { refuseLinkOutside(boxes.project); });
   const xml::Layout layout = boxes.keepIdeLayout ? xml::Layout::Ide : xml::Layout::Readable;
 
   if (options.write && options.order == UpdateOrder::TicksFirst) {
-    saveTicks(state, boxes, std::move(ticked), result);
+    if (options.saveTicks)
+      saveTicks(state, boxes, std::move(ticked), result);
+    else
+      state.Selection.Fill(std::move(ticked));
     backUp(boxes, options, result);
     xml::Document project = loadProjectFile(boxes.project, layout);
     result.report = reconcile(project, state.Selection, state, std::move(targets), options, layout, boxes.project);
@@ -103,6 +104,19 @@ void updateDproj(WorkingState& state, const Settings& boxes, std::vector<KeyedTe
   // The selection file goes last: when it cannot be written the project file
   // is already in step, and the next run writes the same ticks again.
   saveTicks(state, boxes, std::move(ticked), result);
+}
+
+std::string reloadToTakeUpText(std::string_view projectInBox) {
+  return "The tree shows the data folder of another project. Press Reload to take up " +
+         std::string(namePart(projectInBox));
+}
+
+void checkUpdateAllowed(const WorkingState& state, const Settings& boxes) {
+  // The data root and the ticks belong to the project of the last reload; on
+  // any other project file they would delete its entries or add foreign ones.
+  if (state.ReloadedProject.empty() || boxes.project.empty()) throw UpdateError(kReloadBeforeUpdate);
+  if (state.ReloadedProject != boxes.project) throw UpdateError(reloadToTakeUpText(boxes.project));
+  if (deployTargets(boxes).empty()) throw UpdateError(kNoTargetTicked);
 }
 
 std::vector<DeployTarget> deployTargets(const Settings& boxes) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/working_state.h"
@@ -23,6 +24,11 @@ class UpdateError : public std::runtime_error {
 // the project box (no reload yet, or another path typed or opened since).
 inline constexpr const char* kReloadBeforeUpdate =
     "The tree does not show the data folder of this project. Press Reload before updating";
+
+// The message when the tree shows the data folder of another project than
+// the one in the project box: "The tree shows the data folder of another
+// project. Press Reload to take up Beta.dproj" (the box's file name).
+std::string reloadToTakeUpText(std::string_view projectInBox);
 
 // The message when no target platform is ticked.
 inline constexpr const char* kNoTargetTicked = "No target platform is ticked. Tick at least one before updating";
@@ -72,11 +78,21 @@ struct UpdateOptions {
   // Whether the report lists each change (DeployReport::changes).
   bool listChanges = false;
   UpdateOrder order = UpdateOrder::TicksFirst;
+  // false: the caller has saved the ticks into the selection file already
+  // (or been told that it cannot), and the update of the order TicksFirst
+  // uses them without saving them again.
+  bool saveTicks = true;
 };
+
+// The refusals an update makes before anything else (see updateDproj):
+// throws UpdateError when the last completed reload was not of the project
+// in the box, or when no target is ticked.
+void checkUpdateAllowed(const WorkingState& state, const Settings& boxes);
 
 // Runs only when the last completed reload was of the project in the box
 // (state.ReloadedProject equal to boxes.project, not empty); otherwise throws
-// UpdateError and writes nothing; so it does without a target. Then the
+// UpdateError (kReloadBeforeUpdate, or reloadToTakeUpText after a reload of
+// another project) and writes nothing; so it does without a target. Then the
 // targets and the macOS, Windows and Linux prefixes are recorded in the selection file
 // (state.RecordTargets) and state.SaveSelection(tickedPaths) writes it, the
 // project file is backed up with the stamp of `moment`, and its deployment

@@ -462,6 +462,10 @@ bool TForm1::askYesNo(const std::string& caption, const std::string& question) {
   return seams_.askQuestion && seams_.askQuestion(Handle, wideText(caption), wideText(question));
 }
 
+WindowView::Answer TForm1::askYesNoCancel(const std::string& caption, const std::string& question) {
+  return seams_.askChoice ? seams_.askChoice(Handle, wideText(caption), wideText(question)) : Answer::Cancel;
+}
+
 void TForm1::showStatus(const std::string& text) {
   const std::wstring line = wideText(text);
   if (windowText(StatusBar1) != line) SetWindowTextW(StatusBar1, line.c_str());

@@ -76,6 +76,14 @@ bool askYesNo(HWND owner, const std::wstring& caption, const std::wstring& quest
   return MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
+WindowView::Answer askYesNoCancel(HWND owner, const std::wstring& caption, const std::wstring& question) {
+  switch (MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON3)) {
+    case IDYES: return WindowView::Answer::Yes;
+    case IDNO: return WindowView::Answer::No;
+    default: return WindowView::Answer::Cancel;
+  }
+}
+
 void openInShell(HWND owner, const std::string& address) {
   ShellExecuteW(owner, L"open", wideText(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
@@ -88,6 +96,7 @@ Win32Seams desktopSeams() {
   seams.openFolder = showFolderDialog;
   seams.showError = showErrorBox;
   seams.askQuestion = askYesNo;
+  seams.askChoice = askYesNoCancel;
   seams.openAddress = openInShell;
   return seams;
 }

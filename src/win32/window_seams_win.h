@@ -1,6 +1,6 @@
 #pragma once
 // What the Win32 window asks of the desktop: the common open dialog, the
-// folder chooser, the error box, a yes/no question and the shell for the link. Each is a replaceable function, so that the
+// folder chooser, the error box, the questions and the shell for the link. Each is a replaceable function, so that the
 // window can be driven by a program (the tests script the dialog).
 #include <windows.h>
 
@@ -22,6 +22,8 @@ struct Win32Seams {
   std::function<void(HWND owner, const std::wstring& caption, const std::wstring& text)> showError;
   // A modal question with Yes and No (No the default); true for Yes.
   std::function<bool(HWND owner, const std::wstring& caption, const std::wstring& question)> askQuestion;
+  // A modal question with Yes, No and Cancel (Cancel the default).
+  std::function<WindowView::Answer(HWND owner, const std::wstring& caption, const std::wstring& question)> askChoice;
   // Hands a web address to the shell.
   std::function<void(HWND owner, const std::string& address)> openAddress;
 };

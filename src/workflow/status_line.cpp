@@ -24,30 +24,26 @@ std::string clockTime(const StampTime& time) {
   return text;
 }
 
-std::string updateStatus(std::string_view projectPath, const UpdateResult& result, const StampTime& time) {
+std::string updateStatus(std::string_view projectPath, const UpdateResult& result, const StampTime& time,
+                         std::string_view note) {
   std::string line(namePart(projectPath));
   line += ": " + deploySummary(result.report) + "; ";
   if (result.backup.made())
     line += "backup backup.dproj\\" + std::string(namePart(result.backup.path));
   else
     line += "no backup could be made (" + result.backup.failure + ")";
+  if (!note.empty()) line += "; " + std::string(note);
   line += "; " + clockTime(time);
   return line;
 }
 
 std::string reloadStatus(std::string_view projectPath, std::string_view dataRoot, std::size_t files,
-                         std::size_t ticked, const StampTime& time,
-                         const std::vector<std::string>& targetsFromProject) {
+                         std::size_t ticked, const StampTime& time, std::string_view note) {
   std::string line(namePart(projectPath));
   line += ": " + count(files, "file", "files");
   if (!dataRoot.empty()) line += " in " + std::string(dataRoot);
   line += ", " + std::to_string(ticked) + " ticked; ";
-  if (!targetsFromProject.empty()) {
-    line += "targets from the project:";
-    for (std::size_t i = 0; i < targetsFromProject.size(); ++i)
-      line += (i == 0 ? " " : ", ") + targetsFromProject[i];
-    line += "; ";
-  }
+  if (!note.empty()) line += std::string(note) + "; ";
   line += clockTime(time);
   return line;
 }

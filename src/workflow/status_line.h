@@ -19,14 +19,17 @@ std::string clockTime(const StampTime& time);
 
 // After an update: "Demo.dproj: 2 added, 1 removed, 3 updated, 10 kept;
 // backup backup.dproj\Demo.dproj-09.03.2024-14.05.07.042; 14:05:07", or with
-// "no backup could be made (<reason>)" in place of the backup's name.
-std::string updateStatus(std::string_view projectPath, const UpdateResult& result, const StampTime& time);
+// "no backup could be made (<reason>)" in place of the backup's name. A note
+// that is not empty goes before the time ("...; the ticks are not saved;
+// 14:05:07").
+std::string updateStatus(std::string_view projectPath, const UpdateResult& result, const StampTime& time,
+                         std::string_view note = {});
 
 // After a reload: "Demo.dproj: 12 files in data\, 2 ticked; 14:05:07"; with
-// targets taken from the project file: "Demo.dproj: 12 files in data\,
-// 2 ticked; targets from the project: Android, iOSDevice64; 14:05:07".
+// a note, such as what a new project took from its project file:
+// "Demo.dproj: 12 files in data\, 2 ticked; taken from the project: targets
+// Android, iOSDevice64; 14:05:07".
 std::string reloadStatus(std::string_view projectPath, std::string_view dataRoot, std::size_t files,
-                         std::size_t ticked, const StampTime& time,
-                         const std::vector<std::string>& targetsFromProject = {});
+                         std::size_t ticked, const StampTime& time, std::string_view note = {});
 
 }  // namespace quorvane

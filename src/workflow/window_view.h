@@ -2,10 +2,10 @@
 // What the workflow asks of a window: its seven boxes, the target platform
 // check boxes, the "Keep IDE layout" check box, the tree control that
 // shows the workflow's SelectionTree, the open dialog and the folder chooser,
-// the error box and a yes/no question, the status line, the busy cursor and
-// the shell. A window kit implements it (the Qt window, the Win32
-// window); the tests implement it with a fake. Texts are UTF-8; paths are as
-// the system's dialogs give them.
+// the error box, a yes/no question and a yes/no/cancel one, the status line,
+// the busy cursor and the shell. A window kit implements it (the Qt window,
+// the Win32 window); the tests implement it with a fake. Texts are UTF-8;
+// paths are as the system's dialogs give them.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -93,6 +93,11 @@ class WindowView {
 
   // A modal question with the buttons Yes and No; true for Yes.
   virtual bool askYesNo(const std::string& caption, const std::string& question) = 0;
+
+  // A modal question with the buttons Yes, No and Cancel; closing the box
+  // answers Cancel.
+  enum class Answer { Yes, No, Cancel };
+  virtual Answer askYesNoCancel(const std::string& caption, const std::string& question) = 0;
 
   // The one-line status at the bottom of the window; empty clears it.
   virtual void showStatus(const std::string& text) = 0;

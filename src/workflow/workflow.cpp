@@ -13,7 +13,9 @@
 #include "status_line.h"
 #include "tree/reload.h"
 #include "tree/scan_report.h"
+#include "unsaved_ticks_question.h"
 #include "update/backup.h"
+#include "update/presets.h"
 #include "update/update_dproj.h"
 #include "xml/xml_document.h"
 
@@ -40,6 +42,13 @@ void requireProjectFile(const std::string& path) {
     xml::Document project;
     project.load(path);
   });
+}
+
+// A project path as the reload takes it up: a relative one becomes the full
+// path, as the current directory moves with every reload.
+std::string fullProjectPath(const std::string& path) {
+  if (path.empty() || fsPath(path).is_absolute()) return path;
+  return fullPathText(path);
 }
 
 // The busy cursor for as long as it lives.
@@ -160,6 +169,7 @@ bool Workflow::reloadAndShow(MissingProject missing, bool fromTop) {
   if (declined) forgetTree();  // the tree shows no other folder instead
   if (!done) return false;
   treeSelectionFile_ = state_.SelectionFileName;
+  treeProject_ = boxes.project;
   view_.showTree(fromTop);
   showReloadStatus();
   // Files whose names a project file cannot hold are not in the tree: say
@@ -189,10 +199,15 @@ void Workflow::showReloadStatus() {
     ++files;
     if (tree_.isChecked(e)) ++ticked;
   }
-  // The targets a new project took from its project file are told once.
-  view_.showStatus(reloadStatus(state_.ReloadedProject, state_.DataRoot, files, ticked, localStampTime(clock()),
-                                state_.TargetsFromProject));
-  state_.TargetsFromProject.clear();
+  view_.showStatus(
+      reloadStatus(state_.ReloadedProject, state_.DataRoot, files, ticked, localStampTime(clock()), statusNote()));
+}
+
+// What a new project took from its project file is told once.
+std::string Workflow::statusNote() {
+  std::string note = std::exchange(presetsNote_, std::string());
+  if (ticksUnsaved_) note += std::string(note.empty() ? "" : "; ") + "the ticks are not saved";
+  return note;
 }
 
 // Saves the ticks, but only into the selection file of the project the tree
@@ -206,13 +221,76 @@ void Workflow::SaveSelection() {
   state_.SaveKeyedSelection(tree_.captureKeyed());
 }
 
+Workflow::SaveOutcome Workflow::saveTicks() {
+  try {
+    SaveSelection();
+  } catch (const xml::FileChangedError&) {
+    ticksUnsaved_ = true;
+    return SaveOutcome::Changed;
+  } catch (const std::exception& error) {
+    ticksUnsaved_ = true;
+    // Said once: the same failure again (a read-only file stays read-only)
+    // shows only in the status line.
+    if (const std::string text = errorBoxText(error); text != saveFailureShown_) {
+      reportError(error);
+      saveFailureShown_ = text;
+    }
+    return SaveOutcome::Failed;
+  }
+  ticksUnsaved_ = false;
+  saveFailureShown_.clear();
+  return SaveOutcome::Saved;
+}
+
+// The ticks shown belong to the project held until now: they go to its file
+// before another project is taken up, or the user agrees to drop them.
+bool Workflow::leaveShownProject(const std::string& next) {
+  switch (saveTicks()) {
+    case SaveOutcome::Saved: return true;
+    case SaveOutcome::Failed: return view_.askYesNo(applicationTitle_, dropUnsavedTicksQuestion(treeProject_, next));
+    case SaveOutcome::Changed: break;
+  }
+  const std::string question = changedSelectionFileQuestion(fullPathText(treeSelectionFile_), treeProject_, next);
+  switch (view_.askYesNoCancel(applicationTitle_, question)) {
+    case WindowView::Answer::Yes:
+      state_.AcceptSelectionFileOnDisk();
+      return saveTicks() == SaveOutcome::Saved ||
+             view_.askYesNo(applicationTitle_, dropUnsavedTicksQuestion(treeProject_, next));
+    case WindowView::Answer::No: return true;
+    case WindowView::Answer::Cancel: break;
+  }
+  return false;
+}
+
+// Staying with the project shown (Reload, Update): a selection file another
+// program changed is written over with the ticks shown, or taken up as it is
+// now - its settings and ticks shown instead, to be looked at before anything
+// else happens.
+bool Workflow::saveTicksStaying() {
+  if (saveTicks() != SaveOutcome::Changed) return true;
+  const std::string question = changedSelectionFileQuestion(fullPathText(treeSelectionFile_), treeProject_);
+  switch (view_.askYesNoCancel(applicationTitle_, question)) {
+    case WindowView::Answer::Yes:
+      state_.AcceptSelectionFileOnDisk();
+      saveTicks();
+      return true;
+    case WindowView::Answer::No: takeUpOpenedProject(); break;
+    case WindowView::Answer::Cancel: break;
+  }
+  return false;
+}
+
+bool Workflow::boxNamesAnotherProject() const {
+  const std::string project = view_.boxText(Box::Project);
+  if (project.empty()) return false;
+  return !state_.FilesNode || state_.SelectionFileName != WorkingState::selectionFilePath(fullProjectPath(project));
+}
+
 // A project file chosen in the dialog or dropped on the window. One that does
 // not exist is reported and changes nothing.
 void Workflow::openProject(const std::string& path) {
   requireProjectFile(path);
-  // The ticks shown belong to the project held until now: they go to its
-  // file before another project is taken up.
-  SaveSelection();
+  if (!leaveShownProject(path)) return;
   view_.setBoxText(Box::Project, path);
   takeUpOpenedProject();
 }
@@ -223,10 +301,7 @@ void Workflow::openProject(const std::string& path) {
 // project.
 void Workflow::takeUpOpenedProject() {
   try {
-    Settings boxes = readBoxes();
-    state_.SyncProjectSettings(true, boxes);
-    writeBoxes(boxes);
-    dataFromSelectionFile_ = boxes.data;
+    takeUpBoxSettings();
     if (!reloadAndShow(MissingProject::Silent, true)) forgetTree();
   } catch (...) {
     forgetTree();
@@ -234,7 +309,22 @@ void Workflow::takeUpOpenedProject() {
   }
 }
 
+// Nothing of the project shown before reaches the boxes: a project without a
+// selection file gets what its own project file says (update/presets.h).
+void Workflow::takeUpBoxSettings() {
+  Settings boxes = readBoxes();
+  boxes.project = fullProjectPath(boxes.project);
+  ticksUnsaved_ = false;
+  saveFailureShown_.clear();
+  presetsNote_.clear();
+  const std::optional<ProjectPresets> presets = takeUpProjectSettings(state_, boxes);
+  if (presets) presetsNote_ = presetsSummary(*presets);
+  writeBoxes(boxes);
+  dataFromSelectionFile_ = boxes.data;
+}
+
 void Workflow::forgetTree() {
+  presetsNote_.clear();
   tree_.clear();
   treeSelectionFile_.clear();
   state_.ReloadedProject.clear();
@@ -316,17 +406,30 @@ void Workflow::Button2Click() {
     if (!chosen) return;
     const std::string project = view_.boxText(Box::Project);
     requireProjectFile(project);  // before the box changes
+    // Another project typed into the box brings its own settings first; the
+    // chosen folder then replaces its data folder.
+    if (boxNamesAnotherProject()) takeUpBoxSettings();
     view_.setBoxText(Box::Data, dataFolderForBox(project, *chosen));
     dataFromSelectionFile_.reset();  // the user's own choice
     reloadAndShow(MissingProject::Report, true);
   });
 }
 
-// A project box naming no file is reported before anything is saved.
+// A project box naming no file is reported before anything is saved. Another
+// project typed into the box is taken up as Open takes one up: its own
+// settings, never those the boxes show for the project before. Ticks that
+// cannot be saved stay in the tree; a selection file another program changed
+// is written over or taken up as it is, as the user says.
 void Workflow::Button3Click() {
   run([this] {
-    requireProjectFile(view_.boxText(Box::Project));
-    SaveSelection();
+    const std::string project = view_.boxText(Box::Project);
+    requireProjectFile(project);
+    if (boxNamesAnotherProject()) {
+      if (!leaveShownProject(project)) return;
+      takeUpOpenedProject();
+      return;
+    }
+    if (!saveTicksStaying()) return;
     reloadAndShow(MissingProject::Report, false);
   });
 }
@@ -344,13 +447,19 @@ void Workflow::Button6Click() {
     view_.showStatus("");
     const Settings boxes = readBoxes();
     requireProjectFile(boxes.project);
+    checkUpdateAllowed(state_, boxes);
+    // The ticks first, so that they are kept whatever happens next; when they
+    // cannot be saved the update goes on with them all the same.
+    if (!saveTicksStaying()) return;
     BusyCursor busy(view_);
     const std::chrono::system_clock::time_point moment = clock();
     UpdateOptions options;
     options.moment = moment;
+    options.saveTicks = false;
     UpdateResult result;
     updateDproj(state_, boxes, tree_.captureKeyed(), options, result);
-    view_.showStatus(updateStatus(boxes.project, result, localStampTime(moment)));
+    view_.showStatus(updateStatus(boxes.project, result, localStampTime(moment),
+                                  ticksUnsaved_ ? "the ticks are not saved" : ""));
   });
 }
 

@@ -67,15 +67,21 @@ class Workflow {
   // Open, next to the project box: the open dialog, then the chosen project
   // is taken up (openProject).
   void Button1Click();
-  // Open, next to the data folder box: the folder chooser, then a reload.
+  // Open, next to the data folder box: the folder chooser, then a reload (of
+  // the project in the box, taken up as Open takes one up when it is another
+  // than the one held).
   void Button2Click();
-  // Reload: saves the ticks, then lists the data folder again.
+  // Reload: saves the ticks, then lists the data folder again. When the
+  // project box names another project than the one held, that project is
+  // taken up as Open takes one up instead.
   void Button3Click();
   // "Check all sub Items" (Button4: tick) and "Uncheck all sub Items" (any
   // other sender: untick) for the focused entry and everything below it.
   void Button4Click(ControlId Sender);
   // Update DPROJ: saves the ticks, backs the project file up and rewrites its
-  // deployment list; the status line tells what was written.
+  // deployment list; the status line tells what was written. Ticks that
+  // cannot be saved (a read-only selection file) do not stop it: the error
+  // is shown once and the status line says they are not saved.
   void Button6Click();
   // "Keep IDE layout" was ticked or unticked: remembered in the held
   // selection file, which the next save of the ticks writes.
@@ -115,12 +121,35 @@ class Workflow {
   bool reloadAndShow(MissingProject missing, bool fromTop);
   // SaveSelection: the ticks into the selection file of the project the tree shows.
   void SaveSelection();
+  // SaveSelection, and how it went. A failure is shown in the error box the
+  // first time its message comes up (Failed); the ticks stay in the tree and
+  // in the held selection file. A file another program has changed is not
+  // reported: the caller asks what to do (Changed).
+  enum class SaveOutcome { Saved, Failed, Changed };
+  SaveOutcome saveTicks();
+  // Before another project (`next`) is taken up: the ticks shown are saved,
+  // or the user agrees to drop them (or to write them over a selection file
+  // another program changed). False: the user stays with the project shown.
+  bool leaveShownProject(const std::string& next);
+  // Before Reload and Update of the project shown: saveTicks, and for a
+  // selection file another program changed the user's choice. False when
+  // the handler is to stop there.
+  bool saveTicksStaying();
+  // The project box names a project whose selection file is not the one held.
+  bool boxNamesAnotherProject() const;
   // Takes up a project file as Open does: its ticks saved, the new project's
   // own settings and tree.
   void openProject(const std::string& path);
   void takeUpOpenedProject();
+  // The project in the box: its selection file's settings, or without one the
+  // presets from the project itself, into the boxes; the project box gets the
+  // full path. No reload.
+  void takeUpBoxSettings();
   void forgetTree();
   void showReloadStatus();
+  // What the status line adds before its time: the presets taken up last
+  // (told once), and that the ticks shown are not saved.
+  std::string statusNote();
   bool confirmOutsideDataFolder(const std::string& given, const std::string& real, const std::string& bounds);
 
   WindowView& view_;
@@ -137,11 +166,20 @@ class Workflow {
   // The selection file of the project whose data folder the tree shows; the
   // ticks are saved only into that file.
   std::string treeSelectionFile_;
+  // The project file of that tree, as the reload took it up.
+  std::string treeProject_;
   // The data folder box's text as the selection file of the project taken up
   // last gave it, until the user chooses a folder or agrees to list it; a
   // reload of that text must find it inside the project (state/containment.h)
   // or ask. Any other text is the user's own choice.
   std::optional<std::string> dataFromSelectionFile_;
+  // What a project without a selection file took from its project file,
+  // until the status line has told it.
+  std::string presetsNote_;
+  // The ticks shown could not be saved; the message of that failure as the
+  // error box showed it, so that it is shown once.
+  bool ticksUnsaved_ = false;
+  std::string saveFailureShown_;
 };
 
 }  // namespace quorvane

@@ -14,6 +14,7 @@ FileIdentity saveFileSafely(const std::string& path, const std::function<void(co
   try {
     return replaceFile(path, produce, unchangedSince, fault);
   } catch (const SafeWriteError& e) {
+    if (e.step() == SafeWriteError::Step::Changed) throw FileChangedError(e.what());
     throw XmlError(e.what());
   }
 }

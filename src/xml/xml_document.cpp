@@ -269,6 +269,11 @@ void Document::save(const std::string& path) const {
   d_->sourceIdentity = written;
 }
 
+void Document::forgetSourceFile() {
+  d_->sourcePath.clear();
+  d_->sourceIdentity = FileIdentity{};
+}
+
 std::string Document::saveBytes() const {
   if (d_->loadFailed) throw XmlError("Loading the document failed, so it holds nothing to write");
   std::string out;

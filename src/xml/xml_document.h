@@ -65,6 +65,13 @@ class XmlError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A save refused because another program changed or replaced the file since
+// the document read or wrote it (Document::save); nothing was written.
+class FileChangedError : public XmlError {
+ public:
+  using XmlError::XmlError;
+};
+
 // What made a load fail, so that callers need not match message texts.
 enum class LoadErrorKind : std::uint8_t {
   FileUnreadable,       // "Cannot open file "%s". %s", "Cannot read file "%s". %s"
@@ -228,10 +235,14 @@ class Document {
   // size, time of the last write); when another program has changed or
   // replaced it meanwhile, nothing is written and the save fails with "File
   // "%s" was changed by another program while it was being updated; nothing
-  // was written". A save to another path, or after loadBytes, checks nothing.
+  // was written" (a FileChangedError). A save to another path, after
+  // loadBytes or after forgetSourceFile checks nothing.
   // After a failed load: "Cannot write file "%s". Loading it failed, so the
   // document holds nothing to write; nothing was written".
   void save(const std::string& path) const;
+  // Forgets the file the document was read from or last written to: the
+  // next save writes over whatever is at that path then.
+  void forgetSourceFile();
   // The checks save makes before it writes anything, on their own, for a
   // caller that must know before its first write that a later save will not
   // be refused: throws what save would throw for a document it cannot write

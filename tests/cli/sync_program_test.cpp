@@ -239,6 +239,40 @@ TEST_F(SyncProgram, WithoutSelectionFileTheTargetsOfTheProjectFile) {
   EXPECT_EQ(rootAttribute(zelk, "macOS"), "M\\");
 }
 
+// Without a selection file the run starts from what the project's own entries
+// say, as the window's Open does (update/presets.h): the folder most of them
+// lie in, their targets and prefixes, the files they deploy ticked, the IDE's
+// layout. A project already in step comes back byte for byte.
+TEST_F(SyncProgram, WithoutSelectionFileThePresetsOfTheProjectsOwnEntries) {
+  std::string project = kProject;
+  std::string entries;
+  for (const char* file : {"one.png", "sub\\two.png"})
+    for (const char* configuration : {"Debug", "Release"}) {
+      const std::string name(std::string_view(file).substr(std::string_view(file).find_last_of('\\') + 1));
+      const std::string folder(std::string_view(file).substr(0, std::string_view(file).size() - name.size()));
+      entries += std::string("        <DeployFile LocalName=\"media\\") + file + "\" Configuration=\"" + configuration +
+                 "\" Class=\"File\">\r\n          <Platform Name=\"OSX64\">\r\n            <RemoteDir>Contents\\"
+                 "Resources\\Own\\" + folder + "</RemoteDir>\r\n            <RemoteName>" + name +
+                 "</RemoteName>\r\n            <Overwrite>true</Overwrite>\r\n          </Platform>\r\n"
+                 "        </DeployFile>\r\n";
+    }
+  project.insert(project.find("      </Deployment>"), entries);
+  writeBytes(dproj, project);
+  writeBytes(proj / "media" / "one.png", "1");
+  writeBytes(proj / "media" / "sub" / "two.png", "2");
+  writeBytes(proj / "media" / "three.png", "3");
+
+  const RunResult r = run({});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "0 added, 0 removed, 0 updated, 4 kept\n");
+  EXPECT_EQ(readBytes(dproj), project);
+  EXPECT_EQ(readBytes(zelk), selectionFile("project=\"" + pathText(dproj) +
+                                               "\" data=\"media\" iOS=\"StartUp\\Documents\\\" "
+                                               "Android=\"assets\\internal\\\" layout=\"ide\" targets=\"OSX64\" "
+                                               "macOS=\"Contents\\Resources\\Own\\\"",
+                                           {"one.png", "sub\\two.png"}));
+}
+
 TEST_F(SyncProgram, WithoutSelectionFileAndWithoutAllNothingIsTicked) {
   const RunResult r = run({});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -13,6 +13,7 @@
 #include "state/working_state.h"
 #include "tree/reload.h"
 #include "tree/selection_tree.h"
+#include "update/presets.h"
 #include "update/update_dproj.h"
 
 namespace quorvane::cli::testing {
@@ -61,8 +62,9 @@ class WindowEquality : public ::testing::TestWithParam<Scenario> {
     }
   }
 
-  // The window: Open fills the boxes from the selection file, the reload
-  // shows the data folder, "Update DPROJ" saves the tree's ticks and updates.
+  // The window: Open fills the boxes from the selection file (or without one
+  // presets them from the project file), the reload shows the data folder,
+  // "Update DPROJ" saves the tree's ticks and updates.
   void runWindowPath() {
     // The reload changes the process's current directory; the test's own
     // folder comes back however this ends.
@@ -71,8 +73,8 @@ class WindowEquality : public ::testing::TestWithParam<Scenario> {
       ~Restore() { fs::current_path(folder); }
     } restore;
     WorkingState state;
-    Settings boxes{pathText(dproj), "data", "StartUp\\Documents\\", "assets\\internal\\"};
-    if (fs::exists(proj / "App.ZELK")) state.SyncProjectSettings(true, boxes);
+    Settings boxes{pathText(dproj), "shown before", "shown\\", "shown\\", "shown\\", {"Win32"}};
+    takeUpProjectSettings(state, boxes);
     SelectionTree tree;
     ASSERT_TRUE(ReloadTree(state, boxes, tree));
     updateDproj(state, boxes, tree.capture());
@@ -118,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"chad crouch - algorithms.mp3", "Gillicuddy - Springish.mp3", "Cover Art\\front.jpg",
                   "Taylor Poe - Just Like That.mp3"},
                  true},
-        // A project with no selection file: the designed settings, nothing ticked.
+        // A project with no selection file whose entries give nothing to go
+        // by: the designed settings, nothing ticked, the IDE's layout.
         Scenario{"NoSelectionFile", "", "data", {"a.png", "Sub/B.png"}, {}, false},
         // Case differences between the project file, the selection and the disk.
         Scenario{"CaseDifferences", "", "data", {"a.png", "Sub/B.png", "c.png"}, {"A.PNG", "sub\\b.png"}, true},
@@ -131,11 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"DrumBounce.mp3", "SpringPluck.mp3", "New\\Chime.mp3"},
                  true,
                  " targets=\"OSXARM64,iOSDevice64,OSX64\" macOS=\"Contents\\Resources\\Sounds\\\""},
-        // No selection file: the targets the project file switches on.
-        Scenario{"TargetsFromTheProject",
+        // No selection file: the data folder, targets, prefixes and ticks of
+        // the project's own entries (those of files that have gone go).
+        Scenario{"PresetsFromTheProject",
                  "DelphiWorlds__Kastri__AudioPlayerDemo.dproj",
-                 "data",
-                 {"Jahzzar - Siesta.mp3"},
+                 "Music",
+                 {"Jahzzar - Siesta.mp3", "Gillicuddy - Springish.mp3", "Cover/front.jpg"},
                  {},
                  false}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });

@@ -135,7 +135,9 @@ TEST_F(SelectionFileTest, ReloadOfTheHeldProjectNeitherReadsNorWrites) {
 }
 
 // What another program writes into the held selection file is neither read
-// (the held document stays) nor overwritten: the next save writes nothing.
+// (the held document stays) nor overwritten: the next save writes nothing,
+// with an error of its own kind naming the file. Only once the user has
+// chosen to write over it (AcceptSelectionFileOnDisk) does a save replace it.
 TEST_F(SelectionFileTest, AChangeByAnotherProgramIsNeverOverwritten) {
   Settings b = boxes();
   state_.SyncProjectSettings(false, b);
@@ -148,11 +150,21 @@ TEST_F(SelectionFileTest, AChangeByAnotherProgramIsNeverOverwritten) {
   try {
     state_.SaveSelection({"b.png"});
     ADD_FAILURE() << "saved over the other program's file";
-  } catch (const xml::XmlError& e) {
+  } catch (const xml::FileChangedError& e) {
     EXPECT_EQ(std::string(e.what()), "File \"" + fullPathText(selectionFile()) +
                                          "\" was changed by another program while it was being updated; "
                                          "nothing was written");
+    ASSERT_NE(subjectOf(e), nullptr);
+    EXPECT_EQ(*subjectOf(e), fullPathText(selectionFile()));
   }
+  EXPECT_EQ(readFile(selectionFile()), changed);
+
+  state_.AcceptSelectionFileOnDisk();
+  state_.SaveSelection({"b.png"});
+  EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b), "<files><file>b.png</file></files>"));
+  // From then on the file is the one written: a later change is refused again.
+  writeFile(selectionFile(), changed);
+  EXPECT_THROW(state_.SaveSelection({"c.png"}), xml::FileChangedError);
   EXPECT_EQ(readFile(selectionFile()), changed);
 }
 
@@ -492,56 +504,46 @@ TEST_F(SelectionFileTest, AFileWithoutTheNewAttributesKeepsItsBytes) {
   state_.SyncProjectSettings(true, o);
   EXPECT_EQ(o.targets, defaultTargetNames());
   EXPECT_EQ(o.macOS, kDefaultMacOSPrefix);
-  EXPECT_TRUE(state_.TargetsFromProject.empty());
   state_.SyncProjectSettings(false, o);
   state_.RecordTargets(o);
   state_.SaveSelection({"a.png"});
   EXPECT_EQ(readFile(selectionFile()), original);
 }
 
-TEST_F(SelectionFileTest, AProjectWithoutSelectionFileTakesTheTargetsItsProjectSwitchesOn) {
-  const std::string platforms =
-      "<Project><ProjectExtensions><BorlandProject><Platforms>"
-      "<Platform value=\"Win32\">True</Platform><Platform value=\"OSX64\">True</Platform>"
-      "<Platform value=\"Android\">True</Platform><Platform value=\"iOSSimulator\">False</Platform>"
-      "</Platforms></BorlandProject></ProjectExtensions></Project>";
-  const struct {
-    const char* what;
-    const char* project;  // nullptr: no project file
-    Texts fromProject;
-  } cases[] = {
-      {"known platforms switched on", platforms.c_str(), {"Android", "OSX64"}},
-      // Windows and Linux targets are built, not given data files, by nearly
-      // every project that switches them on.
-      {"only Windows and Linux", "<Project><ProjectExtensions><BorlandProject><Platforms>"
-                                 "<Platform value=\"Win64\">True</Platform><Platform value=\"Linux64\">True</Platform>"
-                                 "</Platforms></BorlandProject></ProjectExtensions></Project>", {}},
-      {"none the window knows", "<Project><ProjectExtensions><BorlandProject><Platforms>"
-                                "<Platform value=\"Win16\">True</Platform></Platforms></BorlandProject>"
-                                "</ProjectExtensions></Project>", {}},
-      {"no Platforms section", "<Project/>", {}},
-      {"not well-formed", "<Project><ProjectExtensions>", {}},
-      {"no project file", nullptr, {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (const bool open : {true, false}) {
-      fs::remove(project());
-      fs::remove(selectionFile());
-      if (c.project) writeFile(project(), c.project);
-      WorkingState state;
-      Settings b = boxes();
-      b.targets = {"iOSDevice64"};  // shown for the project before
-      state.SyncProjectSettings(open, b);
-      EXPECT_EQ(state.TargetsFromProject, c.fromProject);
-      EXPECT_EQ(b.targets, c.fromProject.empty() ? defaultTargetNames() : c.fromProject);
-      EXPECT_EQ(b.data, "data");  // the other boxes keep what they show
-      EXPECT_EQ(fs::exists(selectionFile()), !open);
-      if (open) state.SyncProjectSettings(false, b);  // the reload after Open writes the new file
-      const std::string targets = c.fromProject.empty() ? "" : " targets=\"" + targetsAttribute(c.fromProject) + "\"";
-      EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b) + targets, "<files/>"));
-    }
+// A project without a selection file keeps the boxes as they are given: what
+// it starts with instead comes from its project file (update/presets.h).
+// The call tells whether the file it took up is a new one.
+TEST_F(SelectionFileTest, AProjectWithoutSelectionFileKeepsTheBoxesAndSaysItIsNew) {
+  writeFile(project(), "<Project><ProjectExtensions><BorlandProject><Platforms>"
+                       "<Platform value=\"OSX64\">True</Platform></Platforms>"
+                       "</BorlandProject></ProjectExtensions></Project>");
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "Open" : "reload");
+    fs::remove(selectionFile());
+    WorkingState state;
+    Settings b = boxes();
+    b.targets = {"iOSDevice64"};
+    EXPECT_TRUE(state.SyncProjectSettings(open, b));
+    EXPECT_EQ(b.targets, Texts{"iOSDevice64"});
+    EXPECT_EQ(b.data, "data");
+    EXPECT_EQ(fs::exists(selectionFile()), !open);
+    EXPECT_FALSE(state.SyncProjectSettings(false, b));  // held now
+    EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b) + " targets=\"iOSDevice64\"", "<files/>"));
+    EXPECT_FALSE(WorkingState().SyncProjectSettings(open, b));  // read from disk
   }
+}
+
+// The selection a new selection file starts with goes into its files element
+// and is written with it, sorted as every selection is.
+TEST_F(SelectionFileTest, APresetSelectionIsWrittenWithTheNewFile) {
+  Settings b = boxes();
+  state_.PresetSelection({"x.png"});  // nothing held yet: nothing happens
+  EXPECT_EQ(state_.Selection.Count(), 0);
+  ASSERT_TRUE(state_.SyncProjectSettings(true, b));
+  state_.PresetSelection({"b.png", "A.png", "a.PNG"});
+  EXPECT_EQ(selectionOf(state_), (Texts{"A.png", "b.png"}));
+  state_.SyncProjectSettings(false, b);
+  EXPECT_EQ(readFile(selectionFile()), file(attributesOf(b), "<files><file>A.png</file><file>b.png</file></files>"));
 }
 
 // ---- SaveSelection -----------------------------------------------------------

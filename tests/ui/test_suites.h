@@ -57,6 +57,7 @@ class TestWorkflow : public WindowTestBase {
   void projectOnTheCommandLineIsOpened();
   void openShowsTheTreeFromItsTop();
   void failedCloseAsksWhetherToCloseWithoutSaving();
+  void aSelectionFileChangedElsewhereIsAskedAbout();
   void targetsFollowTheProjectAndGoIntoTheUpdate();
 };
 

@@ -217,6 +217,9 @@ void TestWorkflow::bulkButtonsChangeTheFocusedSubTree() {
 // with the project.
 void TestWorkflow::keepIdeLayoutIsRememberedPerProject() {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  // A selection file of the readable layout (a new project starts in the IDE's).
+  writeFile(demo.selectionFile(), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK data=\"data\" "
+                                  "iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\"><files/></ZELK>\n");
   config_->remember(demo.dproj);
   {
     Window window(*desktop_);
@@ -447,6 +450,23 @@ void TestWorkflow::failedCloseAsksWhetherToCloseWithoutSaving() {
   QVERIFY(readFile(demo.selectionFile()).find("a.txt") == std::string::npos);
 }
 
+// A selection file another program changed: Reload asks through the window's
+// yes/no/cancel question; Yes writes the ticks over it.
+void TestWorkflow::aSelectionFileChangedElsewhereIsAskedAbout() {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_->remember(demo.dproj);
+  Window window(*desktop_);
+  window.clickCheckBox("a.txt");
+  writeFile(demo.selectionFile(), "<?xml version=\"1.0\"?>\n<ZELK data=\"data\"><files><file>zz.txt</file></files></ZELK>\n");
+  desktop_->choiceAnswers = {WindowView::Answer::Yes};
+  window->Button3->click();
+  QVERIFY(desktop_->errors.empty());
+  QCOMPARE(desktop_->choices.size(), std::size_t{1});
+  QVERIFY2(desktop_->choices.front().text.contains(QStringLiteral("Yes: write the ticks shown over it.")),
+           qPrintable(desktop_->choices.front().text));
+  QVERIFY(readFile(demo.selectionFile()).find("<file>a.txt</file>") != std::string::npos);
+}
+
 }  // namespace quorvane::testing
 
 namespace quorvane::testing {
@@ -479,8 +499,12 @@ void TestWorkflow::targetsFollowTheProjectAndGoIntoTheUpdate() {
   window->Button1->click();
   QVERIFY(desktop_->errors.empty());
   QCOMPARE(ticked(), (QStringList{"Android64", "OSX64"}));
-  QVERIFY2(window->StatusBar1->text().contains(QStringLiteral("; targets from the project: Android64, OSX64; ")),
+  QVERIFY2(window->StatusBar1->text().contains(QStringLiteral("; taken from the project: targets Android64, OSX64; ")),
            qPrintable(window->StatusBar1->text()));
+  // A new project starts in the IDE's layout; this one is to be written readable.
+  QVERIFY(window->CheckBoxIdeLayout->isChecked());
+  QTest::mouseClick(window->CheckBoxIdeLayout, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(4, window->CheckBoxIdeLayout->height() / 2));
 
   // A click ticks OSXARM64, the space bar unticks Android64.
   QCheckBox* arm = window->targetBox("OSXARM64");

@@ -88,6 +88,13 @@ WindowSeams FakeDesktop::seams() {
     questionAnswers.pop_front();
     return answer;
   };
+  seams.askChoice = [this](QWidget*, const QString& caption, const QString& text) {
+    choices.push_back({caption, text});
+    if (choiceAnswers.empty()) return WindowView::Answer::Cancel;
+    const WindowView::Answer answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
+  };
   seams.openUrl = [this](const QUrl& url) {
     urls.push_back(url);
     if (urlFailure) urlFailure();

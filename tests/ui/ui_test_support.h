@@ -67,6 +67,8 @@ struct FakeDesktop {
   std::vector<TFolderDialog> folderDialogs;
   std::deque<bool> questionAnswers;
   std::vector<ErrorBox> questions;
+  std::deque<WindowView::Answer> choiceAnswers;  // nothing queued: Cancel
+  std::vector<ErrorBox> choices;                 // the yes/no/cancel questions
   std::vector<ErrorBox> errors;
   std::vector<QUrl> urls;
   std::function<void()> urlFailure;  // called after an address is recorded: may throw

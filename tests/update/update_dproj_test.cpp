@@ -150,6 +150,7 @@ struct GuardCase {
   const char* name;
   std::string reloaded;  // the project of the last completed reload, relative to the folder ("" for none)
   std::string box;       // the project box at the update
+  std::string message;
 };
 
 void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
@@ -168,7 +169,7 @@ TEST_P(UpdateGuardTest, RefusesAndWritesNothing) {
     updateDproj(state, boxes, {"a.png"});
     FAIL() << "the update ran";
   } catch (const UpdateError& e) {
-    EXPECT_STREQ(e.what(), "The tree does not show the data folder of this project. Press Reload before updating");
+    EXPECT_EQ(e.what(), c.message);
   }
   EXPECT_EQ(readFile(dir.path() / c.box), projectBytes);
   EXPECT_EQ(readFile(selectionFile()), selectionBytes);
@@ -178,9 +179,16 @@ TEST_P(UpdateGuardTest, RefusesAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdateGuardTest,
-                         ::testing::Values(GuardCase{"NoReloadYet", "", "Demo.dproj"},
-                                           GuardCase{"AnotherProjectTyped", "Demo.dproj", "Other.dproj"},
-                                           GuardCase{"SamePathOtherLetterCase", "demo.dproj", "Demo.dproj"}),
+                         ::testing::Values(GuardCase{"NoReloadYet", "", "Demo.dproj",
+                                                     "The tree does not show the data folder of this project. "
+                                                     "Press Reload before updating"},
+                                           // Reload would take up the project in the box: the message says so.
+                                           GuardCase{"AnotherProjectTyped", "Demo.dproj", "Other.dproj",
+                                                     "The tree shows the data folder of another project. "
+                                                     "Press Reload to take up Other.dproj"},
+                                           GuardCase{"SamePathOtherLetterCase", "demo.dproj", "Demo.dproj",
+                                                     "The tree shows the data folder of another project. "
+                                                     "Press Reload to take up Demo.dproj"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateDprojTest, UpdateGoesOnWithoutABackupAndSaysWhy) {

@@ -434,6 +434,23 @@ TEST_F(Win32WindowTest, ErrorsShowInTheSystemErrorBoxAndAFailedCloseKeepsTheWind
   EXPECT_EQ(rememberedProject(), "typed, never loaded");
 }
 
+// A selection file another program changed: Reload asks through the
+// window's yes/no/cancel question; Yes writes the ticks over it.
+TEST_F(Win32WindowTest, ASelectionFileChangedElsewhereIsAskedAbout) {
+  start();
+  focusRowWithKeys("readme.txt");
+  key(VK_SPACE);
+  const fs::path selection = fs::path(demo_).replace_extension(".ZELK");
+  writeFile(selection, "<?xml version=\"1.0\"?>\n<ZELK data=\"data\"><files/></ZELK>\n");
+  choiceAnswers.push_back(WindowView::Answer::Yes);
+  click(form->Button3);
+  EXPECT_TRUE(errors.empty());
+  ASSERT_EQ(choices.size(), 1u);
+  EXPECT_NE(utf8Text(choices[0]).find("Yes: write the ticks shown over it."), std::string::npos)
+      << utf8Text(choices[0]);
+  EXPECT_NE(readFile(selection).find("<file>readme.txt</file>"), std::string::npos) << readFile(selection);
+}
+
 // The program's arguments reach the workflow: the project named there is
 // opened instead of the remembered one.
 TEST_F(Win32WindowTest, AProjectOnTheCommandLineIsOpened) {

@@ -164,6 +164,13 @@ Win32Seams Win32WindowTest::seams() {
     questionAnswers.pop_front();
     return answer;
   };
+  seams.askChoice = [this](HWND, const std::wstring&, const std::wstring& question) {
+    choices.push_back(question);
+    if (choiceAnswers.empty()) return WindowView::Answer::Cancel;
+    const WindowView::Answer answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
+  };
   seams.showError = [this](HWND owner, const std::wstring& caption, const std::wstring& text) {
     if (!systemErrorBox_) {
       errors.push_back({caption, text, true});

@@ -87,6 +87,8 @@ class Win32WindowTest : public ::testing::Test {
   std::vector<FolderDialog> foldersShown;
   std::deque<bool> questionAnswers;                           // nothing queued: No
   std::vector<std::wstring> questions;
+  std::deque<WindowView::Answer> choiceAnswers;               // nothing queued: Cancel
+  std::vector<std::wstring> choices;                          // the yes/no/cancel questions
   std::vector<ErrorBox> errors;
   std::vector<std::string> addresses;
   std::function<void()> addressFailure;  // called after an address is recorded: may throw

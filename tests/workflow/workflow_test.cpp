@@ -418,7 +418,7 @@ TEST_F(WorkflowTest, KeepIdeLayoutChangesOnlyTheTouchedEntriesAndIsRemembered) {
   writeSelectionFile(other, "data", "StartUp\\Documents\\", "assets\\internal\\", {});
   config_.remember(demo.dproj);
   start();
-  EXPECT_FALSE(view->keepIde);
+  EXPECT_TRUE(view->keepIde);  // a project without a selection file starts in the IDE's layout
   view->keepIde = true;
   workflow->KeepIdeLayoutClick();
   tick("a.txt");
@@ -465,6 +465,7 @@ struct RefusedUpdate {
   const char* name;
   bool remembered;      // the project was taken up at start
   bool typeOther;       // another project's path typed afterwards
+  const char* message;  // the error box's text
 };
 
 class UpdateRefused : public WorkflowTest, public ::testing::WithParamInterface<RefusedUpdate> {};
@@ -478,7 +479,7 @@ TEST_P(UpdateRefused, WritesNothing) {
   const std::string alphaSelection = GetParam().remembered ? readFile(alpha.selectionFile()) : "";
   view->boxes[Box::Project] = GetParam().typeOther ? beta.text() : alpha.text();
   workflow->Button6Click();
-  EXPECT_EQ(view->errorTexts(), Paths{kReloadFirst});
+  EXPECT_EQ(view->errorTexts(), Paths{GetParam().message});
   for (const Project* project : {&alpha, &beta}) {
     EXPECT_EQ(readFile(project->dproj), dprojText(project->dproj.stem().string()));
     EXPECT_FALSE(fs::exists(project->backupFolder()));
@@ -490,8 +491,13 @@ TEST_P(UpdateRefused, WritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workflow, UpdateRefused,
-                         ::testing::Values(RefusedUpdate{"BeforeAnyReload", false, false},
-                                           RefusedUpdate{"AfterTypingAnotherProject", true, true}),
+                         ::testing::Values(RefusedUpdate{"BeforeAnyReload", false, false,
+                                                         "The tree does not show the data folder of this project. "
+                                                         "Press Reload before updating."},
+                                           // Says what Reload will do.
+                                           RefusedUpdate{"AfterTypingAnotherProject", true, true,
+                                                         "The tree shows the data folder of another project. "
+                                                         "Press Reload to take up Beta.dproj."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorkflowTest, UpdateErrorsAreShownAndLeaveTheProjectFile) {
@@ -578,7 +584,7 @@ TEST_F(WorkflowTest, ANewProjectTakesItsTargetsFromItsProjectFileAndSaysSo) {
   EXPECT_TRUE(view->errors.empty());
   EXPECT_EQ(view->targets, (Paths{"Android64", "iOSSimARM64", "OSX64"}));
   const std::string time = clockTime(localStampTime(kMoment));
-  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; targets from the project: Android64, "
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; taken from the project: targets Android64, "
                             "iOSSimARM64, OSX64; " + time);
   EXPECT_TRUE(contains(readFile(demo.selectionFile()), " targets=\"Android64,iOSSimARM64,OSX64\"><files/>"))
       << readFile(demo.selectionFile());
@@ -603,7 +609,8 @@ TEST_F(WorkflowTest, ANewProjectTakesItsTargetsFromItsProjectFileAndSaysSo) {
   EXPECT_EQ(view->status(), "Vcl.dproj: 1 file in data\\, 0 ticked; " + time);
   EXPECT_EQ(readFile(vcl.selectionFile()),
             "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK project=\"" + vcl.text() +
-                "\" data=\"data\" iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\"><files/></ZELK>\n");
+                "\" data=\"data\" iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\" layout=\"ide\">"
+                "<files/></ZELK>\n");
 }
 
 // The ticks of the target check boxes and the macOS prefix box go into the
@@ -660,6 +667,7 @@ TEST_F(WorkflowTest, TargetsTickedAreUpdatedAndRemembered) {
 // kept with the project.
 TEST_F(WorkflowTest, WindowsAndLinuxPrefixesGoIntoTheUpdateAndStayWithTheProject) {
   const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  writeSelectionFile(demo, "data", "StartUp\\Documents\\", "assets\\internal\\", {});  // the readable layout
   config_.remember(demo.dproj);
   start();
   EXPECT_EQ(view->boxes[Box::WindowsPrefix], "");

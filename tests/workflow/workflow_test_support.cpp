@@ -210,6 +210,14 @@ bool FakeView::askYesNo(const std::string& caption, const std::string& question)
   return answer;
 }
 
+WindowView::Answer FakeView::askYesNoCancel(const std::string& caption, const std::string& question) {
+  choices.push_back({caption, question});
+  if (choiceAnswers.empty()) return Answer::Cancel;
+  const Answer answer = choiceAnswers.front();
+  choiceAnswers.pop_front();
+  return answer;
+}
+
 // --- WorkflowTest ------------------------------------------------------------------
 
 WorkflowTest::WorkflowTest() : config_(temp_.path() / "config") { restart(); }

@@ -106,6 +106,8 @@ class FakeView : public WindowView, public SelectionTree::Listener {
   std::vector<FolderDialog> folderDialogs;
   std::deque<bool> questionAnswers;                         // nothing queued: No
   std::vector<ErrorBox> questions;
+  std::deque<Answer> choiceAnswers;                         // nothing queued: Cancel
+  std::vector<ErrorBox> choices;                            // the yes/no/cancel questions
   std::vector<ErrorBox> errors;
   std::vector<std::string> statuses;                        // every text the status line showed
   std::vector<std::string> addresses;
@@ -137,6 +139,7 @@ class FakeView : public WindowView, public SelectionTree::Listener {
   std::optional<std::string> runFolderDialog(const FolderDialog& dialog) override;
   void showError(const std::string& caption, const std::string& text) override { errors.push_back({caption, text}); }
   bool askYesNo(const std::string& caption, const std::string& question) override;
+  Answer askYesNoCancel(const std::string& caption, const std::string& question) override;
   void showStatus(const std::string& text) override { statuses.push_back(text); }
   void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
   void openAddress(const std::string& address) override { addresses.push_back(address); }
