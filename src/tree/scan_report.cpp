@@ -43,7 +43,7 @@ std::string faultText(NameFault fault) {
 }
 
 std::string describeLeftOut(const LeftOutName& name) {
-  return printableText(name.folder + name.name) + " (" + faultText(name.fault) + ")";
+  return printableText(shownPath(name.folder) + name.name) + " (" + faultText(name.fault) + ")";
 }
 
 std::string unreadableText(const UnreadableFolder& folder) {

@@ -35,8 +35,10 @@ DeployReport reconcile(xml::Document& project, const SelectionList& selection, c
                        std::vector<DeployTarget> targets, const UpdateOptions& options, xml::Layout layout,
                        const std::string& path) {
   return naming(path, [&] {
-    return proceedNode(deploymentSection(project), selection,
-                       DeployOptions{state.DataRoot, std::move(targets), options.listChanges, layout});
+    DeployOptions deploy{state.DataRoot, std::move(targets), options.listChanges, layout};
+    // What the reload could not list is unknown, not gone.
+    deploy.untouchedFolders = state.UnreadableFolders;
+    return proceedNode(deploymentSection(project), selection, deploy);
   });
 }
 
@@ -73,6 +75,9 @@ void updateDproj(WorkingState& state, const Settings& boxes, std::vector<KeyedTe
   // The data root and the ticks belong to the project of the last reload; on
   // any other project file they would delete its entries or add foreign ones.
   if (state.ReloadedProject.empty() || state.ReloadedProject != boxes.project) throw UpdateError(kReloadBeforeUpdate);
+  // Without a data root every File entry of the project would count as the
+  // data folder's, and all but the ticked ones would go.
+  if (state.DataRoot.empty()) throw UpdateError(kNoDataFolder);
   std::vector<DeployTarget> targets = deployTargets(boxes);
   if (targets.empty()) throw UpdateError(kNoTargetTicked);
   // A project file that is a link out of the project would have the save
@@ -82,8 +87,11 @@ void updateDproj(WorkingState& state, const Settings& boxes, std::vector<KeyedTe
 
   if (options.write && options.order == UpdateOrder::TicksFirst) {
     saveTicks(state, boxes, std::move(ticked), result);
-    backUp(boxes, options, result);
+    // A project file that cannot be loaded or written gets no backup: a
+    // failed update leaves no copy behind, however often it is tried.
     xml::Document project = loadProjectFile(boxes.project, layout);
+    naming(boxes.project, [&] { project.ensureSaveable(boxes.project); });
+    backUp(boxes, options, result);
     result.report = reconcile(project, state.Selection, state, std::move(targets), options, layout, boxes.project);
     saveProjectFile(project, boxes.project, result);
     return;

@@ -147,6 +147,9 @@ bool Workflow::reloadAndShow(MissingProject missing, bool fromTop) {
     return !declined;
   };
   boxes.data = dataFolderFromBox(boxes.data);
+  // An empty box would list the project's own folder, and an update then
+  // take every File entry of the project for one of the data folder's.
+  if (boxes.data.empty() && namesExistingFile(boxes.project)) throw UpdateError(kNoDataFolder);
   bool done = false;
   ScanReport report;
   try {
@@ -191,7 +194,7 @@ void Workflow::showReloadStatus() {
   }
   // The targets a new project took from its project file are told once.
   view_.showStatus(reloadStatus(state_.ReloadedProject, state_.DataRoot, files, ticked, localStampTime(clock()),
-                                state_.TargetsFromProject));
+                                state_.TargetsFromProject, state_.UnreadableFolders));
   state_.TargetsFromProject.clear();
 }
 
@@ -350,7 +353,8 @@ void Workflow::Button6Click() {
     options.moment = moment;
     UpdateResult result;
     updateDproj(state_, boxes, tree_.captureKeyed(), options, result);
-    view_.showStatus(updateStatus(boxes.project, result, localStampTime(moment)));
+    view_.showStatus(
+        updateStatus(boxes.project, result, localStampTime(moment), state_.DataRoot, state_.UnreadableFolders));
   });
 }
 

@@ -212,7 +212,7 @@ TEST_F(Containment, AProjectOrSelectionFileLinkingOutsideIsRefused) {
     const RunResult r = run({"--all"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "quorvane-sync: " + pathText(link) + ": Cannot open file \"" + pathText(link) +
+    EXPECT_EQ(r.err, "quorvane-sync: Cannot open file \"" + pathText(link) +
                          "\". It is a link to \"" + real(target) + "\", outside the project's folder " + real(proj) +
                          ".\n");
     EXPECT_EQ(snapshot(scratch.path()), before);

@@ -315,7 +315,7 @@ void TestWorkflow::statusLineShowsWhatWasDone() {
   config_->remember(demo.dproj);
   Window window(*desktop_);
   QLabel* status = window->StatusBar1;
-  QVERIFY2(status->text().startsWith(QStringLiteral("Demo.dproj: 6 files in data\\, 0 ticked; ")),
+  QVERIFY2(status->text().startsWith(QStringLiteral("Demo.dproj: 6 files in data/, 0 ticked; ")),
            qPrintable(status->text()));
   window.clickCheckBox("a.txt");
   window->Button6->click();

@@ -399,7 +399,8 @@ TEST_F(Win32WindowTest, ErrorsShowInTheSystemErrorBoxAndAFailedCloseKeepsTheWind
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].caption, L"test_win32");
   // The message, and on a second line the folder it concerns.
-  EXPECT_EQ(errors[0].text, L"File not found.\n" + (demo_.parent_path() / "no such folder").wstring());
+  EXPECT_EQ(errors[0].text, L"The data folder \"no such folder\" does not exist.\n" +
+                                (demo_.parent_path() / "no such folder").wstring());
   EXPECT_TRUE(errors[0].errorIcon);
   EXPECT_EQ(sorted(shownPaths()), kDemoPaths);  // the tree as it was
 
@@ -452,6 +453,24 @@ TEST_F(Win32WindowTest, CloseSavesTheTicksAndRemembersTheProject) {
   EXPECT_EQ(readFile(fs::path(demo_).replace_extension(".ZELK")),
             selectionFile(pathText(demo_), "data", {"config\\settings.json", "images\\logo.svg", "readme.txt"}));
   EXPECT_EQ(rememberedProject(), pathText(demo_));
+}
+
+// A folder the reload could not list says so after its name: it is no empty
+// folder, and its files keep their entries.
+TEST_F(Win32WindowTest, AFolderThatCouldNotBeReadSaysSo) {
+  start();
+  const SelectionTree::Entry texts = entry("texts");
+  ASSERT_NE(texts, SelectionTree::None);
+  tree().setUnreadable(texts);  // as the scan marks it
+  InvalidateRect(list(), nullptr, TRUE);
+  UpdateWindow(list());
+  pump();
+  const std::vector<std::wstring> shown = rowTexts();
+  const std::size_t row = rowOf("texts");
+  ASSERT_LT(row, shown.size());
+  EXPECT_EQ(utf8Text(shown[row]), "texts" + std::string(kUnreadableFolderSuffix));
+  EXPECT_EQ(utf8Text(shown[rowOf("readme.txt")]), "readme.txt");
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
