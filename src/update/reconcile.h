@@ -40,7 +40,7 @@ struct DeployOptions {
   // for the data root itself. The File entries under them are left exactly
   // as they are (neither removed nor brought in step), and no entry is added
   // for a selected file under them.
-  std::vector<std::string> untouchedFolders;
+  std::vector<std::string> untouchedFolders = {};
 };
 
 // What an update did (or, in a dry run, would do) to one target of an entry.

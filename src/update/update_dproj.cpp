@@ -35,7 +35,11 @@ DeployReport reconcile(xml::Document& project, const SelectionList& selection, c
                        std::vector<DeployTarget> targets, const UpdateOptions& options, xml::Layout layout,
                        const std::string& path) {
   return naming(path, [&] {
-    DeployOptions deploy{state.DataRoot, std::move(targets), options.listChanges, layout};
+    DeployOptions deploy;
+    deploy.dataRoot = state.DataRoot;
+    deploy.targets = std::move(targets);
+    deploy.listChanges = options.listChanges;
+    deploy.layout = layout;
     // What the reload could not list is unknown, not gone.
     deploy.untouchedFolders = state.UnreadableFolders;
     return proceedNode(deploymentSection(project), selection, deploy);

@@ -20,22 +20,7 @@ std::filesystem::path resolved(const std::filesystem::path& path) {
   return error ? full.lexically_normal() : canonical;
 }
 
-}  // namespace
-
-std::string relativeFolderText(const std::filesystem::path& base, const std::filesystem::path& folder) {
-  const std::filesystem::path relative = resolved(folder).lexically_relative(resolved(base));
-  if (relative.empty()) return {};
-  std::string text;
-  for (const std::filesystem::path& part : relative) {
-    const std::string name = pathText(part);
-    if (name.empty()) continue;  // the empty last part of a path that ends in a separator
-    text += name;
-    text += '\\';
-  }
-  return text;
-}
-
-namespace {
+bool isDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // An absolute Windows path taken apart: its root (a drive "C:" or a share
 // "\\server\share") and its folders, "." and ".." settled.
@@ -71,7 +56,7 @@ std::optional<WindowsPath> windowsPath(std::string_view text) {
     if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) return std::nullopt;
     result.root = {parts[0], parts[1]};
     parts.erase(parts.begin(), parts.begin() + 2);
-  } else if (path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) && path[1] == ':' && path[2] == '\\') {
+  } else if (path.size() >= 3 && isDriveLetter(path[0]) && path[1] == ':' && path[2] == '\\') {
     result.root = {path.substr(0, 2)};
     parts = splitAtBackslashes(std::string_view(path).substr(3));
   } else {
@@ -96,6 +81,19 @@ bool sameParts(const std::vector<std::string>& a, const std::vector<std::string>
 }
 
 }  // namespace
+
+std::string relativeFolderText(const std::filesystem::path& base, const std::filesystem::path& folder) {
+  const std::filesystem::path relative = resolved(folder).lexically_relative(resolved(base));
+  if (relative.empty()) return {};
+  std::string text;
+  for (const std::filesystem::path& part : relative) {
+    const std::string name = pathText(part);
+    if (name.empty()) continue;  // the empty last part of a path that ends in a separator
+    text += name;
+    text += '\\';
+  }
+  return text;
+}
 
 std::string relativeWindowsFolder(std::string_view base, std::string_view folder) {
   const std::optional<WindowsPath> from = windowsPath(base);

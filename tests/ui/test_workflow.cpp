@@ -321,7 +321,7 @@ void TestWorkflow::statusLineShowsWhatWasDone() {
   window->Button6->click();
   QVERIFY(desktop_->errors.empty());
   QVERIFY2(status->text().startsWith(QStringLiteral("Demo.dproj: 1 added, 0 removed, 0 updated, 0 kept; backup "
-                                                    "backup.dproj\\Demo.dproj-")),
+                                                    "backup.dproj/Demo.dproj-")),
            qPrintable(status->text()));
   QVERIFY(status->isVisible());
   QCOMPARE(status->focusPolicy(), Qt::NoFocus);

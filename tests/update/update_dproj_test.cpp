@@ -308,16 +308,16 @@ TEST_F(UpdateDprojTest, EntriesAndTicksUnderAnUnreadableFolderAreKept) {
     writeFile(projectFile(), withLocked);
     // The selection as the last save left it: a file under the folder that
     // has an entry, one that has none yet, and one elsewhere.
-    state.SaveSelection({"locked\a.png", "locked\new.png", "old.png"});
-    state.UnreadableFolders = {"locked\"};
+    state.SaveSelection({"locked\\a.png", "locked\\new.png", "old.png"});
+    state.UnreadableFolders = {"locked\\"};
     UpdateOptions options;
     options.order = order;
     UpdateResult result;
     // The tree shows nothing under the folder: only the file elsewhere, untick.
     updateDproj(state, boxes, keyedTexts({"b.png"}), options, result);
     EXPECT_EQ(result.report.untouched, 2u);
-    EXPECT_EQ(result.report.added, 1u);    // b.png; not locked\new.png
-    EXPECT_EQ(result.report.removed, 2u);  // old.png and lockedNot\x.png
+    EXPECT_EQ(result.report.added, 1u);    // b.png; not locked\\new.png
+    EXPECT_EQ(result.report.removed, 2u);  // old.png and lockedNot\\x.png
     const std::string written = readFile(projectFile());
     EXPECT_NE(written.find("<DeployFile LocalName=\"data\\Locked\\a.png\" Class=\"File\">\r\n"
                            "          <Platform Name=\"Android\">\r\n"
