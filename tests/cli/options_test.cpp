@@ -215,8 +215,8 @@ TEST(ErrorLine, NamesTheSubjectFirstAndShowsNothingRaw) {
   EXPECT_EQ(errorLine(SubjectError<std::runtime_error>(std::runtime_error("bad \x1B]0;t\x07"), "/w/\xFF")),
             "/w/\\xFF: bad \\x1B]0;t\\x07.");
   // A message that names the file in quotes names it once.
-  EXPECT_EQ(errorLine(SubjectError<std::runtime_error>(std::runtime_error("Cannot open file \"/w/\xFF\". Gone"), "/w/\xFF")),
-            "Cannot open file \"/w/\\xFF\". Gone.");
+  const std::runtime_error naming("Cannot open file \"/w/\xFF\". Gone");
+  EXPECT_EQ(errorLine(SubjectError<std::runtime_error>(naming, "/w/\xFF")), "Cannot open file \"/w/\\xFF\". Gone.");
 }
 
 TEST(IsSafeRelativePath, RefusesPartsThatLeadOutOfTheDataFolder) {

@@ -380,8 +380,12 @@ void PrintTo(const UntouchedCase& c, std::ostream* os) { *os << c.name; }
 
 class UntouchedFolders : public ::testing::TestWithParam<UntouchedCase> {};
 
+const std::string kLockedA =
+    R"(<DeployFile LocalName="data\Locked\a.png" Class="File">)"
+    R"(<Platform Name="Android"><RemoteDir>x\</RemoteDir></Platform></DeployFile>)";
+
 const std::string kUntouchedBefore =
-    R"(<DeployFile LocalName="data\Locked\a.png" Class="File"><Platform Name="Android"><RemoteDir>x\</RemoteDir></Platform></DeployFile>)"
+    kLockedA +
     R"(<DeployFile LocalName="data\locked\deep\b.png" Class="File"/>)"
     R"(<DeployFile LocalName="data\lockedToo.png" Class="File"/>)"
     R"(<DeployFile LocalName="data\sub\locked\c.png" Class="File"/>)"
@@ -404,8 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
         UntouchedCase{"OneFolderInAnyLetterCase",
                       {"locked\\"},
                       {"locked\\a.png", "locked\\new.png", "sub\\locked\\c.png"},
-                      R"(<DeployFile LocalName="data\Locked\a.png" Class="File"><Platform Name="Android"><RemoteDir>x\</RemoteDir></Platform></DeployFile>)"
-                      R"(<DeployFile LocalName="data\locked\deep\b.png" Class="File"/>)"
+                      kLockedA + R"(<DeployFile LocalName="data\locked\deep\b.png" Class="File"/>)"
                       R"(<DeployFile LocalName="data\sub\locked\c.png" Class="File">)" +
                           platformsFor("sub\\locked\\c.png") +
                           R"(</DeployFile><DeployFile LocalName="other\d.png" Class="File"/>)",

@@ -364,14 +364,15 @@ TEST_F(Win32WindowTest, OpenTakesUpAProjectAndADataFolderFromTheDialogs) {
   EXPECT_EQ(tickedPaths(), Paths{"icons\\add.svg"});
 
   // The data folder's Open: the folder chooser, starting in the project's
-  // folder; the chosen folder goes into the box, and the tree shows it.
+  // folder; the chosen folder goes into the box relative to the project's
+  // folder, and the tree shows it.
   const fs::path texts = other.parent_path() / "data" / "texts";
   folderAnswers.push_back(pathText(texts));
   click(form->Button2);
   EXPECT_TRUE(errors.empty());
   ASSERT_EQ(foldersShown.size(), 1u);
   EXPECT_EQ(foldersShown[0].initialFolder, pathText(other.parent_path()) + "\\");
-  EXPECT_EQ(utf8Text(windowText(form->Edit2)), pathText(texts) + "\\");
+  EXPECT_EQ(windowText(form->Edit2), L"data\\texts\\");
   EXPECT_EQ(shownPaths(), Paths{"welcome.txt"});
   click(form->Button2);  // cancelled
   EXPECT_EQ(shownPaths(), Paths{"welcome.txt"});
