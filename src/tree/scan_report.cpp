@@ -48,7 +48,7 @@ std::string describeLeftOut(const LeftOutName& name) {
 
 std::string unreadableText(const UnreadableFolder& folder) {
   return "the folder cannot be read (" + systemErrorMessage(folder.error) +
-         "); nothing was written, since the entries of its files would have been removed";
+         "); nothing was written, as the files in it are unknown";
 }
 
 std::string leftOutMessage(const ScanReport& report) {

@@ -63,8 +63,8 @@ std::string faultText(NameFault fault);
 std::string describeLeftOut(const LeftOutName& name);
 
 // Why quorvane-sync refuses to go on with a folder it could not read: "the
-// folder cannot be read (Permission denied); nothing was written, since the
-// entries of its files would have been removed".
+// folder cannot be read (Permission denied); nothing was written, as the
+// files in it are unknown".
 std::string unreadableText(const UnreadableFolder& folder);
 
 // The window's message after a reload that left names out, one line each

@@ -728,7 +728,7 @@ TEST_F(SyncProgram, AnUnreadableFolderIsRefusedAndNothingIsWritten) {
       EXPECT_EQ(out.str(), "") << mode;
       EXPECT_EQ(err.str(), "quorvane-sync: " + pathText(images) + ": the folder cannot be read (" +
                                systemErrorMessage(accessDenied) +
-                               "); nothing was written, since the entries of its files would have been removed.\n")
+                               "); nothing was written, as the files in it are unknown.\n")
           << mode;
     }
   }
