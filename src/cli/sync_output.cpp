@@ -72,7 +72,8 @@ std::string githubProperty(std::string_view text) { return escaped(text, true); 
 
 std::string errorLine(const std::exception& error) {
   const std::string subject = errorSubjectText(error);
-  return (subject.empty() ? std::string() : subject + ": ") + errorBoxMessage(errorMessage(error));
+  const std::string message = errorBoxMessage(errorMessage(error));
+  return (subject.empty() || namesSubject(message, subject) ? std::string() : subject + ": ") + message;
 }
 
 SyncOutput::SyncOutput(OutputFormat format, bool quiet, std::ostream& out, std::ostream& err)
@@ -92,9 +93,12 @@ void SyncOutput::diagnostic(const char* category, const char* code, const std::s
                             std::string_view text) {
   const std::string shown = printableText(subject);
   switch (format_) {
-    case OutputFormat::Plain:
-      err_ << kProgram << (shown.empty() ? "" : shown + ": ") << printableText(text) << '\n';
+    case OutputFormat::Plain: {
+      // A message that names its file in quotes needs no second naming.
+      const std::string message = printableText(text);
+      err_ << kProgram << (shown.empty() || namesSubject(message, shown) ? "" : shown + ": ") << message << '\n';
       return;
+    }
     case OutputFormat::MSBuild:
       err_ << (shown.empty() ? std::string("quorvane-sync") : shown) << " : " << category << ' ' << code << ": "
            << printableText(text) << '\n';

@@ -33,9 +33,10 @@ std::string githubData(std::string_view text);
 std::string githubProperty(std::string_view text);
 
 // An error as quorvane-sync shows it after "quorvane-sync: ": the file or
-// folder it concerns, when it names one, then the message with a final "."
-// as the window shows it (errorBoxMessage: "/work/App/data: File not
-// found."); both printable.
+// folder it concerns, when it names one that the message does not name in
+// quotes already, then the message with a final "." as the window shows it
+// (errorBoxMessage: "/work/App/data: The data folder "data" does not
+// exist."); both printable.
 std::string errorLine(const std::exception& error);
 
 // The kinds of warning; the plain format words each its own way.

@@ -21,4 +21,11 @@ std::string fileErrorText(std::string_view what, std::string_view path, std::str
 
 std::string_view namePart(std::string_view path) { return path.substr(folderPart(path).size()); }
 
+std::string pathWithSeparator(std::string_view path, char separator) {
+  std::string text(path);
+  for (char& c : text)
+    if (c == '\\' || c == '/') c = separator;
+  return text;
+}
+
 }  // namespace quorvane

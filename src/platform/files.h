@@ -24,6 +24,13 @@ std::string_view namePart(std::string_view path);
 // The full path of a path text, as error messages show it.
 std::string fullPathText(std::string_view utf8);
 
+// A path as messages and the status line show it: with the platform's own
+// folder separator ("data/images/" on POSIX, "data\images\" on Windows).
+// LocalName values are no such paths: they stay Windows paths everywhere.
+std::string shownPath(std::string_view path);
+// The same with the separator given: every "\" and "/" becomes it.
+std::string pathWithSeparator(std::string_view path, char separator);
+
 // The reason given for a path that names a pipe, a device or anything else
 // that is neither a regular file nor a folder, where a file is to be read.
 inline constexpr const char* kNotRegularFile = "It is not a regular file";

@@ -16,6 +16,8 @@ std::filesystem::path fsPath(std::string_view utf8) {
 
 std::string pathText(const std::filesystem::path& path) { return path.string(); }
 
+std::string shownPath(std::string_view path) { return pathWithSeparator(path, '/'); }
+
 std::string fullPathText(std::string_view utf8) {
   std::error_code ec;
   auto abs = std::filesystem::absolute(fsPath(utf8), ec);

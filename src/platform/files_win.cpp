@@ -15,6 +15,8 @@ std::string pathText(const std::filesystem::path& path) {
   return std::string(u8.begin(), u8.end());
 }
 
+std::string shownPath(std::string_view path) { return pathWithSeparator(path, '\\'); }
+
 std::string fullPathText(std::string_view utf8) {
   std::error_code ec;
   auto abs = std::filesystem::absolute(fsPath(utf8), ec);

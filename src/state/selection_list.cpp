@@ -61,4 +61,18 @@ const std::string& SelectionList::Get(int i) const {
 
 void SelectionList::Clear() { entries_.clear(); }
 
+bool liesInFolder(std::string_view relativePath, std::string_view folder) {
+  if (folder.empty()) return true;
+  // The path's first parts, as many as the folder has.
+  const std::size_t parts = static_cast<std::size_t>(std::count(folder.begin(), folder.end(), '\\'));
+  std::size_t end = 0;
+  for (std::size_t found = 0; found < parts; ++found) {
+    end = relativePath.find('\\', end);
+    if (end == std::string_view::npos) return false;
+    ++end;
+  }
+  const std::string_view head = relativePath.substr(0, end);
+  return head == folder || collateEqual(head, folder);
+}
+
 }  // namespace quorvane

@@ -53,4 +53,10 @@ class SelectionList {
   std::vector<KeyedText> entries_;  // by key
 };
 
+// Whether a relative path (backslashes, as the selection holds it) lies in a
+// folder given as a relative path ending in a backslash; every path lies in
+// the empty folder, the data folder itself. The folder's parts are compared
+// as the selection compares its entries, letter case ignored.
+bool liesInFolder(std::string_view relativePath, std::string_view folder);
+
 }  // namespace quorvane

@@ -55,6 +55,7 @@ bool WorkingState::takeUpSelectionFile(const std::string& path) {
   FilesNode = xml::Node();
   SelectionDoc.reset();
   Selection.Clear();
+  UnreadableFolders.clear();
   SelectionFileName = path;
   SelectionDoc = std::make_unique<xml::Document>();
   const bool exists = fileExists(path);
@@ -160,9 +161,24 @@ void WorkingState::SaveSelection(const std::vector<std::string>& tickedPaths) {
 
 void WorkingState::SaveKeyedSelection(std::vector<KeyedText> ticked) {
   if (!FilesNode) return;
-  Selection.Fill(std::move(ticked));
+  TakeTicks(std::move(ticked));
   writeSelectionIntoFilesNode();
   naming(SelectionFileName, [&] { SelectionDoc->save(SelectionFileName); });
+}
+
+void WorkingState::TakeTicks(std::vector<KeyedText> ticked) {
+  // Files the last reload could not list keep their ticks.
+  if (!UnreadableFolders.empty()) {
+    for (int i = 0; i < Selection.Count(); ++i) {
+      const std::string& path = Selection.Get(i);
+      for (const std::string& folder : UnreadableFolders) {
+        if (!liesInFolder(path, folder)) continue;
+        ticked.push_back(KeyedText{collationKey(path), path});
+        break;
+      }
+    }
+  }
+  Selection.Fill(std::move(ticked));
 }
 
 // An empty value is not written, so a file that never had the box ticked keeps

@@ -68,6 +68,14 @@ class WorkingState {
   std::string DataRoot;
   // The project box text of the last reload that completed; empty when none.
   std::string ReloadedProject;
+  // The folders of the data folder that the last reload could not list
+  // (no permission, a path too long), relative to the data folder and
+  // ending in a backslash; an empty text when the data folder itself could
+  // not be listed. What they hold is unknown, not gone: the ticks of the
+  // selection under them stay when the ticks are saved, and an update leaves
+  // the project's entries under them as they are. Emptied when another
+  // selection file is taken up.
+  std::vector<std::string> UnreadableFolders;
 
   // Window creation: opens the registry memory and returns the last project
   // path ("file"/"dproj", empty by default) for the project box. An invalid
@@ -126,11 +134,16 @@ class WorkingState {
   void RecordTargets(const Settings& boxes);
 
   // Writes the ticked paths (relative, as the tree gives them) as the
-  // selection and saves the held selection file. Nothing at all happens while
-  // FilesNode is unset. An error names the selection file.
+  // selection and saves the held selection file; the paths of the selection
+  // that lie in an unreadable folder (UnreadableFolders) stay in it, as the
+  // tree cannot show them. Nothing at all happens while FilesNode is unset.
+  // An error names the selection file.
   void SaveSelection(const std::vector<std::string>& tickedPaths);
   // SaveSelection with the paths' keys made already (SelectionTree::captureKeyed).
   void SaveKeyedSelection(std::vector<KeyedText> ticked);
+  // The selection becomes the ticked paths, and the ticks of files under the
+  // folders the last reload could not list stay; nothing is written.
+  void TakeTicks(std::vector<KeyedText> ticked);
 
   // Records the "Keep IDE layout" check box in the root of the held selection
   // file (written with the next SaveSelection); nothing while none is held.

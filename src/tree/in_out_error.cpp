@@ -17,4 +17,6 @@ std::string InOutError::messageFor(int code) {
 
 InOutError::InOutError(int code) : std::runtime_error(messageFor(code)), code_(code) {}
 
+InOutError::InOutError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+
 }  // namespace quorvane

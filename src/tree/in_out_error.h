@@ -10,6 +10,8 @@ namespace quorvane {
 class InOutError : public std::runtime_error {
  public:
   explicit InOutError(int code);
+  // The error of that code with a message of its own.
+  InOutError(int code, const std::string& message);
   int code() const { return code_; }
 
   // "File not found", "Invalid filename", ... or "I/O error <code>".

@@ -74,6 +74,21 @@ void changeDirectory(const std::string& path) {
   if (const int code = setCurrentDirectory(path)) throw SubjectError<InOutError>(InOutError(code), fullPathText(path));
 }
 
+void enterDataFolder(const std::string& given) {
+  if (given.empty()) return;
+  const int code = setCurrentDirectory(given);
+  if (code == 0) return;
+  std::error_code error;
+  const std::filesystem::file_type type = std::filesystem::status(fsPath(given), error).type();
+  const std::string named = "The data folder \"" + given + "\" ";
+  if (type == std::filesystem::file_type::not_found)
+    throw SubjectError<InOutError>(InOutError(code, named + "does not exist"), fullPathText(given));
+  if (type != std::filesystem::file_type::none && type != std::filesystem::file_type::directory &&
+      type != std::filesystem::file_type::unknown)
+    throw SubjectError<InOutError>(InOutError(code, named + "is not a folder"), fullPathText(given));
+  throw SubjectError<InOutError>(InOutError(code), fullPathText(given));
+}
+
 UnreadableFolderError::UnreadableFolderError(std::vector<UnreadableFolder> folders)
     : std::runtime_error(folders.empty() ? std::string() : unreadableText(folders.front())),
       folders_(std::move(folders)) {}
@@ -100,14 +115,18 @@ bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanR
   state.DataRoot = std::string(folderPart(boxes.project));
   changeDirectory(state.DataRoot);
   state.DataRoot = boxes.data;
-  changeDirectory(state.DataRoot);
+  enterDataFolder(state.DataRoot);
   if (!settleDataFolder(boxes.data, bounds, options)) return false;
 
   state.SyncProjectSettings(false, boxes, options.writeNewSelectionFile);
   appendBackslash(state.DataRoot);
   ScanReport own;
-  if (!report && options.refuseUnreadable) report = &own;
+  if (!report) report = &own;
   rebuild(tree, state.Selection, report, options.tickAll, bounds);
+  // The tree now shows what could be listed; what could not is unknown.
+  state.UnreadableFolders.clear();
+  for (const UnreadableFolder& folder : report->unreadable)
+    state.UnreadableFolders.push_back(folder.path.empty() ? std::string() : folder.path + '\\');
   if (options.refuseUnreadable && !report->unreadable.empty()) throw UnreadableFolderError(report->unreadable);
   state.ReloadedProject = boxes.project;
   return true;

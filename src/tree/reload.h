@@ -31,7 +31,8 @@ namespace quorvane {
 //  5. DataRoot gets one trailing backslash unless it is empty or has one.
 //  6. tree: beginUpdate, clear, listFolder from the data folder, endUpdate (also
 //     when clearing or scanning throws).
-// A failed change of directory throws InOutError and leaves DataRoot at the
+// A failed change of directory throws InOutError (enterDataFolder for the
+// data folder) and leaves DataRoot at the
 // value of that step, the tree, the selection and the selection file as they
 // were. An empty folder text changes no directory: an empty data box lists the
 // project's own folder. state.ReloadedProject is emptied once the project file
@@ -42,6 +43,7 @@ namespace quorvane {
 // data folder itself when the user chose one outside them (listWithin).
 // `report`, when given, is emptied when the tree is rebuilt and then gets what
 // the scan left out or could not read (scan_report.h), for the window to show.
+// The folders it could not read become state.UnreadableFolders.
 bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report = nullptr);
 
 // A data folder from a selection file that lies outside the project's
@@ -106,5 +108,9 @@ class UnreadableFolderError : public std::runtime_error {
 // Makes a path text of the tool the current directory; throws InOutError,
 // naming the folder (its full path) as its subject.
 void changeDirectory(const std::string& path);
+// The same for the data folder as the box gives it: one that does not exist
+// or is no folder says so, naming it as given ("The data folder "assets"
+// does not exist", "... is not a folder"); other failures as above.
+void enterDataFolder(const std::string& given);
 
 }  // namespace quorvane

@@ -43,12 +43,12 @@ std::string faultText(NameFault fault) {
 }
 
 std::string describeLeftOut(const LeftOutName& name) {
-  return printableText(name.folder + name.name) + " (" + faultText(name.fault) + ")";
+  return printableText(shownPath(name.folder) + name.name) + " (" + faultText(name.fault) + ")";
 }
 
 std::string unreadableText(const UnreadableFolder& folder) {
   return "the folder cannot be read (" + systemErrorMessage(folder.error) +
-         "); nothing was written, since the entries of its files would have been removed";
+         "); nothing was written, as the files in it are unknown";
 }
 
 std::string leftOutMessage(const ScanReport& report) {

@@ -57,13 +57,14 @@ struct ScanReport {
 // "the name is not valid UTF-8", "the name holds a backslash", ...
 std::string faultText(NameFault fault);
 
-// One left-out name as shown: its relative path, printable, and the fault:
-// "images\caf\xE9.png (the name is not valid UTF-8)".
+// One left-out name as shown: its relative path with the platform's
+// separator, printable, and the fault: "images/caf\xE9.png (the name is not
+// valid UTF-8)" on POSIX.
 std::string describeLeftOut(const LeftOutName& name);
 
 // Why quorvane-sync refuses to go on with a folder it could not read: "the
-// folder cannot be read (Permission denied); nothing was written, since the
-// entries of its files would have been removed".
+// folder cannot be read (Permission denied); nothing was written, as the
+// files in it are unknown".
 std::string unreadableText(const UnreadableFolder& folder);
 
 // The window's message after a reload that left names out, one line each

@@ -204,13 +204,28 @@ class Reconciler {
         continue;
       }
       // The relative path is taken unchanged from the project file.
+      const std::string_view relative = std::string_view(localName).substr(root_.size());
+      if (isUntouched(relative)) {
+        // Its file may well be there: it stays, as the entries that stay do.
+        ++report_.untouched;
+        survey.add(child, EntryGroup::DataFolderFile);
+        continue;
+      }
       Plan& plan = plans_[i];
-      plan.selected = selection_.IndexOf(std::string_view(localName).substr(root_.size()));
+      plan.selected = selection_.IndexOf(relative);
       plan.localName = std::move(localName);
       survey.add(child, plan.selected >= 0 ? EntryGroup::DataFolderFile : EntryGroup::DataFolderFileRemoved);
     }
     dialect_ = options_.dialect ? *options_.dialect
                                 : decideDialect(survey, projectBuildConfigurations(deployment_));
+  }
+
+  // Whether a path relative to the data root lies in a folder whose files
+  // are unknown.
+  bool isUntouched(std::string_view relative) const {
+    for (const std::string& folder : options_.untouchedFolders)
+      if (liesInFolder(relative, folder)) return true;
+    return false;
   }
 
   int slotOf(const std::string& configuration) const {
@@ -353,6 +368,7 @@ class Reconciler {
     const std::vector<DeployTarget>& targets = options_.targets;
     for (int i = 0; i < selection_.Count(); ++i) {
       const std::string& path = selection_.Get(i);
+      if (isUntouched(path)) continue;
       const std::string localName = root_ + path;
       for (std::size_t s = 0; s < slots_; ++s) {
         if (dialect_.shape == EntryShape::Grouped) {

@@ -35,6 +35,12 @@ struct DeployOptions {
   // The dialect to write in; when none is given, the one the project's
   // entries show (decideDialect).
   std::optional<DeployDialect> dialect = std::nullopt;
+  // Folders under the data root whose files are unknown (they could not be
+  // listed), relative to it and ending in a backslash; an empty text stands
+  // for the data root itself. The File entries under them are left exactly
+  // as they are (neither removed nor brought in step), and no entry is added
+  // for a selected file under them.
+  std::vector<std::string> untouchedFolders = {};
 };
 
 // What an update did (or, in a dry run, would do) to one target of an entry.
@@ -70,6 +76,9 @@ struct DeployReport {
   std::size_t removed = 0;  // entries deleted
   std::size_t updated = 0;  // kept entries whose platforms changed
   std::size_t kept = 0;     // kept entries left exactly as they were
+  // Entries under an untouched folder (DeployOptions::untouchedFolders), left
+  // as they were; counted in none of the above.
+  std::size_t untouched = 0;
   std::vector<DeployChange> changes;
 
   // True when the Deployment section is changed at all.
@@ -115,6 +124,8 @@ std::vector<PlatformChange> updateNodeValues(xml::Node entry, std::string_view r
 //   - per-platform shape: a kept entry gets no Platform; each (file,
 //     configuration, target) that no entry holds gets a new entry with that
 //     one Platform. No update makes a second entry for one of them.
+// Entries under the untouched folders of the options stay as they are, and
+// selected files under them get no entry.
 // New entries are appended in selection order, or, in a project whose
 // entries carry configurations, each put where the IDE's sorted list has it.
 // The document is edited the same way whether or not the changes are listed.

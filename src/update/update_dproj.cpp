@@ -36,8 +36,14 @@ DeployReport reconcile(xml::Document& project, const SelectionList& selection, c
                        std::vector<DeployTarget> targets, const UpdateOptions& options, xml::Layout layout,
                        const std::string& path) {
   return naming(path, [&] {
-    return proceedNode(deploymentSection(project), selection,
-                       DeployOptions{state.DataRoot, std::move(targets), options.listChanges, layout});
+    DeployOptions deploy;
+    deploy.dataRoot = state.DataRoot;
+    deploy.targets = std::move(targets);
+    deploy.listChanges = options.listChanges;
+    deploy.layout = layout;
+    // What the reload could not list is unknown, not gone.
+    deploy.untouchedFolders = state.UnreadableFolders;
+    return proceedNode(deploymentSection(project), selection, deploy);
   });
 }
 
@@ -82,9 +88,12 @@ void updateDproj(WorkingState& state, const Settings& boxes, std::vector<KeyedTe
     if (options.saveTicks)
       saveTicks(state, boxes, std::move(ticked), result);
     else
-      state.Selection.Fill(std::move(ticked));
-    backUp(boxes, options, result);
+      state.TakeTicks(std::move(ticked));
+    // A project file that cannot be loaded or written gets no backup: a
+    // failed update leaves no copy behind, however often it is tried.
     xml::Document project = loadProjectFile(boxes.project, layout);
+    naming(boxes.project, [&] { project.ensureSaveable(boxes.project); });
+    backUp(boxes, options, result);
     result.report = reconcile(project, state.Selection, state, std::move(targets), options, layout, boxes.project);
     saveProjectFile(project, boxes.project, result);
     return;
@@ -116,6 +125,9 @@ void checkUpdateAllowed(const WorkingState& state, const Settings& boxes) {
   // any other project file they would delete its entries or add foreign ones.
   if (state.ReloadedProject.empty() || boxes.project.empty()) throw UpdateError(kReloadBeforeUpdate);
   if (state.ReloadedProject != boxes.project) throw UpdateError(reloadToTakeUpText(boxes.project));
+  // Without a data root every File entry of the project would count as the
+  // data folder's, and all but the ticked ones would go.
+  if (state.DataRoot.empty()) throw UpdateError(kNoDataFolder);
   if (deployTargets(boxes).empty()) throw UpdateError(kNoTargetTicked);
 }
 

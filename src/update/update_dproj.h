@@ -30,6 +30,12 @@ inline constexpr const char* kReloadBeforeUpdate =
 // project. Press Reload to take up Beta.dproj" (the box's file name).
 std::string reloadToTakeUpText(std::string_view projectInBox);
 
+// The message when the data folder is empty (that of the last reload, for
+// an update; the box, for the window's reload): every File entry of the
+// project would count as lying in it.
+inline constexpr const char* kNoDataFolder =
+    "The data folder is empty: name it in the Data Folder Root box and press Reload";
+
 // The message when no target platform is ticked.
 inline constexpr const char* kNoTargetTicked = "No target platform is ticked. Tick at least one before updating";
 
@@ -58,8 +64,10 @@ struct UpdateResult {
 // The order of the update's steps.
 enum class UpdateOrder {
   // The window's: the ticks are saved into the selection file first (so
-  // that they are kept whatever happens next), then the backup, then the
-  // project file is loaded, reconciled and saved.
+  // that they are kept whatever happens next), then the project file is
+  // loaded and checked to be writable (ensureSaveable), then the backup, and
+  // last the project file is reconciled and saved. A project file that cannot
+  // be loaded or written gets no backup.
   TicksFirst,
   // quorvane-sync's: every check runs before the first write - the project
   // file is loaded and reconciled in memory, and both files are checked to
@@ -92,12 +100,15 @@ void checkUpdateAllowed(const WorkingState& state, const Settings& boxes);
 // Runs only when the last completed reload was of the project in the box
 // (state.ReloadedProject equal to boxes.project, not empty); otherwise throws
 // UpdateError (kReloadBeforeUpdate, or reloadToTakeUpText after a reload of
-// another project) and writes nothing; so it does without a target. Then the
+// another project, or kNoDataFolder with an empty data root) and writes
+// nothing; so it does without a target. Then the
 // targets and the macOS, Windows and Linux prefixes are recorded in the selection file
 // (state.RecordTargets) and state.SaveSelection(tickedPaths) writes it, the
-// project file is backed up with the stamp of `moment`, and its deployment
-// list is reconciled with the data root of the reload and the targets of the
-// boxes, in the IDE's own layout when boxes.keepIdeLayout is set. Errors of
+// project file is loaded, checked to be writable and backed up with the stamp
+// of `moment`, and its deployment list is reconciled with the data root of
+// the reload and the targets of the boxes, in the IDE's own layout when
+// boxes.keepIdeLayout is set; the entries under the folders the reload could
+// not list (state.UnreadableFolders) stay as they are. Errors of
 // those steps pass through; a backup that cannot be made is no error
 // (UpdateResult::backup says why). A project file whose root is ZELK is
 // refused (kSelectionFileAsProject), and one that is a link to a file outside

@@ -403,8 +403,12 @@ void TForm1::dropFiles(HDROP drop) {
   workflow_.ProjectFileDropped(path);
 }
 
+// A folder that could not be listed says so after its name (and is drawn grey).
 void TForm1::VirtualStringTree1GetText(SelectionTree::Entry Node, std::wstring& CellText) const {
-  if (const TSelectionData* data = workflow_.tree().GetSelectionData(Node)) CellText = wideText(data->DisplayName);
+  const TSelectionData* data = workflow_.tree().GetSelectionData(Node);
+  if (!data) return;
+  CellText = wideText(data->DisplayName);
+  if (workflow_.tree().isUnreadable(Node)) CellText += wideText(kUnreadableFolderSuffix);
 }
 
 // --- What the workflow asks of the window -----------------------------------------------

@@ -290,6 +290,11 @@ LRESULT CheckTreeList::customDraw(NMLVCUSTOMDRAW& draw) {
     case CDDS_PREPAINT:
       return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
+      // A folder that could not be listed is grey, as disabled text is.
+      if (!resetting_ && tree_.isUnreadable(rows_.entryAt(static_cast<std::size_t>(draw.nmcd.dwItemSpec)))) {
+        draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+        return CDRF_NOTIFYPOSTPAINT | CDRF_NEWFONT;
+      }
       return CDRF_NOTIFYPOSTPAINT;
     case CDDS_ITEMPOSTPAINT: {
       if (resetting_) return CDRF_DODEFAULT;

@@ -1,12 +1,14 @@
 #pragma once
 // The data folder box and the paths that go into the project file. A
 // LocalName is a Windows path, always with backslashes, whatever system the
-// tool runs on. On Windows the box is used as typed and the folder chooser
-// fills it with the chosen folder. Elsewhere a "/" typed in the box is a
-// separator and becomes "\", and the chooser fills the box with the folder
-// relative to the project's folder ("..\" where needed), since an absolute
-// POSIX path means nothing to the IDE on another machine. The platform files
-// (data_folder_box_posix.cpp, data_folder_box_win.cpp) make that choice.
+// tool runs on. On Windows the box is used as typed; elsewhere a "/" typed in
+// the box is a separator and becomes "\". On every system the folder chooser
+// fills the box with the folder relative to the project's folder ("..\"
+// where needed), since an absolute path exists only on one machine and would
+// stand beside the relative entries a team shares; only a folder that no
+// relative path reaches (another drive or share) goes in as it is. The
+// platform files (data_folder_box_posix.cpp, data_folder_box_win.cpp) make
+// that choice.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,5 +31,13 @@ std::string relativeFolderText(const std::filesystem::path& base, const std::fil
 
 // `folder` as a path text of the tool with backslashes, ending in one.
 std::string folderTextWithBackslashes(std::string_view folder);
+
+// `folder` relative to `base`, both absolute Windows paths (C:\Work\App,
+// \\server\share\App, also in their \\?\ forms, "/" taken as "\"), worked out
+// on the texts alone: "." and ".." parts settled, letter case ignored as NTFS
+// ignores it. Written as relativeFolderText writes it ("..\Shared\data\",
+// ".\" for the base itself); empty when they lie on different drives or
+// shares, or when either is not absolute.
+std::string relativeWindowsFolder(std::string_view base, std::string_view folder);
 
 }  // namespace quorvane

@@ -10,10 +10,20 @@ std::string errorBoxMessage(std::string_view message) {
   return text;
 }
 
+bool namesSubject(std::string_view message, std::string_view subject) {
+  if (subject.empty()) return false;
+  std::string quoted;
+  quoted.reserve(subject.size() + 2);
+  quoted += '"';
+  quoted += subject;
+  quoted += '"';
+  return message.find(quoted) != std::string_view::npos;
+}
+
 std::string errorBoxText(const std::exception& error) {
   std::string text = errorBoxMessage(errorMessage(error));
   const std::string subject = errorSubjectText(error);
-  if (!subject.empty()) text += "\n" + subject;
+  if (!subject.empty() && !namesSubject(text, subject)) text += "\n" + subject;
   return text;
 }
 

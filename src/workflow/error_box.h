@@ -13,9 +13,14 @@ namespace quorvane {
 // "Done." and "Failed (5)" do not).
 std::string errorBoxMessage(std::string_view message);
 
+// Whether a message names the subject already, in quotes as the messages
+// about a file do ("Cannot open file "/work/App/App.dproj". ...").
+bool namesSubject(std::string_view message, std::string_view subject);
+
 // The box's text for an error: its message as errorBoxMessage gives it, and
-// on a second line the file or folder it concerns, when it names one; both
-// printable ("Out of memory." for a failed allocation).
+// on a second line the file or folder it concerns, when it names one that
+// the message does not name already; both printable ("Out of memory." for a
+// failed allocation).
 std::string errorBoxText(const std::exception& error);
 
 // The message of an error of an unknown kind (not an std::exception), as the

@@ -19,6 +19,10 @@ namespace quorvane {
 // The window's caption; it never changes while the tool runs.
 inline constexpr std::string_view kWindowCaption = "Quorvane v 1.0";
 
+// What a tree row shows after the name of a folder that could not be listed
+// (SelectionTree::isUnreadable), where the window kit has no tooltip for it.
+inline constexpr std::string_view kUnreadableFolderSuffix = " (could not be read)";
+
 // The client area as designed, in pixels at 96 dpi.
 inline constexpr int kDesignedClientWidth = 832;
 inline constexpr int kDesignedClientHeight = 660;

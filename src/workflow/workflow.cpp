@@ -156,6 +156,9 @@ bool Workflow::reloadAndShow(MissingProject missing, bool fromTop) {
     return !declined;
   };
   boxes.data = dataFolderFromBox(boxes.data);
+  // An empty box would list the project's own folder, and an update then
+  // take every File entry of the project for one of the data folder's.
+  if (boxes.data.empty() && namesExistingFile(boxes.project)) throw UpdateError(kNoDataFolder);
   bool done = false;
   ScanReport report;
   try {
@@ -200,7 +203,8 @@ void Workflow::showReloadStatus() {
     if (tree_.isChecked(e)) ++ticked;
   }
   view_.showStatus(
-      reloadStatus(state_.ReloadedProject, state_.DataRoot, files, ticked, localStampTime(clock()), statusNote()));
+      reloadStatus(state_.ReloadedProject, state_.DataRoot, files, ticked, localStampTime(clock()), statusNote(),
+                   state_.UnreadableFolders));
 }
 
 // What a new project took from its project file is told once.
@@ -459,7 +463,8 @@ void Workflow::Button6Click() {
     UpdateResult result;
     updateDproj(state_, boxes, tree_.captureKeyed(), options, result);
     view_.showStatus(updateStatus(boxes.project, result, localStampTime(moment),
-                                  ticksUnsaved_ ? "the ticks are not saved" : ""));
+                                  ticksUnsaved_ ? "the ticks are not saved" : "", state_.DataRoot,
+                                  state_.UnreadableFolders));
   });
 }
 

@@ -76,9 +76,11 @@ class Containment : public ::testing::Test {
     return runProgram(scratch.path(), scratch.path(), args);
   }
 
-  // The line that refuses a data folder the selection file names.
+  // The line that refuses a data folder the selection file names: where it
+  // leads, unless the message names that already (an absolute path given).
   std::string refusal(const std::string& given, const fs::path& leadsTo) const {
-    return "quorvane-sync: " + real(leadsTo) + ": the data folder \"" + given + "\" lies outside the project's folder " +
+    const std::string where = given == real(leadsTo) ? "" : real(leadsTo) + ": ";
+    return "quorvane-sync: " + where + "the data folder \"" + given + "\" lies outside the project's folder " +
            real(proj) + "; nothing was written. A data folder outside it is used only when given on the command "
            "line: --data \"" + given + "\"\n";
   }
@@ -212,7 +214,7 @@ TEST_F(Containment, AProjectOrSelectionFileLinkingOutsideIsRefused) {
     const RunResult r = run({"--all"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "quorvane-sync: " + pathText(link) + ": Cannot open file \"" + pathText(link) +
+    EXPECT_EQ(r.err, "quorvane-sync: Cannot open file \"" + pathText(link) +
                          "\". It is a link to \"" + real(target) + "\", outside the project's folder " + real(proj) +
                          ".\n");
     EXPECT_EQ(snapshot(scratch.path()), before);

@@ -214,6 +214,9 @@ TEST(ErrorLine, NamesTheSubjectFirstAndShowsNothingRaw) {
             "/work/App/App.dproj: Out of memory.");
   EXPECT_EQ(errorLine(SubjectError<std::runtime_error>(std::runtime_error("bad \x1B]0;t\x07"), "/w/\xFF")),
             "/w/\\xFF: bad \\x1B]0;t\\x07.");
+  // A message that names the file in quotes names it once.
+  const std::runtime_error naming("Cannot open file \"/w/\xFF\". Gone");
+  EXPECT_EQ(errorLine(SubjectError<std::runtime_error>(naming, "/w/\xFF")), "Cannot open file \"/w/\\xFF\". Gone.");
 }
 
 TEST(IsSafeRelativePath, RefusesPartsThatLeadOutOfTheDataFolder) {

@@ -92,11 +92,11 @@ TEST_F(FormattedOutput, ErrorsTakeTheFormat) {
   RunResult r = run({"--check", "--format", "msbuild"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, data + " : error QV0002: File not found.\n");
+  EXPECT_EQ(r.err, data + " : error QV0002: The data folder \"data\" does not exist.\n");
 
   r = run({"--check", "--format", "github"});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "::error file=My%2CApp 100%25/data::File not found.\n");
+  EXPECT_EQ(r.err, "::error file=My%2CApp 100%25/data::The data folder \"data\" does not exist.\n");
 
   writeBytes(proj / "App.ZELK", "<ZELK iOS=\"I\\\"/>");
   r = run({"--check", "--format", "msbuild"});

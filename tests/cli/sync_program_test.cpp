@@ -120,8 +120,9 @@ std::string messageOf(F fails) {
 }
 
 // The line the program shows for an error about `file`: its full path, then
-// the message.
+// the message; only the message when it names the file in quotes itself.
 std::string errorLineAbout(const fs::path& file, const std::string& message) {
+  if (message.find("\"" + pathText(file) + "\"") != std::string::npos) return "quorvane-sync: " + message + "\n";
   return "quorvane-sync: " + pathText(file) + ": " + message + "\n";
 }
 
@@ -519,7 +520,8 @@ TEST_F(SyncProgram, QuietSilencesTheSummaryButNotErrors) {
   const RunResult failed = run({"-q"});
   EXPECT_EQ(failed.status, 3);
   EXPECT_EQ(failed.out, "");
-  EXPECT_EQ(failed.err, "quorvane-sync: " + pathText(proj / "data") + ": File not found.\n");
+  EXPECT_EQ(failed.err,
+            "quorvane-sync: " + pathText(proj / "data") + ": The data folder \"data\" does not exist.\n");
 }
 
 // The update goes on without a backup and says why, with the exit status of
@@ -620,7 +622,7 @@ TEST_F(SyncProgram, TheBackupWarningClaimsNoUpdateThatFailed) {
   const std::string tooLarge = systemErrorMessage(EFBIG);
   EXPECT_NE(err.find(": warning: no backup could be made (" + tooLarge + ")\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("updated all the same"), std::string::npos) << err;
-  EXPECT_NE(err.find("quorvane-sync: " + pathText(dproj) + ": Cannot write file"), std::string::npos) << err;
+  EXPECT_NE(err.find("quorvane-sync: Cannot write file \"" + pathText(dproj) + "\""), std::string::npos) << err;
   EXPECT_EQ(readBytes(dproj), project);
   EXPECT_FALSE(fs::exists(zelk));
   auto after = snapshot(proj);
@@ -760,7 +762,7 @@ TEST_F(SyncProgram, AnUnreadableFolderIsRefusedAndNothingIsWritten) {
       EXPECT_EQ(out.str(), "") << mode;
       EXPECT_EQ(err.str(), "quorvane-sync: " + pathText(images) + ": the folder cannot be read (" +
                                systemErrorMessage(accessDenied) +
-                               "); nothing was written, since the entries of its files would have been removed.\n")
+                               "); nothing was written, as the files in it are unknown.\n")
           << mode;
     }
   }
@@ -800,13 +802,6 @@ void makeReadOnly(const fs::path& file) {
                   fs::perm_options::remove);
 }
 
-// The reload's message when the data folder is a file.
-#ifdef _WIN32
-// The system's "not a directory" (267) has no message of its own.
-constexpr const char* kNotAFolderMessage = "I/O error 267.";
-#else
-constexpr const char* kNotAFolderMessage = "Invalid filename.";
-#endif
 
 enum class Expect { Exactly, LoadError, SaveError };
 
@@ -858,13 +853,13 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     3, Expect::LoadError, "App.dproj", ""},
         BrokenInput{"MissingDataFolder", [](const fs::path& p) { fs::remove_all(p / "data"); }, 3, Expect::Exactly,
-                    "data", "File not found."},
+                    "data", "The data folder \"data\" does not exist."},
         BrokenInput{"DataFolderIsAFile",
                     [](const fs::path& p) {
                       fs::remove_all(p / "data");
                       writeBytes(p / "data", "a file");
                     },
-                    3, Expect::Exactly, "data", kNotAFolderMessage},
+                    3, Expect::Exactly, "data", "The data folder \"data\" is not a folder."},
         BrokenInput{"MalformedSelectionFile",
                     [](const fs::path& p) { writeBytes(p / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>"); }, 3,
                     Expect::LoadError, "App.ZELK", ""},

@@ -214,6 +214,52 @@ TEST_F(SelectionFileTest, SwitchingProjectsDropsTheHeldDocumentUnsaved) {
   EXPECT_EQ(readFile(selectionFile("B.ZELK")), file(attributesOf(b), "<files/>"));
 }
 
+// The ticks of files in folders the last reload could not list stay in the
+// selection file: those files are unknown, not unticked. Another project's
+// file taken up forgets those folders.
+TEST_F(SelectionFileTest, TicksInUnreadableFoldersStayWhenTheTicksAreSaved) {
+  Settings a = boxes("A.dproj");
+  state_.SyncProjectSettings(false, a);
+  state_.SaveSelection({"a.png", "Locked\\x.png", "locked\\deep\\y.png", "lockedNot.png", "sub\\z.png"});
+  state_.UnreadableFolders = {"locked\\"};
+  state_.SaveSelection({"b.png", "locked\\x.png"});  // the tree's own spelling comes first
+  EXPECT_EQ(selectionOf(state_), (Texts{"b.png", "locked\\deep\\y.png", "locked\\x.png"}));
+  EXPECT_EQ(readFile(selectionFile("A.ZELK")),
+            file(attributesOf(a),
+                 "<files><file>b.png</file><file>locked\\deep\\y.png</file><file>locked\\x.png</file></files>"));
+
+  state_.UnreadableFolders = {""};  // the data folder itself
+  state_.SaveSelection({});
+  EXPECT_EQ(selectionOf(state_), (Texts{"b.png", "locked\\deep\\y.png", "locked\\x.png"}));
+
+  Settings b = boxes("B.dproj");
+  state_.SyncProjectSettings(false, b);
+  EXPECT_TRUE(state_.UnreadableFolders.empty());
+}
+
+TEST(LiesInFolder, ComparesTheFoldersPartsAsTheSelectionDoes) {
+  const struct {
+    const char* path;
+    const char* folder;
+    bool in;
+  } cases[] = {
+      {"a.png", "", true},
+      {"sub\\a.png", "", true},
+      {"sub\\a.png", "sub\\", true},
+      {"SUB\\a.png", "sub\\", true},
+      {"sub\\deep\\a.png", "sub\\", true},
+      {"sub\\deep\\a.png", "sub\\deep\\", true},
+      {"sub\\deep\\a.png", "Sub\\DEEP\\", true},
+      {"sub\\a.png", "sub\\deep\\", false},
+      {"subway\\a.png", "sub\\", false},
+      {"sub.png", "sub\\", false},
+      {"sub", "sub\\", false},
+      {"other\\sub\\a.png", "sub\\", false},
+      {"\xC3\x84rger\\a.png", "\xC3\xA4rger\\", true},  // letter case outside ASCII too
+  };
+  for (const auto& c : cases) EXPECT_EQ(liesInFolder(c.path, c.folder), c.in) << c.path << " in " << c.folder;
+}
+
 TEST_F(SelectionFileTest, SeveralFullStopsKeepAllButTheLastPart) {
   Settings b = boxes("My.App.dproj");
   state_.SyncProjectSettings(false, b);

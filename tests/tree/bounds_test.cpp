@@ -184,7 +184,7 @@ TEST_F(Bounds, LinksLeadingOutAreLeftOutAndReported) {
   EXPECT_EQ(leftOut, (std::vector<std::string>{
                          "id_rsa (the link leads outside the project's working tree)",
                          "keys (the link leads outside the project's working tree)",
-                         "sub\\up (the link leads outside the project's working tree)",
+                         shownPath("sub\\") + "up (the link leads outside the project's working tree)",
                      }));
   EXPECT_EQ(leftOutMessage(report).substr(0, leftOutMessage(report).find('\n')),
             "These files and folders were left out:");

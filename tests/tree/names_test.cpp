@@ -115,7 +115,8 @@ TEST(ScanLeavesOut, NamesAProjectFileCannotHold) {
                            "bad\\xFFfolder (the name is not valid UTF-8)",
                            "caf\\xE9.png (the name is not valid UTF-8)",
                            "esc\\x1B]0;t\\x07.txt (the name holds a control character)",
-                           "sub\\x\\..\\..\\secret.txt (the name holds a backslash)",
+                           // the folder with the system's separator, the name as it is
+                           "sub/x\\..\\..\\secret.txt (the name holds a backslash)",
                        }));
   const std::string message = leftOutMessage(report);
   EXPECT_TRUE(message.starts_with(
@@ -153,7 +154,7 @@ TEST(ScanLeavesOut, NamesDifferingInLetterCaseAloneButTheFirst) {
   for (const LeftOutName& name : report.leftOut) described.push_back(describeLeftOut(name));
   std::sort(described.begin(), described.end());
   const std::string why = " (another name in the folder differs from it only in letter case)";
-  EXPECT_EQ(described, (std::vector<std::string>{"Sub\\x.png" + why, "a.png" + why, "sub" + why,
+  EXPECT_EQ(described, (std::vector<std::string>{"Sub/x.png" + why, "a.png" + why, "sub" + why,
                                                  "\xC3\xA9T\xC3\x89.png" + why}));
 }
 #endif

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "support/ordinary_user.h"
 #include "tree/reload.h"
 #include "tree_test_support.h"
@@ -120,7 +121,10 @@ TEST_F(Reload, MissingDataFolderRaisesAndLeavesTheTree) {
     ReloadTree(state, boxes, tree);
     FAIL() << "no error";
   } catch (const InOutError& e) {
-    EXPECT_STREQ(e.what(), "File not found");
+    EXPECT_STREQ(e.what(), "The data folder \"missing\" does not exist");
+    EXPECT_EQ(e.code(), 2);
+    ASSERT_NE(subjectOf(e), nullptr);
+    EXPECT_EQ(fsPath(*subjectOf(e)), canonical("proj") / "missing");
   }
   EXPECT_EQ(pathsInDisplayOrder(tree), before);
   EXPECT_EQ(state.DataRoot, "missing");  // the typed text, no backslash added
@@ -138,8 +142,21 @@ TEST_F(Reload, FailureBeforeTheSelectionFileLeavesItUnmade) {
 
 TEST_F(Reload, DataFolderNamingAFileRaises) {
   boxes.data = "data\\a.png";
-  EXPECT_THROW(ReloadTree(state, boxes, tree), InOutError);
+  try {
+    ReloadTree(state, boxes, tree);
+    FAIL() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "The data folder \"data\\a.png\" is not a folder");
+  }
   EXPECT_EQ(state.DataRoot, "data\\a.png");
+  // A folder below a missing one does not exist either, as typed.
+  boxes.data = "gone\\deeper";
+  try {
+    ReloadTree(state, boxes, tree);
+    FAIL() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "The data folder \"gone\\deeper\" does not exist");
+  }
 }
 
 TEST_F(Reload, ProjectBoxWithoutAProjectFileChangesNothing) {
@@ -256,6 +273,9 @@ TEST_F(Reload, RefusingUnreadableFoldersLeavesTheReloadIncomplete) {
   ASSERT_TRUE(ReloadTree(state, boxes, tree, &report));
   EXPECT_EQ(state.ReloadedProject, boxes.project);
   EXPECT_EQ(report.unreadable.size(), 1u);
+  // What it holds is unknown: the working state keeps the folder for the
+  // saves and updates that follow.
+  EXPECT_EQ(state.UnreadableFolders, std::vector<std::string>{"locked\\"});
 
   try {
     ReloadTree(state, boxes, tree, nullptr, options);

@@ -36,7 +36,8 @@ void TestErrors::missingDataFolder() {
   QCOMPARE(desktop_->errors.size(), std::size_t{1});
   // The window's message; the folder it concerns on a line of its own.
   QCOMPARE(desktop_->errors.front().text,
-           QString::fromStdString("File not found.\n" + (demo.folder / "nothere").string()));
+           QString::fromStdString("The data folder \"nothere\" does not exist.\n" +
+                                  (demo.folder / "nothere").string()));
   QCOMPARE(desktop_->errors.front().caption, expectedCaption());
   QCOMPARE(desktop_->errors.front().caption, QStringLiteral("test_ui"));
   // The busy cursor is gone again, the tree keeps what it showed.

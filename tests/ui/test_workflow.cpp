@@ -318,13 +318,13 @@ void TestWorkflow::statusLineShowsWhatWasDone() {
   config_->remember(demo.dproj);
   Window window(*desktop_);
   QLabel* status = window->StatusBar1;
-  QVERIFY2(status->text().startsWith(QStringLiteral("Demo.dproj: 6 files in data\\, 0 ticked; ")),
+  QVERIFY2(status->text().startsWith(QStringLiteral("Demo.dproj: 6 files in data/, 0 ticked; ")),
            qPrintable(status->text()));
   window.clickCheckBox("a.txt");
   window->Button6->click();
   QVERIFY(desktop_->errors.empty());
   QVERIFY2(status->text().startsWith(QStringLiteral("Demo.dproj: 1 added, 0 removed, 0 updated, 0 kept; backup "
-                                                    "backup.dproj\\Demo.dproj-")),
+                                                    "backup.dproj/Demo.dproj-")),
            qPrintable(status->text()));
   QVERIFY(status->isVisible());
   QCOMPARE(status->focusPolicy(), Qt::NoFocus);

@@ -365,6 +365,72 @@ INSTANTIATE_TEST_SUITE_P(
                         "</DeployFile>"}),
     [](const ::testing::TestParamInfo<SectionCase>& info) { return std::string(info.param.name); });
 
+// Folders whose files are unknown (the reload could not list them): their
+// entries stay byte for byte, whether their files are selected or not, and
+// a selected file under them gets no entry; everything else is reconciled.
+struct UntouchedCase {
+  const char* name;
+  std::vector<std::string> folders;
+  std::vector<std::string> selection;
+  std::string after;
+  std::size_t untouched;
+};
+
+void PrintTo(const UntouchedCase& c, std::ostream* os) { *os << c.name; }
+
+class UntouchedFolders : public ::testing::TestWithParam<UntouchedCase> {};
+
+const std::string kLockedA =
+    R"(<DeployFile LocalName="data\Locked\a.png" Class="File">)"
+    R"(<Platform Name="Android"><RemoteDir>x\</RemoteDir></Platform></DeployFile>)";
+
+const std::string kUntouchedBefore =
+    kLockedA +
+    R"(<DeployFile LocalName="data\locked\deep\b.png" Class="File"/>)"
+    R"(<DeployFile LocalName="data\lockedToo.png" Class="File"/>)"
+    R"(<DeployFile LocalName="data\sub\locked\c.png" Class="File"/>)"
+    R"(<DeployFile LocalName="other\d.png" Class="File"/>)";
+
+TEST_P(UntouchedFolders, AreLeftAsTheyAre) {
+  const UntouchedCase& c = GetParam();
+  SelectionList selection;
+  for (const std::string& p : c.selection) selection.Add(p);
+  DeployOptions options = exampleOptions();
+  options.untouchedFolders = c.folders;
+  DeployReport report;
+  EXPECT_EQ(reconcileChildren(kUntouchedBefore, selection, options, &report), c.after);
+  EXPECT_EQ(report.untouched, c.untouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UntouchedFolders,
+    ::testing::Values(
+        UntouchedCase{"OneFolderInAnyLetterCase",
+                      {"locked\\"},
+                      {"locked\\a.png", "locked\\new.png", "sub\\locked\\c.png"},
+                      kLockedA + R"(<DeployFile LocalName="data\locked\deep\b.png" Class="File"/>)"
+                      R"(<DeployFile LocalName="data\sub\locked\c.png" Class="File">)" +
+                          platformsFor("sub\\locked\\c.png") +
+                          R"(</DeployFile><DeployFile LocalName="other\d.png" Class="File"/>)",
+                      2},
+        UntouchedCase{"AFolderBelowAnother",
+                      {"sub\\locked\\"},
+                      {},
+                      R"(<DeployFile LocalName="data\sub\locked\c.png" Class="File"/>)"
+                      R"(<DeployFile LocalName="other\d.png" Class="File"/>)",
+                      1},
+        UntouchedCase{"TheDataFolderItself",
+                      {""},
+                      {"new.png"},
+                      kUntouchedBefore,
+                      4},
+        UntouchedCase{"NoneIsAnOrdinaryUpdate",
+                      {},
+                      {},
+                      R"(<DeployFile LocalName="other\d.png" Class="File"/>)",
+                      0}),
+    [](const ::testing::TestParamInfo<UntouchedCase>& info) { return std::string(info.param.name); });
+
 TEST(DeploymentOptions, PrefixIsUsedAsTyped) {
   const DeployOptions options{"data\\", defaultTargets("StartUp", "assets\\internal")};
   EXPECT_EQ(reconcileChildren("", selectionOf({"images\\b.png"}), options),

@@ -214,7 +214,133 @@ TEST_F(UpdateDprojTest, MissingProjectFileFailsAfterSavingTheTicks) {
   }
   EXPECT_NE(readFile(selectionFile()).find("<file>a.png</file>"), std::string::npos);
   EXPECT_FALSE(fs::exists(projectFile()));
-  EXPECT_TRUE(fs::is_empty(backupFolder()));
+  EXPECT_FALSE(fs::exists(backupFolder()));
+}
+
+// The project files an update cannot load or write.
+struct BrokenProject {
+  const char* name;
+  void (*breakIt)(const fs::path& folder);
+};
+
+void PrintTo(const BrokenProject& c, std::ostream* os) { *os << c.name; }
+
+const BrokenProject kBrokenProjects[] = {
+    {"MissingProjectFile", [](const fs::path& d) { fs::remove(d / "Demo.dproj"); }},
+    {"MalformedProjectFile", [](const fs::path& d) { writeFile(d / "Demo.dproj", "<Project><ProjectExtensions>"); }},
+    {"SelectionFileGivenAsProjectFile",
+     [](const fs::path& d) { writeFile(d / "Demo.dproj", "<ZELK data=\"data\"><files/></ZELK>"); }},
+    {"ProjectFileIsAFolder",
+     [](const fs::path& d) {
+       fs::remove(d / "Demo.dproj");
+       fs::create_directories(d / "Demo.dproj");
+     }},
+    {"ReadOnlyProjectFile",
+     [](const fs::path& d) {
+       fs::permissions(d / "Demo.dproj", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                       fs::perm_options::replace);
+     }},
+};
+
+// The window's order: the ticks are saved first, whatever follows; a
+// project file that cannot be loaded or written then gets no backup, so
+// that every failed try does not leave one more copy.
+class UpdateTicksFirst : public UpdateDprojTest, public ::testing::WithParamInterface<BrokenProject> {};
+
+TEST_P(UpdateTicksFirst, AProjectFileThatCannotBeLoadedOrWrittenGetsNoBackup) {
+  GetParam().breakIt(dir.path());
+  const std::string projectBytes = fs::is_regular_file(projectFile()) ? readFile(projectFile()) : "";
+  UpdateOptions options;
+  options.order = UpdateOrder::TicksFirst;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UpdateResult result;
+    EXPECT_ANY_THROW(updateDproj(state, boxes, keyedTexts({"a.png"}), options, result));
+    EXPECT_TRUE(result.selectionWritten);
+    EXPECT_FALSE(result.backupTried);
+    EXPECT_FALSE(result.projectWritten);
+  }
+  EXPECT_NE(readFile(selectionFile()).find("<file>a.png</file>"), std::string::npos);
+  EXPECT_EQ(fs::is_regular_file(projectFile()) ? readFile(projectFile()) : "", projectBytes);
+  EXPECT_FALSE(fs::exists(backupFolder()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateTicksFirst, ::testing::ValuesIn(kBrokenProjects),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without a data root every File entry would count as the data folder's:
+// the update is refused before anything is written, in either order.
+TEST_F(UpdateDprojTest, AnEmptyDataRootIsRefusedBeforeAnyWrite) {
+  const std::string projectBytes = readFile(projectFile());
+  const std::string selectionBytes = readFile(selectionFile());
+  state.DataRoot.clear();
+  for (const UpdateOrder order : {UpdateOrder::TicksFirst, UpdateOrder::ChecksFirst}) {
+    UpdateOptions options;
+    options.order = order;
+    UpdateResult result;
+    try {
+      updateDproj(state, boxes, keyedTexts({"data\\a.png"}), options, result);
+      ADD_FAILURE() << "the update ran";
+    } catch (const UpdateError& e) {
+      EXPECT_STREQ(e.what(), kNoDataFolder);
+    }
+  }
+  EXPECT_EQ(readFile(projectFile()), projectBytes);
+  EXPECT_EQ(readFile(selectionFile()), selectionBytes);
+  EXPECT_FALSE(fs::exists(backupFolder()));
+}
+
+// Files under a folder the reload could not list are unknown, not gone:
+// their entries stay as they are and their ticks stay in the selection file,
+// in either order.
+TEST_F(UpdateDprojTest, EntriesAndTicksUnderAnUnreadableFolderAreKept) {
+  const std::string withLocked = crlf(R"(<Project>
+  <ProjectExtensions>
+    <BorlandProject>
+      <Deployment>
+        <DeployFile LocalName="data\old.png" Class="File"/>
+        <DeployFile LocalName="data\Locked\a.png" Class="File">
+          <Platform Name="Android">
+            <RemoteDir>somewhere\else\</RemoteDir>
+            <RemoteName>a.png</RemoteName>
+          </Platform>
+        </DeployFile>
+        <DeployFile LocalName="data\locked\deeper\gone.png" Class="File"/>
+        <DeployFile LocalName="data\lockedNot\x.png" Class="File"/>
+      </Deployment>
+    </BorlandProject>
+  </ProjectExtensions>
+</Project>
+)");
+  for (const UpdateOrder order : {UpdateOrder::TicksFirst, UpdateOrder::ChecksFirst}) {
+    SCOPED_TRACE(order == UpdateOrder::TicksFirst ? "ticks first" : "checks first");
+    writeFile(projectFile(), withLocked);
+    // The selection as the last save left it: a file under the folder that
+    // has an entry, one that has none yet, and one elsewhere.
+    state.SaveSelection({"locked\\a.png", "locked\\new.png", "old.png"});
+    state.UnreadableFolders = {"locked\\"};
+    UpdateOptions options;
+    options.order = order;
+    UpdateResult result;
+    // The tree shows nothing under the folder: only the file elsewhere, untick.
+    updateDproj(state, boxes, keyedTexts({"b.png"}), options, result);
+    EXPECT_EQ(result.report.untouched, 2u);
+    EXPECT_EQ(result.report.added, 1u);    // b.png; not locked\\new.png
+    EXPECT_EQ(result.report.removed, 2u);  // old.png and lockedNot\\x.png
+    const std::string written = readFile(projectFile());
+    EXPECT_NE(written.find("<DeployFile LocalName=\"data\\Locked\\a.png\" Class=\"File\">\r\n"
+                           "          <Platform Name=\"Android\">\r\n"
+                           "            <RemoteDir>somewhere\\else\\</RemoteDir>"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find("data\\locked\\deeper\\gone.png"), std::string::npos);
+    EXPECT_EQ(written.find("new.png"), std::string::npos);
+    EXPECT_EQ(written.find("old.png"), std::string::npos);
+    EXPECT_EQ(written.find("lockedNot"), std::string::npos);
+    EXPECT_NE(readFile(selectionFile())
+                  .find("<files><file>b.png</file><file>locked\\a.png</file><file>locked\\new.png</file></files>"),
+              std::string::npos)
+        << readFile(selectionFile());
+  }
 }
 
 // quorvane-sync's order: every check before the first write. A project
@@ -268,7 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const fs::path& d) {
                          fs::remove(d / "Demo.dproj");
                          fs::create_directories(d / "Demo.dproj");
-                       }}),
+                       }},
+        CheckFirstCase{"ReadOnlyProjectFile", kBrokenProjects[4].breakIt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Written in quorvane-sync's order, the files come out as in the window's.

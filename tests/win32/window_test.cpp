@@ -368,14 +368,15 @@ TEST_F(Win32WindowTest, OpenTakesUpAProjectAndADataFolderFromTheDialogs) {
   EXPECT_EQ(tickedPaths(), Paths{"icons\\add.svg"});
 
   // The data folder's Open: the folder chooser, starting in the project's
-  // folder; the chosen folder goes into the box, and the tree shows it.
+  // folder; the chosen folder goes into the box relative to the project's
+  // folder, and the tree shows it.
   const fs::path texts = other.parent_path() / "data" / "texts";
   folderAnswers.push_back(pathText(texts));
   click(form->Button2);
   EXPECT_TRUE(errors.empty());
   ASSERT_EQ(foldersShown.size(), 1u);
   EXPECT_EQ(foldersShown[0].initialFolder, pathText(other.parent_path()) + "\\");
-  EXPECT_EQ(utf8Text(windowText(form->Edit2)), pathText(texts) + "\\");
+  EXPECT_EQ(windowText(form->Edit2), L"data\\texts\\");
   EXPECT_EQ(shownPaths(), Paths{"welcome.txt"});
   click(form->Button2);  // cancelled
   EXPECT_EQ(shownPaths(), Paths{"welcome.txt"});
@@ -403,7 +404,8 @@ TEST_F(Win32WindowTest, ErrorsShowInTheSystemErrorBoxAndAFailedCloseKeepsTheWind
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].caption, L"test_win32");
   // The message, and on a second line the folder it concerns.
-  EXPECT_EQ(errors[0].text, L"File not found.\n" + (demo_.parent_path() / "no such folder").wstring());
+  EXPECT_EQ(errors[0].text, L"The data folder \"no such folder\" does not exist.\n" +
+                                (demo_.parent_path() / "no such folder").wstring());
   EXPECT_TRUE(errors[0].errorIcon);
   EXPECT_EQ(sorted(shownPaths()), kDemoPaths);  // the tree as it was
 
@@ -473,6 +475,24 @@ TEST_F(Win32WindowTest, CloseSavesTheTicksAndRemembersTheProject) {
   EXPECT_EQ(readFile(fs::path(demo_).replace_extension(".ZELK")),
             selectionFile(pathText(demo_), "data", {"config\\settings.json", "images\\logo.svg", "readme.txt"}));
   EXPECT_EQ(rememberedProject(), pathText(demo_));
+}
+
+// A folder the reload could not list says so after its name: it is no empty
+// folder, and its files keep their entries.
+TEST_F(Win32WindowTest, AFolderThatCouldNotBeReadSaysSo) {
+  start();
+  const SelectionTree::Entry texts = entry("texts");
+  ASSERT_NE(texts, SelectionTree::None);
+  tree().setUnreadable(texts);  // as the scan marks it
+  InvalidateRect(list(), nullptr, TRUE);
+  UpdateWindow(list());
+  pump();
+  const std::vector<std::wstring> shown = rowTexts();
+  const std::size_t row = rowOf("texts");
+  ASSERT_LT(row, shown.size());
+  EXPECT_EQ(utf8Text(shown[row]), "texts" + std::string(kUnreadableFolderSuffix));
+  EXPECT_EQ(utf8Text(shown[rowOf("readme.txt")]), "readme.txt");
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

@@ -43,6 +43,31 @@ TEST(ErrorBoxText, MessageThenTheSubjectOnASecondLine) {
   EXPECT_EQ(errorBoxText(named), "No root element found in xml.\n/work/App/App.dproj");
 }
 
+// A message that names its file in quotes says it once; one that names
+// something else, or the file without quotes, gets the second line.
+TEST(ErrorBoxText, TheSubjectIsNotRepeatedWhenTheMessageNamesIt) {
+  const struct {
+    const char* message;
+    const char* subject;
+    const char* text;
+  } cases[] = {
+      {"Cannot open file \"/work/App/App.dproj\". No such file or directory", "/work/App/App.dproj",
+       "Cannot open file \"/work/App/App.dproj\". No such file or directory."},
+      {"The data folder \"data\" does not exist", "/work/App/data",
+       "The data folder \"data\" does not exist.\n/work/App/data"},
+      {"Cannot open file \"/work/App/App.dproj.bak\". Gone", "/work/App/App.dproj",
+       "Cannot open file \"/work/App/App.dproj.bak\". Gone.\n/work/App/App.dproj"},
+      {"In /work/App/App.dproj: bad", "/work/App/App.dproj", "In /work/App/App.dproj: bad.\n/work/App/App.dproj"},
+      {"Cannot open file \"/work/caf\xE9\". Gone", "/work/caf\xE9", "Cannot open file \"/work/caf\\xE9\". Gone."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorBoxText(SubjectError<std::runtime_error>(std::runtime_error(c.message), c.subject)), c.text)
+        << c.message;
+    EXPECT_EQ(namesSubject(errorBoxMessage(c.message), c.subject), std::string(c.text).find('\n') == std::string::npos)
+        << c.message;
+  }
+}
+
 TEST(ErrorBoxText, OutOfMemoryIsSaidInWords) {
   EXPECT_EQ(errorBoxText(std::bad_alloc()), "Out of memory.");
   EXPECT_EQ(errorBoxText(SubjectError<std::bad_alloc>(std::bad_alloc(), "/work/App/App.dproj")),

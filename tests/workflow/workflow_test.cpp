@@ -230,7 +230,7 @@ TEST_F(WorkflowTest, OpenOfAProjectWhoseDataFolderCannotBeEnteredForgetsTheOldTr
   view->choose(beta.dproj);
   workflow->Button1Click();
   // The window's message, and the folder it concerns on a line of its own.
-  EXPECT_EQ(view->errorTexts(), Paths{"File not found.\n" + beta.data.string()});
+  EXPECT_EQ(view->errorTexts(), Paths{"The data folder \"data\" does not exist.\n" + beta.data.string()});
   // Alpha's tree is gone: it must not be taken for Beta's.
   EXPECT_TRUE(tree().empty());
   EXPECT_TRUE(contains(readFile(alpha.selectionFile()), "<file>a1.txt</file>"));
@@ -255,11 +255,7 @@ TEST_F(WorkflowTest, OpenDataFolderPutsTheChosenFolderInTheBoxAndRebuilds) {
   view->chooseFolder(root() / "Demo" / "assets");
   workflow->Button2Click();
   EXPECT_TRUE(view->errors.empty());
-#ifdef _WIN32
-  EXPECT_EQ(view->boxes[Box::Data], (root() / "Demo" / "assets").string() + "\\");
-#else
   EXPECT_EQ(view->boxes[Box::Data], "assets\\");  // relative to the project, backslashes
-#endif
   EXPECT_EQ(shownPaths(), (Paths{"other", "other\\deep", "other\\deep\\two.txt", "other\\one.txt"}));
   EXPECT_TRUE(view->shownFromTop);
   EXPECT_FALSE(contains(readFile(demo.selectionFile()), "a.txt"));
@@ -268,10 +264,8 @@ TEST_F(WorkflowTest, OpenDataFolderPutsTheChosenFolderInTheBoxAndRebuilds) {
   view->chooseFolder(root() / "Shared" / "media" / "empty");
   workflow->Button2Click();
   EXPECT_TRUE(view->errors.empty());
-#ifndef _WIN32
   EXPECT_EQ(view->boxes[Box::Data], "..\\Shared\\media\\empty\\");
   EXPECT_EQ(workflow->state().DataRoot, "..\\Shared\\media\\empty\\");
-#endif
   EXPECT_TRUE(tree().empty());
 }
 
@@ -311,7 +305,7 @@ TEST_F(WorkflowTest, ReloadNamesTheFilesItLeftOut) {
   const std::string& text = view->errors[0].text;
   EXPECT_TRUE(contains(text, "left out")) << text;
   EXPECT_TRUE(contains(text, "back\\slash.txt (the name holds a backslash)")) << text;
-  EXPECT_TRUE(contains(text, "images\\caf\\xE9.png (the name is not valid UTF-8)")) << text;
+  EXPECT_TRUE(contains(text, "images/caf\\xE9.png (the name is not valid UTF-8)")) << text;
   EXPECT_FALSE(contains(text, "\xE9")) << "raw bytes reach the message";
 
   view->errors.clear();
@@ -332,7 +326,8 @@ TEST_F(WorkflowTest, FailedReloadKeepsTheTreeAndItsSelectionFile) {
   view->boxes[Box::Data] = "nothere";
   workflow->Button3Click();
   ASSERT_EQ(view->errors.size(), 1u);
-  EXPECT_EQ(view->errors[0].text, "File not found.\n" + (demo.folder / "nothere").string());
+  EXPECT_EQ(view->errors[0].text,
+            "The data folder \"nothere\" does not exist.\n" + (demo.folder / "nothere").string());
   EXPECT_EQ(view->errors[0].caption, "quorvane");
   EXPECT_EQ(view->busyDepth, 0);
   EXPECT_EQ(shownPaths(), shown);
@@ -509,7 +504,9 @@ TEST_F(WorkflowTest, UpdateErrorsAreShownAndLeaveTheProjectFile) {
   workflow->Button6Click();
   ASSERT_EQ(view->errors.size(), 1u);
   EXPECT_TRUE(view->errors[0].text.starts_with("Cannot create file \"")) << view->errors[0].text;
-  EXPECT_TRUE(view->errors[0].text.ends_with(".\n" + demo.dproj.string())) << view->errors[0].text;
+  // The message names the file; it is not named a second time.
+  EXPECT_TRUE(contains(view->errors[0].text, "\"" + demo.dproj.string() + "\"")) << view->errors[0].text;
+  EXPECT_FALSE(contains(view->errors[0].text, "\n")) << view->errors[0].text;
   EXPECT_EQ(readFile(demo.dproj), dprojText("Demo"));
   EXPECT_EQ(view->busyDepth, 0);
 }
@@ -525,15 +522,15 @@ TEST_F(WorkflowTest, StatusLineTellsWhatAnUpdateWroteAndItsBackup) {
   workflow->clock = [] { return kMoment; };
   start();
   const std::string time = clockTime(localStampTime(kMoment));
-  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; " + time);
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in " + shownPath("data\\") + ", 0 ticked; " + time);
 
   tick("a.txt");
   tick("zz.txt");
   workflow->Button6Click();
   EXPECT_TRUE(view->errors.empty());
   const std::string backup = "Demo.dproj-" + backupStamp(kMoment);
-  EXPECT_EQ(view->status(), "Demo.dproj: 2 added, 1 removed, 0 updated, 0 kept; backup backup.dproj\\" + backup +
-                                "; " + time);
+  EXPECT_EQ(view->status(), "Demo.dproj: 2 added, 1 removed, 0 updated, 0 kept; backup " +
+                                shownPath("backup.dproj\\") + backup + "; " + time);
   EXPECT_TRUE(fs::exists(demo.backupFolder() / backup));
 
   // The same moment again: the copy exists and is not replaced, which the
@@ -549,7 +546,7 @@ TEST_F(WorkflowTest, StatusLineTellsWhatAnUpdateWroteAndItsBackup) {
 
   // A reload tells the files and ticks it found.
   workflow->Button3Click();
-  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 2 ticked; " + time);
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in " + shownPath("data\\") + ", 2 ticked; " + time);
 
   // A failed update leaves no line of an earlier success.
   makeReadOnly(demo.dproj);
@@ -584,21 +581,21 @@ TEST_F(WorkflowTest, ANewProjectTakesItsTargetsFromItsProjectFileAndSaysSo) {
   EXPECT_TRUE(view->errors.empty());
   EXPECT_EQ(view->targets, (Paths{"Android64", "iOSSimARM64", "OSX64"}));
   const std::string time = clockTime(localStampTime(kMoment));
-  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; taken from the project: targets Android64, "
-                            "iOSSimARM64, OSX64; " + time);
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in " + shownPath("data\\") +
+                                ", 0 ticked; taken from the project: targets Android64, iOSSimARM64, OSX64; " + time);
   EXPECT_TRUE(contains(readFile(demo.selectionFile()), " targets=\"Android64,iOSSimARM64,OSX64\"><files/>"))
       << readFile(demo.selectionFile());
 
   // Told once; from now on the selection file holds the targets.
   workflow->Button3Click();
-  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; " + time);
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in " + shownPath("data\\") + ", 0 ticked; " + time);
   restart();
   workflow->clock = [] { return kMoment; };
   start();
   view->choose(demo.dproj);
   workflow->Button1Click();
   EXPECT_EQ(view->targets, (Paths{"Android64", "iOSSimARM64", "OSX64"}));
-  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in data\\, 0 ticked; " + time);
+  EXPECT_EQ(view->status(), "Demo.dproj: 6 files in " + shownPath("data\\") + ", 0 ticked; " + time);
 
   // A project that switches on none the window knows gets the usual three.
   const Project vcl = makeProject(root() / "Vcl", "Vcl", {"a.txt"});
@@ -606,7 +603,7 @@ TEST_F(WorkflowTest, ANewProjectTakesItsTargetsFromItsProjectFileAndSaysSo) {
   view->choose(vcl.dproj);
   workflow->Button1Click();
   EXPECT_EQ(view->targets, (Paths{"Android", "iOSDevice", "iOSSimulator"}));
-  EXPECT_EQ(view->status(), "Vcl.dproj: 1 file in data\\, 0 ticked; " + time);
+  EXPECT_EQ(view->status(), "Vcl.dproj: 1 file in " + shownPath("data\\") + ", 0 ticked; " + time);
   EXPECT_EQ(readFile(vcl.selectionFile()),
             "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK project=\"" + vcl.text() +
                 "\" data=\"data\" iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\" layout=\"ide\">"
@@ -734,14 +731,13 @@ TEST_F(WorkflowTest, SlashesInTheDataFolderBoxNeverReachTheProjectFile) {
 
 // --- A project file that is not there -------------------------------------------------
 
-// The message loading the project file gives.
-// The load's message, and the file on a line of its own.
+// The message loading the project file gives, which names the file.
 std::string loadError(const fs::path& project) {
   try {
     xml::Document document;
     document.load(project.string());
   } catch (const std::exception& error) {
-    return errorBoxMessage(error.what()) + "\n" + project.string();
+    return errorBoxMessage(error.what());
   }
   return "loaded";
 }
@@ -867,7 +863,7 @@ TEST_F(WorkflowTest, PipeAsProjectIsRefusedWithoutWaiting) {
   start();
   const fs::path pipe = root() / "Pipe.dproj";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
-  const std::string expected = "Cannot open file \"" + pipe.string() + "\". It is not a regular file.\n" + pipe.string();
+  const std::string expected = "Cannot open file \"" + pipe.string() + "\". It is not a regular file.";
   view->boxes[Box::Project] = pipe.string();
   workflow->Button3Click();
   view->choose(pipe);
