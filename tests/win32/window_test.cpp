@@ -171,12 +171,13 @@ TEST_F(Win32WindowTest, TargetCheckBoxesAndTheMacOSPrefixGoIntoTheUpdate) {
   EXPECT_TRUE(errors.empty());
   const std::string project = readFile(demo_);
   EXPECT_TRUE(contains(project,
-                       "        <DeployFile LocalName=\"data\\images\\logo.svg\" Class=\"File\">\r\n"))
+                       "        <DeployFile LocalName=\"data\\images\\logo.svg\" Configuration=\"Debug\" Class=\"File\">\r\n"))
       << project;
   EXPECT_TRUE(contains(project,
                        "          <Platform Name=\"OSX64\">\r\n"
                        "            <RemoteDir>Contents\\MacOS\\images\\</RemoteDir>\r\n"
                        "            <RemoteName>logo.svg</RemoteName>\r\n"
+                       "            <Overwrite>true</Overwrite>\r\n"
                        "          </Platform>\r\n"))
       << project;
   const std::string selection = readFile(fs::path(demo_).replace_extension(".ZELK"));
@@ -227,18 +228,21 @@ TEST_F(Win32WindowTest, SpaceBarTicksAndUpdateWritesTheProjectAndTheSelectionFil
   // rest as it was, CR LF line ends.
   const std::string project = readFile(demo_);
   EXPECT_TRUE(contains(project,
-                       "        <DeployFile LocalName=\"data\\readme.txt\" Class=\"File\">\r\n"
+                       "        <DeployFile LocalName=\"data\\readme.txt\" Configuration=\"Debug\" Class=\"File\">\r\n"
                        "          <Platform Name=\"Android\">\r\n"
                        "            <RemoteDir>assets\\internal\\</RemoteDir>\r\n"
                        "            <RemoteName>readme.txt</RemoteName>\r\n"
+                       "            <Overwrite>true</Overwrite>\r\n"
                        "          </Platform>\r\n"
                        "          <Platform Name=\"iOSDevice\">\r\n"
                        "            <RemoteDir>StartUp\\Documents\\</RemoteDir>\r\n"
                        "            <RemoteName>readme.txt</RemoteName>\r\n"
+                       "            <Overwrite>true</Overwrite>\r\n"
                        "          </Platform>\r\n"
                        "          <Platform Name=\"iOSSimulator\">\r\n"
                        "            <RemoteDir>StartUp\\Documents\\</RemoteDir>\r\n"
                        "            <RemoteName>readme.txt</RemoteName>\r\n"
+                       "            <Overwrite>true</Overwrite>\r\n"
                        "          </Platform>\r\n"
                        "        </DeployFile>\r\n"))
       << project;
