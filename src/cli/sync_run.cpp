@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -69,24 +70,30 @@ int runReported(SyncOutput& output, const auto& run) {
   }
 }
 
+// The data folder given with --data, with backslashes.
+std::optional<std::string> givenDataFolder(const SyncOptions& options) {
+  if (!options.data) return std::nullopt;
+  std::string data = *options.data;
+  std::replace(data.begin(), data.end(), '/', '\\');
+  return data;
+}
+
 }  // namespace
 
 std::string absoluteProjectPath(std::string_view given) {
   return pathText(std::filesystem::absolute(fsPath(given)).lexically_normal());
 }
 
-Settings projectSettings(WorkingState& state, const std::string& absoluteProject) {
+Settings projectSettings(WorkingState& state, const std::string& absoluteProject,
+                         std::optional<std::string_view> dataFolder) {
   // Without a selection file, the window's presets from the project itself.
   Settings boxes{absoluteProject, "", "", ""};
-  takeUpProjectSettings(state, boxes);
+  takeUpProjectSettings(state, boxes, dataFolder);
   return boxes;
 }
 
 void applyOverrides(const SyncOptions& options, Settings& boxes) {
-  if (options.data) {
-    boxes.data = *options.data;
-    std::replace(boxes.data.begin(), boxes.data.end(), '/', '\\');
-  }
+  if (const std::optional<std::string> data = givenDataFolder(options)) boxes.data = *data;
   if (options.iosPrefix) boxes.ios = *options.iosPrefix;
   if (options.androidPrefix) boxes.android = *options.androidPrefix;
   if (options.ideLayout) boxes.keepIdeLayout = true;
@@ -128,7 +135,10 @@ std::string backupWarning(const BackupResult& backup, bool projectWritten) {
 int runProject(const SyncOptions& options, const std::string& absoluteProject, SyncOutput& output) {
   // Open: the boxes from the project's selection file, then the command line.
   WorkingState state;
-  Settings boxes = projectSettings(state, absoluteProject);
+  // Without a selection file, presets for the data folder given, if any.
+  const std::optional<std::string> data = givenDataFolder(options);
+  Settings boxes = projectSettings(state, absoluteProject,
+                                   data ? std::optional<std::string_view>(*data) : std::nullopt);
   applyOverrides(options, boxes);
   if (boxes.data.empty()) throw UsageError("the selection file names no data folder; give one with --data");
   requireProjectFile(absoluteProject);

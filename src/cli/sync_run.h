@@ -6,6 +6,7 @@
 // refused, --all ticks every file, --check and --dry-run write nothing.
 #include <exception>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,11 @@ std::string absoluteProjectPath(std::string_view given);
 // The settings boxes as the window shows them after Open: the root
 // attributes of the project's selection file when it exists (which also
 // fills state.Selection); without one, the presets from the project itself
-// (update/presets.h), its selection too. Reads, never writes. Errors of the
-// selection file (cannot be opened, not well-formed) pass through.
-Settings projectSettings(WorkingState& state, const std::string& absoluteProject);
+// (update/presets.h), its selection too, for the data folder given (--data)
+// when there is one. Reads, never writes. Errors of the selection file
+// (cannot be opened, not well-formed) pass through.
+Settings projectSettings(WorkingState& state, const std::string& absoluteProject,
+                         std::optional<std::string_view> dataFolder = {});
 
 // --data, --ios-prefix, --android-prefix, --macos-prefix, --windows-prefix,
 // --linux-prefix and --targets replace

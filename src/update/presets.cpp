@@ -182,18 +182,30 @@ bool fileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(fsPath(path), error);
 }
 
+// The targets, prefixes and ticks of the entries under the folder, when an
+// update would keep them. False when it would not: nothing is taken.
+bool takeFolder(xml::Node deployment, std::string_view folder, ProjectPresets& presets) {
+  std::string dataRoot(folder);
+  if (dataRoot.empty() || dataRoot.back() != '\\') dataRoot += '\\';
+  const DeploymentSurvey survey = surveyDeployment(deployment, dataRoot, true);
+  const std::optional<std::vector<const TargetUse*>> used = keepableTargets(survey);
+  if (!used) return false;
+  takeTargets(*used, presets);
+  presets.ticked = deployedFiles(deployment, dataRoot);
+  return true;
+}
+
 }  // namespace
 
-ProjectPresets projectPresets(const xml::Document& project) {
+ProjectPresets projectPresets(const xml::Document& project, std::optional<std::string_view> dataFolder) {
   ProjectPresets presets = defaultPresets();
-  if (const xml::Node deployment = deploymentOf(project)) {
+  const xml::Node deployment = deploymentOf(project);
+  if (dataFolder) {
+    presets.settings.data = std::string(*dataFolder);
+    if (deployment) takeFolder(deployment, *dataFolder, presets);
+  } else if (deployment) {
     for (std::string& folder : candidateFolders(deployment)) {
-      const std::string dataRoot = folder + '\\';
-      const DeploymentSurvey survey = surveyDeployment(deployment, dataRoot, true);
-      const std::optional<std::vector<const TargetUse*>> used = keepableTargets(survey);
-      if (!used) continue;
-      takeTargets(*used, presets);
-      presets.ticked = deployedFiles(deployment, dataRoot);
+      if (!takeFolder(deployment, folder, presets)) continue;
       presets.settings.data = std::move(folder);
       presets.dataFromEntries = true;
       break;
@@ -209,15 +221,17 @@ ProjectPresets projectPresets(const xml::Document& project) {
   return presets;
 }
 
-ProjectPresets projectPresetsOfFile(const std::string& projectPath) {
-  if (!fileExists(projectPath)) return defaultPresets();
+ProjectPresets projectPresetsOfFile(const std::string& projectPath, std::optional<std::string_view> dataFolder) {
+  ProjectPresets presets = defaultPresets();
+  if (dataFolder) presets.settings.data = std::string(*dataFolder);
+  if (!fileExists(projectPath)) return presets;
   try {
     xml::Document project;
     refuseSpecialFile(projectPath);  // a pipe would never end
     project.load(projectPath);
-    return projectPresets(project);
+    return projectPresets(project, dataFolder);
   } catch (const std::exception&) {
-    return defaultPresets();
+    return presets;
   }
 }
 
@@ -239,9 +253,10 @@ std::string presetsSummary(const ProjectPresets& presets) {
   return parts.empty() ? parts : "taken from the project: " + parts;
 }
 
-std::optional<ProjectPresets> takeUpProjectSettings(WorkingState& state, Settings& boxes) {
+std::optional<ProjectPresets> takeUpProjectSettings(WorkingState& state, Settings& boxes,
+                                                    std::optional<std::string_view> dataFolder) {
   if (!state.SyncProjectSettings(true, boxes)) return std::nullopt;
-  ProjectPresets presets = projectPresetsOfFile(boxes.project);
+  ProjectPresets presets = projectPresetsOfFile(boxes.project, dataFolder);
   applyPresets(presets, boxes);
   state.PresetSelection(presets.ticked);
   return presets;

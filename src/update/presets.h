@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "state/deploy_targets.h"
@@ -54,12 +55,13 @@ struct ProjectPresets {
   std::vector<TargetFamily> prefixesFromEntries;  // in the order of the targets
 };
 
-// The presets a loaded project file gives.
-ProjectPresets projectPresets(const xml::Document& project);
+// The presets a loaded project file gives. With a data folder (one the user
+// gave), the targets, prefixes and ticks are those of the entries under it.
+ProjectPresets projectPresets(const xml::Document& project, std::optional<std::string_view> dataFolder = {});
 // The presets of the project file at the path. One that cannot be read gives
 // the defaults (with "Keep IDE layout" ticked): the reload or the update
 // reports it soon enough.
-ProjectPresets projectPresetsOfFile(const std::string& projectPath);
+ProjectPresets projectPresetsOfFile(const std::string& projectPath, std::optional<std::string_view> dataFolder = {});
 
 // Every box of the presets into the settings; the project stays.
 void applyPresets(const ProjectPresets& presets, Settings& boxes);
@@ -73,6 +75,8 @@ std::string presetsSummary(const ProjectPresets& presets);
 // flag set) into the boxes; a project that has none yet gets its presets
 // instead - the boxes and the selection of the selection file made in
 // memory. Returns the presets then, nothing when the selection file was read.
-std::optional<ProjectPresets> takeUpProjectSettings(WorkingState& state, Settings& boxes);
+// With a data folder: presets for that folder (projectPresets).
+std::optional<ProjectPresets> takeUpProjectSettings(WorkingState& state, Settings& boxes,
+                                                    std::optional<std::string_view> dataFolder = {});
 
 }  // namespace quorvane

@@ -188,6 +188,30 @@ TEST(Presets, PrefixesAsTheEntriesSpellThem) {
   EXPECT_EQ(presets.ticked, (Names{"sub\\a.png", "b.png", "c.png", "d\\e.png"}));
 }
 
+// A data folder given (quorvane-sync's --data) has the targets, prefixes and
+// ticks of its own entries, or else those of the Platforms section.
+TEST(Presets, AGivenDataFolderHasItsOwnEntriesPresets) {
+  const std::string bytes =
+      project(entry("Music\\a.mp3", {{"Android", ".\\assets\\internal\\Music\\"}}) +
+                  entry("Music\\b.mp3", {{"Android", ".\\assets\\internal\\Music\\"}}) +
+                  entry("Sounds\\c.mp3", {{"OSX64", "Contents\\Resources\\Sounds"}}),
+              {"iOSDevice64"});
+  xml::Document document;
+  document.loadBytes(bytes);
+  const ProjectPresets sounds = projectPresets(document, "Sounds\\");
+  EXPECT_EQ(sounds.settings.data, "Sounds\\");
+  EXPECT_EQ(sounds.settings.targets, Names{"OSX64"});
+  EXPECT_EQ(sounds.settings.macOS, "Contents\\Resources\\Sounds\\");
+  EXPECT_EQ(sounds.settings.android, "assets\\internal\\");
+  EXPECT_EQ(sounds.ticked, Names{"c.mp3"});
+  EXPECT_EQ(presetsSummary(sounds), "taken from the project: targets OSX64");
+  const ProjectPresets other = projectPresets(document, "Other");
+  EXPECT_EQ(other.settings.data, "Other");
+  EXPECT_EQ(other.settings.targets, Names{"iOSDevice64"});
+  EXPECT_TRUE(other.ticked.empty());
+  EXPECT_EQ(projectPresets(document).settings.data, "Music");
+}
+
 // The presets replace every box but the project's, whatever they showed.
 TEST(Presets, ApplyReplacesEveryBoxButTheProject) {
   Settings boxes{"C:\\Work\\B\\B.dproj", "a-data", "a-ios\\", "a-android\\", "a-macOS\\", {"OSX64"}, "w\\", "l\\"};
