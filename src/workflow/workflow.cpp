@@ -140,6 +140,7 @@ bool Workflow::reloadAndShow(MissingProject missing, bool fromTop) {
   if (missing == MissingProject::Report) requireProjectFile(boxes.project);
   BusyCursor busy(view_);
   ReloadOptions options;
+  options.dataFolderEntry = true;  // so that the bulk buttons reach every file from the top
   options.dataFolderFromSelectionFile = dataFromSelectionFile_ == boxes.data;
   bool declined = false;
   options.confirmOutside = [&](const DataFolderOutsideError& outside) {

@@ -265,10 +265,13 @@ void TestWorkflow::largeTreeIsShownFullyOpened() {
   const Project big = makeProject(root() / "Big", "Big", files);
   config_->remember(big.dproj);
   Window window(*desktop_);
-  QCOMPARE(window->tree().size(), std::size_t{100 * 101});
-  QCOMPARE(window->treeModel()->rowCount(), 100);
+  QCOMPARE(window->tree().size(), std::size_t{1 + 100 * 101});
+  const QModelIndex top = window.row("");
+  QCOMPARE(window->treeModel()->rowCount(), 1);
+  QCOMPARE(window->treeModel()->rowCount(top), 100);
+  QVERIFY(window->VirtualStringTree1->isExpanded(top));
   for (int row = 0; row < 100; ++row)
-    QVERIFY(window->VirtualStringTree1->isExpanded(window->treeModel()->index(row, 0)));
+    QVERIFY(window->VirtualStringTree1->isExpanded(window->treeModel()->index(row, 0, top)));
   window.setFocusedRow(window.shownPaths().front());
   window->Button4->click();
   QCOMPARE(window.tickedPaths().size(), std::size_t{100});

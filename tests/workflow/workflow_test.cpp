@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/files.h"
+#include "tree/reload.h"
 #include "update/backup.h"
 #include "update/update_dproj.h"
 #include "workflow/error_box.h"
@@ -272,7 +273,9 @@ TEST_F(WorkflowTest, OpenDataFolderPutsTheChosenFolderInTheBoxAndRebuilds) {
   EXPECT_EQ(view->boxes[Box::Data], "..\\Shared\\media\\empty\\");
   EXPECT_EQ(workflow->state().DataRoot, "..\\Shared\\media\\empty\\");
 #endif
-  EXPECT_TRUE(tree().empty());
+  EXPECT_TRUE(shownPaths().empty());
+  ASSERT_NE(dataFolderRow(), SelectionTree::None);
+  EXPECT_EQ(tree().GetSelectionData(dataFolderRow())->DisplayName, "empty");
 }
 
 // --- Reload ----------------------------------------------------------------------
@@ -377,6 +380,63 @@ TEST_F(WorkflowTest, BulkButtonsChangeTheFocusedSubTree) {
   focus("images\\icons");
   workflow->ControlClicked(ControlId::Button5);
   EXPECT_EQ(tickedPaths(), Paths{"images\\logo.svg"});
+}
+
+// A data folder of files alone: its own row at the top takes the focus, so
+// that the bulk buttons reach every file at once. What is written still names
+// the files from the data folder.
+TEST_F(WorkflowTest, TheDataFolderIsTheTopRowAndTheBulkButtonsReachEveryFileFromIt) {
+  const Project flat = makeProject(root() / "Flat", "Flat", {"a.txt", "b.txt", "c.txt"});
+  config_.remember(flat.dproj);
+  start();
+  const SelectionTree::Entry top = tree().first();
+  ASSERT_NE(top, SelectionTree::None);
+  EXPECT_EQ(tree().childCount(SelectionTree::None), 1u);
+  EXPECT_EQ(tree().GetSelectionData(top)->DisplayName, "data");
+  EXPECT_EQ(tree().GetSelectionData(top)->RelativePath, "");
+  EXPECT_FALSE(tree().hasCheckBox(top));
+  EXPECT_TRUE(tree().isExpanded(top));
+  EXPECT_EQ(tree().childCount(top), 3u);
+  EXPECT_EQ(shownPaths(), (Paths{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_TRUE(view->status().starts_with("Flat.dproj: 3 files in data\\, 0 ticked; ")) << view->status();
+
+  tree().setFocused(top);
+  workflow->ControlClicked(ControlId::Button4);
+  EXPECT_EQ(tickedPaths(), (Paths{"a.txt", "b.txt", "c.txt"}));
+  workflow->Button6Click();
+  EXPECT_TRUE(view->errors.empty()) << view->errorTexts().front();
+  EXPECT_TRUE(contains(readFile(flat.selectionFile()), "<files><file>a.txt</file><file>b.txt</file><file>c.txt</file>"))
+      << readFile(flat.selectionFile());
+  const std::string project = readFile(flat.dproj);
+  for (const char* file : {"a.txt", "b.txt", "c.txt"})
+    EXPECT_TRUE(contains(project, std::string("<DeployFile LocalName=\"data\\") + file + "\"")) << project;
+  EXPECT_FALSE(contains(project, "LocalName=\"data\\\"")) << project;
+
+  // Folded, the row keeps its files; unticking from it reaches them all.
+  tree().setExpanded(top, false);
+  workflow->ControlClicked(ControlId::Button5);
+  EXPECT_TRUE(tickedPaths().empty());
+}
+
+// The top row is named after the folder the box leads to, also when the box
+// climbs out of the project's folder or is empty (the project's own folder).
+TEST_F(WorkflowTest, TheDataFolderRowIsNamedAfterTheFolder) {
+  const Project app = makeProject(root() / "App", "App", {"a.txt"});
+  makeProject(root() / "Shared", "Shared", {"media/m.txt"}, "assets");
+  config_.remember(app.dproj);
+  start();
+  for (const auto& [box, name] : std::vector<std::pair<std::string, std::string>>{
+           {"data", "data"}, {"data\\", "data"}, {"..\\Shared\\assets\\media", "media"}, {"", "App"}}) {
+    SCOPED_TRACE(box);
+    view->boxes[Box::Data] = box;
+    workflow->Button3Click();
+    ASSERT_TRUE(view->errors.empty()) << view->errorTexts().front();
+    ASSERT_NE(dataFolderRow(), SelectionTree::None);
+    EXPECT_EQ(tree().GetSelectionData(dataFolderRow())->DisplayName, name);
+  }
+  EXPECT_EQ(dataFolderName("C:\\"), "C:\\");
+  EXPECT_EQ(dataFolderName("/"), "/");
+  EXPECT_EQ(dataFolderName("/work/App/data/"), "data");
 }
 
 // --- Update ------------------------------------------------------------------------

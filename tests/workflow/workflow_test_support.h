@@ -163,7 +163,10 @@ class WorkflowTest : public ::testing::Test {
 
   SelectionTree& tree() { return workflow->tree(); }
   SelectionTree::Entry entry(const std::string& relativePath);  // None when not shown
-  Paths shownPaths();  // every entry, in display order
+  // The top row that stands for the data folder itself; None when the tree
+  // has none.
+  SelectionTree::Entry dataFolderRow();
+  Paths shownPaths();  // every entry below the data folder's row, in display order
   Paths tickedPaths();
   void tick(const std::string& relativePath, bool ticked = true);
   void focus(const std::string& relativePath);
