@@ -22,7 +22,7 @@
 #include <string>
 
 #include "tree/selection_tree.h"
-#include "tree_rows.h"
+#include "tree/tree_rows.h"
 
 namespace quorvane {
 

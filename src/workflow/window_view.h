@@ -2,8 +2,8 @@
 // What the workflow asks of a window: its seven boxes, the target platform
 // check boxes, the "Keep IDE layout" check box, the tree control that
 // shows the workflow's SelectionTree, the open dialog and the folder chooser,
-// the error box and a yes/no question, the status line, the busy cursor and
-// the shell. A window kit implements it (the Qt window, the Win32
+// the error box and a yes/no question, the status line, the busy cursor, the
+// shell and the window's place on the desktop. A window kit implements it (the Qt window, the Win32
 // window); the tests implement it with a fake. Texts are UTF-8; paths are as
 // the system's dialogs give them.
 #include <cstddef>
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace quorvane {
+
+struct WindowPlacement;  // window_placement.h
 
 // The settings boxes.
 enum class Box {
@@ -102,6 +104,15 @@ class WindowView {
 
   // Hands a web address to the desktop; nothing is reported when nothing opens.
   virtual void openAddress(const std::string& address) = 0;
+
+  // Where the window stands now (its normal frame and whether it is
+  // maximised); nothing when the window cannot tell.
+  virtual std::optional<WindowPlacement> windowPlacement() const = 0;
+  // Puts the window, not yet shown, where it stood at the last close, kept
+  // within the work area of the monitor it lands on; a place on no monitor
+  // leaves the window where the system put it, only no larger than the
+  // work area.
+  virtual void placeWindow(const WindowPlacement& placement) = 0;
 };
 
 }  // namespace quorvane

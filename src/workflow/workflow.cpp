@@ -13,6 +13,7 @@
 #include "status_line.h"
 #include "tree/reload.h"
 #include "tree/scan_report.h"
+#include "window_placement.h"
 #include "update/backup.h"
 #include "update/update_dproj.h"
 #include "xml/xml_document.h"
@@ -247,6 +248,8 @@ void Workflow::forgetTree() {
 void Workflow::FormCreate(const std::vector<std::string>& commandLine) {
   startProject_ = projectOnCommandLine(commandLine);
   run([this] { view_.setBoxText(Box::Project, state_.FormCreate()); });
+  if (const std::optional<WindowPlacement> placement = placementFromText(state_.RememberedWindowPlacement()))
+    view_.placeWindow(*placement);
 }
 
 std::optional<std::string> Workflow::projectOnCommandLine(const std::vector<std::string>& commandLine) {
@@ -279,6 +282,8 @@ void Workflow::FormShow() {
 // (the project is still remembered when that works), or without the project
 // remembered.
 bool Workflow::FormClose() {
+  if (const std::optional<WindowPlacement> placement = view_.windowPlacement())
+    state_.RememberWindowPlacement(placementText(*placement));
   bool ticksSaved = false;
   const bool closed = run([this, &ticksSaved] {
     SaveSelection();
@@ -361,6 +366,10 @@ void Workflow::KeepIdeLayoutClick() {
     if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
     state_.RecordKeepIdeLayout(view_.keepIdeLayout());
   });
+}
+
+void Workflow::BoxEnterPressed(Box box) {
+  if (box == Box::Project) Button3Click();
 }
 
 void Workflow::ControlClicked(ControlId control) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/files.h"
+#include "state/registry_memory.h"
 #include "tree/reload.h"
 #include "update/backup.h"
 #include "update/update_dproj.h"
@@ -115,6 +116,45 @@ TEST_F(WorkflowTest, CloseWithAnErrorKeepsTheWindowOpenUntilAClosePasses) {
   EXPECT_EQ(view->errors.size(), 1u);
   EXPECT_TRUE(contains(readFile(demo.selectionFile()), "<file>a.txt</file>"));
   EXPECT_TRUE(contains(config_.remembered(), "dproj=typed but never loaded"));
+}
+
+// The window opens where it was closed: the place is kept in the registry
+// memory with the project, also when the close cannot save the ticks; a
+// place that cannot be read is passed over.
+TEST_F(WorkflowTest, TheWindowsPlaceIsRememberedAtCloseAndTakenUpAtTheNextStart) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  auto rememberedPlace = [] { return RegistryMemory().ReadString("window", "placement", "<none>"); };
+  start();
+  EXPECT_TRUE(view->placed.empty());
+  view->placement = WindowPlacement{{120, 60, 1000, 720}, true};
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_EQ(rememberedPlace(), "120,60,1000,720,maximized");
+
+  restart();
+  start();
+  ASSERT_EQ(view->placed.size(), 1u);
+  EXPECT_EQ(view->placed[0], (WindowPlacement{{120, 60, 1000, 720}, true}));
+  EXPECT_EQ(view->boxes[Box::Project], demo.text());
+
+  // A close that fails still remembers the place.
+  makeReadOnly(demo.selectionFile());
+  tick("a.txt");
+  view->placement = WindowPlacement{{10, 20, 800, 600}, false};
+  EXPECT_FALSE(workflow->FormClose());
+  EXPECT_EQ(rememberedPlace(), "10,20,800,600");
+  fs::permissions(demo.selectionFile(), fs::perms::owner_write, fs::perm_options::add);
+
+  // A window that cannot tell its place leaves the remembered one; a place
+  // that is not one of the window's texts is passed over.
+  view->placement.reset();
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_EQ(rememberedPlace(), "10,20,800,600");
+  RegistryMemory().WriteString("window", "placement", "10,20,wide,600");
+  restart();
+  start();
+  EXPECT_TRUE(view->placed.empty());
+  EXPECT_TRUE(view->errors.empty());
 }
 
 // --- Open ----------------------------------------------------------------------
@@ -296,6 +336,33 @@ TEST_F(WorkflowTest, ReloadSavesTheTicksAndListsTheFolderAgain) {
   EXPECT_EQ(tree().focused(), SelectionTree::None);
   EXPECT_EQ(view->treeShown, 2);
   EXPECT_TRUE(view->busyAtEveryReset);
+}
+
+// Enter in the project box reloads as Reload does; in the other boxes it does
+// nothing.
+TEST_F(WorkflowTest, EnterInTheProjectBoxReloads) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("zz.txt");
+  writeFile(demo.data / "b.txt", "new");
+  for (const Box box : {Box::Data, Box::IosPrefix, Box::AndroidPrefix, Box::MacOSPrefix, Box::WindowsPrefix,
+                        Box::LinuxPrefix})
+    workflow->BoxEnterPressed(box);
+  EXPECT_EQ(view->treeShown, 1);
+  EXPECT_EQ(entry("b.txt"), SelectionTree::None);
+
+  workflow->BoxEnterPressed(Box::Project);
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->treeShown, 2);
+  EXPECT_NE(entry("b.txt"), SelectionTree::None);
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), "<file>zz.txt</file>"));
+
+  // A project box naming nothing is reported as Reload reports it.
+  view->boxes[Box::Project] = (root() / "Nothing.dproj").string();
+  workflow->BoxEnterPressed(Box::Project);
+  ASSERT_EQ(view->errors.size(), 1u);
+  EXPECT_TRUE(view->errors[0].text.starts_with("Cannot open file")) << view->errors[0].text;
 }
 
 // Files whose names a project file cannot hold are left out of the tree, and

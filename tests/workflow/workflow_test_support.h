@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "workflow/window_placement.h"
 #include "workflow/window_view.h"
 #include "workflow/workflow.h"
 
@@ -112,6 +113,8 @@ class FakeView : public WindowView, public SelectionTree::Listener {
   int busyDepth = 0;
   int resets = 0;               // tree rebuilds seen through the listener
   bool busyAtEveryReset = true;
+  std::optional<WindowPlacement> placement;  // where the window stands; nothing: it cannot tell
+  std::vector<WindowPlacement> placed;       // every placeWindow
   int treeShown = 0;            // showTree calls
   bool shownFromTop = false;    // at the last showTree
 
@@ -140,6 +143,8 @@ class FakeView : public WindowView, public SelectionTree::Listener {
   void showStatus(const std::string& text) override { statuses.push_back(text); }
   void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
   void openAddress(const std::string& address) override { addresses.push_back(address); }
+  std::optional<WindowPlacement> windowPlacement() const override { return placement; }
+  void placeWindow(const WindowPlacement& where) override { placed.push_back(where); }
 
   void treeAboutToReset() override {
     ++resets;
