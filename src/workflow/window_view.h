@@ -109,9 +109,8 @@ class WindowView {
   // maximised); nothing when the window cannot tell.
   virtual std::optional<WindowPlacement> windowPlacement() const = 0;
   // Puts the window, not yet shown, where it stood at the last close, kept
-  // within the work area of the monitor it lands on; a place on no monitor
-  // leaves the window where the system put it, only no larger than the
-  // work area.
+  // within the work area of the monitor it lands on (fitWithin); a place on
+  // no monitor is brought onto the nearest one.
   virtual void placeWindow(const WindowPlacement& placement) = 0;
 };
 

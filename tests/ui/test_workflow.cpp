@@ -189,8 +189,14 @@ void TestWorkflow::bulkButtonsChangeTheFocusedSubTree() {
   Window window(*desktop_);
   CheckTreeView* view = window->VirtualStringTree1;
 
-  // Nothing focused right after the reload: the buttons change nothing.
+  // Right after the start the tree has the focus and its first row, the data
+  // folder, is current: the buttons reach every file.
+  QApplication::setActiveWindow(window.get());
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QCOMPARE(view->currentIndex(), window.row(""));
   window->Button4->click();
+  QCOMPARE(window.tickedPaths().size(), std::size_t{6});
+  window->Button5->click();
   QVERIFY(window.tickedPaths().empty());
 
   // A focused folder: every file below it, collapsed sub-folders included.
