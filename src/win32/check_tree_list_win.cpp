@@ -22,22 +22,22 @@ int scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96
 constexpr int kUnticked = 1;
 constexpr int kTicked = 2;
 
-// An image list of fully transparent images: it only keeps room free.
+// An image list of fully transparent images: it only keeps room free. Each
+// image is added with a mask that hides all of it (a set bit is transparent);
+// ImageList_Add leaves the bitmaps as they are, so each image is the same.
 HIMAGELIST blankImageList(int size, int count = 1) {
   HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, count, 1);
   HDC screen = GetDC(nullptr);
+  HBITMAP colour = CreateCompatibleBitmap(screen, size, size);
+  HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  const COLORREF key = RGB(255, 0, 255);
-  HBRUSH brush = CreateSolidBrush(key);
-  RECT all{0, 0, size, size};
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
+  HGDIOBJ old = SelectObject(dc, mask);
+  PatBlt(dc, 0, 0, size, size, WHITENESS);
   SelectObject(dc, old);
-  for (int i = 0; i < count; ++i) ImageList_AddMasked(list, bitmap, key);
-  DeleteObject(bitmap);
   DeleteDC(dc);
+  for (int i = 0; i < count; ++i) ImageList_Add(list, colour, mask);
+  DeleteObject(colour);
+  DeleteObject(mask);
   ReleaseDC(nullptr, screen);
   return list;
 }

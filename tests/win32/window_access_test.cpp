@@ -36,6 +36,29 @@ TEST_F(Win32WindowTest, TheListReportsEachFilesTickAsAListWithCheckBoxes) {
   focusRowWithKeys("readme.txt");
   key(VK_SPACE);
   EXPECT_EQ(stateImage(list(), rowOf("readme.txt")), 2);
+  // The state images only keep room: each one leaves what lies below it as it was.
+  HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessageW(list(), LVM_GETIMAGELIST, LVSIL_STATE, 0));
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(images), 2);
+  for (int image = 0; image < ImageList_GetImageCount(images); ++image) {
+    int width = 0, height = 0;
+    ImageList_GetIconSize(images, &width, &height);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    PatBlt(dc, 0, 0, width, height, WHITENESS);
+    ImageList_Draw(images, image, dc, 0, 0, ILD_TRANSPARENT);
+    int drawn = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if ((GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF) ++drawn;
+    EXPECT_EQ(drawn, 0) << "state image " << image + 1;
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+  }
   // The boxes are still the tree's own, drawn where they were.
   const RECT box = form->VirtualStringTree1.checkBoxRect(rowOf("readme.txt"));
   EXPECT_FALSE(IsRectEmpty(&box));
