@@ -10,8 +10,9 @@
 
 namespace quorvane {
 
-// The window's frame in its normal (not maximised) state, in the desktop's
-// pixels, and whether it was maximised.
+// The window's rectangle in its normal (not maximised) state, in the
+// desktop's coordinates as its window kit places windows (the Win32 window:
+// its frame; the Qt window: its client area), and whether it was maximised.
 struct WindowPlacement {
   Rect frame;
   bool maximized = false;
