@@ -37,10 +37,22 @@ cleanup() {
 trap cleanup EXIT
 
 # The example project, copied so that the repository's files stay as they are,
-# and a configuration folder that remembers it as the last project.
-cp -r "$root/examples/Demo" "$work/Demo"
-mkdir -p "$work/config"
-printf '[file]\ndproj=%s\n' "$work/Demo/Demo.dproj" >"$work/config/registry.ini"
+# and a configuration folder that remembers it as the last project. The copy
+# stands where a user's project would, /home/alex/Projects/Demo, so that the
+# picture shows no temporary folder: the window runs in a mount namespace of
+# its own, in which a folder of ours stands in for /home (when the system
+# allows no namespace, the copy stays in the temporary folder).
+project_home="/home/alex/Projects"
+mkdir -p "$work/home/alex/Projects" "$work/config"
+cp -r "$root/examples/Demo" "$work/home/alex/Projects/Demo"
+ns=()
+if [ "$(id -u)" -eq 0 ]; then ns=(unshare --mount --propagation private); else ns=(unshare --user --map-root-user --mount --propagation private); fi
+if ! "${ns[@]}" mount --bind "$work/home" /home 2>/dev/null; then
+  echo "No mount namespace here: the picture shows the temporary folder" >&2
+  ns=()
+  project_home="$work/home/alex/Projects"
+fi
+printf '[file]\ndproj=%s\n' "$project_home/Demo/Demo.dproj" >"$work/config/registry.ini"
 
 # A free display number.
 display=99
@@ -52,7 +64,12 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb QUORVANE_CONFIG_DIR="$work/config" "$exe" >"$work/app.log" 2>&1 &
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb QUORVANE_CONFIG_DIR="$work/config"
+if [ ${#ns[@]} -gt 0 ]; then
+  "${ns[@]}" sh -c 'mount --bind "$1/home" /home && exec "$2"' sh "$work" "$exe" >"$work/app.log" 2>&1 &
+else
+  "$exe" >"$work/app.log" 2>&1 &
+fi
 app_pid=$!
 
 window=""

@@ -13,6 +13,8 @@ namespace {
 
 constexpr const char* kRegistrySection = "file";
 constexpr const char* kRegistryIdent = "dproj";
+constexpr const char* kWindowSection = "window";
+constexpr const char* kWindowIdent = "placement";
 constexpr const char* kSelectionExtension = ".ZELK";
 constexpr const char* kWindowsAttribute = "Windows";
 constexpr const char* kLinuxAttribute = "Linux";
@@ -37,6 +39,24 @@ void WorkingState::FormCloseRemember(const std::string& projectText) {
   if (!Registry) Registry = std::make_unique<RegistryMemory>();
   Registry->WriteString(kRegistrySection, kRegistryIdent, projectText);
   Registry.reset();
+}
+
+std::string WorkingState::RememberedWindowPlacement() {
+  try {
+    if (!Registry) Registry = std::make_unique<RegistryMemory>();
+    return Registry->ReadString(kWindowSection, kWindowIdent, "");
+  } catch (const std::exception&) {
+    return {};  // a value that is not text: as if none were remembered
+  }
+}
+
+void WorkingState::RememberWindowPlacement(const std::string& placement) {
+  try {
+    if (!Registry) Registry = std::make_unique<RegistryMemory>();
+    Registry->WriteString(kWindowSection, kWindowIdent, placement);
+  } catch (const std::exception&) {
+    // The window opens where the system puts it next time.
+  }
 }
 
 std::string WorkingState::selectionFilePath(std::string_view projectPath) {

@@ -85,6 +85,12 @@ class WorkingState {
   // "file"/"dproj", then releases Registry. On an error Registry stays, so a
   // later close can write again.
   void FormCloseRemember(const std::string& projectText);
+  // The window's place as remembered at the last close ("window"/"placement",
+  // a text of the window's own); empty when none is, or it cannot be read.
+  std::string RememberedWindowPlacement();
+  // Remembers the window's place for the next start; a failure is passed
+  // over, as the place is only a convenience.
+  void RememberWindowPlacement(const std::string& placement);
 
   // The selection file of a project path: its folder part (up to the last
   // backslash or colon), its name without the last extension, ".ZELK".

@@ -23,13 +23,18 @@ void appendBackslash(std::string& folder) {
   if (!folder.empty() && folder.back() != '\\') folder += '\\';
 }
 
+// The tree rebuilt from the data folder (the current directory); with a
+// folder name, under one top entry of that name.
 void rebuild(SelectionTree& tree, const SelectionList& selection, ScanReport* report, bool tickAll,
-             const ProjectBounds& bounds) {
+             const ProjectBounds& bounds, const std::optional<std::string>& folderEntry) {
   tree.beginUpdate();
   try {
     tree.clear();
     if (report) report->clear();
-    listWithin(bounds, tree, selection, "", SelectionTree::None, report);
+    SelectionTree::Entry top = SelectionTree::None;
+    if (folderEntry) top = tree.addChild(SelectionTree::None, TSelectionData(*folderEntry, ""));
+    listWithin(bounds, tree, selection, "", top, report);
+    if (top != SelectionTree::None) tree.setExpanded(top, true);
     if (tickAll) {
       for (SelectionTree::Entry e = 0; e < tree.size(); ++e)
         if (tree.hasCheckBox(e)) tree.setChecked(e, true);
@@ -62,6 +67,13 @@ bool settleDataFolder(const std::string& given, ProjectBounds& bounds, const Rel
 }
 
 }  // namespace
+
+std::string dataFolderName(const std::string& fullPath) {
+  std::string_view path = fullPath;
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
+  const std::string_view name = namePart(path);
+  return name.empty() ? fullPath : std::string(name);
+}
 
 DataFolderOutsideError::DataFolderOutsideError(std::string given, std::string real, ProjectBounds bounds)
     : std::runtime_error(outsideText(given, bounds)),
@@ -114,6 +126,8 @@ bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanR
 
   state.DataRoot = std::string(folderPart(boxes.project));
   changeDirectory(state.DataRoot);
+  std::optional<std::string> folderEntry;
+  if (options.dataFolderEntry) folderEntry = dataFolderName(fullPathText(boxes.data.empty() ? "." : boxes.data));
   state.DataRoot = boxes.data;
   enterDataFolder(state.DataRoot);
   if (!settleDataFolder(boxes.data, bounds, options)) return false;
@@ -122,7 +136,7 @@ bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanR
   appendBackslash(state.DataRoot);
   ScanReport own;
   if (!report) report = &own;
-  rebuild(tree, state.Selection, report, options.tickAll, bounds);
+  rebuild(tree, state.Selection, report, options.tickAll, bounds, folderEntry);
   // The tree now shows what could be listed; what could not is unknown.
   state.UnreadableFolders.clear();
   for (const UnreadableFolder& folder : report->unreadable)

@@ -88,7 +88,19 @@ struct ReloadOptions {
   // lists it all the same, false ends the reload there: it returns false,
   // and the tree, the selection and the selection file stay as they were.
   std::function<bool(const DataFolderOutsideError&)> confirmOutside;
+  // The tree gets the data folder itself as its one top entry (the window's
+  // tree): named after the folder (dataFolderName), with an empty relative
+  // path, no check box, opened, and everything the folder holds below it, so
+  // that "Check all sub Items" on it reaches every file. The relative paths
+  // of the files stay those from the data folder. A data folder that cannot
+  // be listed marks this entry unreadable.
+  bool dataFolderEntry = false;
 };
+
+// The name the tree shows for the data folder: the last part of its full
+// path (a text of the tool's, ending in a separator or not), or the whole
+// path for the root of a drive or of the file system.
+std::string dataFolderName(const std::string& fullPath);
 
 // The whole reload as above, with the options.
 bool ReloadTree(WorkingState& state, Settings& boxes, SelectionTree& tree, ScanReport* report,

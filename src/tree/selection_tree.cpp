@@ -127,6 +127,11 @@ void SelectionTree::setExpanded(Entry e, bool expanded) {
   if (updateDepth_ == 0 && listener_) listener_->expansionChanged(e);
 }
 
+void SelectionTree::setSubtreeExpanded(Entry e, bool expanded) {
+  if (!has(e)) return;
+  for (Entry x = e; x != None; x = nextWithin(x, e)) setExpanded(x, expanded);
+}
+
 bool SelectionTree::isUnreadable(Entry e) const { return has(e) && (nodes_[e].flags & Unreadable); }
 
 void SelectionTree::setUnreadable(Entry e) {

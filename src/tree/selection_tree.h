@@ -68,6 +68,10 @@ class SelectionTree {
   void toggle(Entry e);  // the user's click or space bar on a file; no-op on folders
   bool isExpanded(Entry e) const;
   void setExpanded(Entry e, bool expanded);  // an entry without children stays as it is
+  // Opens (or closes) the entry and every folder below it, as `*` on the
+  // numeric keypad does in a tree; each change is reported as setExpanded
+  // reports it.
+  void setSubtreeExpanded(Entry e, bool expanded);
 
   // A folder the scan could not list: it shows without entries, and a view
   // marks it (greyed, an icon) so that it is not taken for an empty folder.

@@ -8,17 +8,26 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "tree_accessible.h"
 #include "workflow/error_box.h"
+#include "workflow/window_placement.h"
+
+// The icon's resource lies in this library, which the program links
+// statically: it is registered by hand.
+static void registerIconResource() { Q_INIT_RESOURCE(window_icon); }
 
 namespace quorvane {
 namespace {
@@ -56,10 +65,11 @@ TForm1::TForm1(WindowSeams seams, QWidget* parent, const QStringList& commandLin
     : QWidget(parent),
       seams_(std::move(seams)),
       workflow_(*this, applicationTitle(toText(QCoreApplication::applicationFilePath()))) {
+  // The desktop's own font: the layout measures every text in it.
   setWindowTitle(fromText(kWindowCaption));
-  QFont windowFont(QStringLiteral("Tahoma"), 8);
-  windowFont.setStyleHint(QFont::SansSerif);
-  setFont(windowFont);
+  registerIconResource();
+  setWindowIcon(QIcon(QStringLiteral(":/quorvane.ico")));
+  installAccessibleInterfaces();
   createControls();
   setAcceptDrops(true);
   const WindowLayout layout = layoutWindow(layoutInput());
@@ -93,12 +103,15 @@ void TForm1::createControls() {
       case ControlKind::Edit: {
         auto* edit = new QLineEdit(fromText(design.text), parent);
         edit->setCursorPosition(0);  // a box narrower than its text shows its start
+        connect(edit, &QLineEdit::returnPressed, this,
+                [this, box = *design.box] { guarded([&] { workflow_.BoxEnterPressed(box); }); });
         made = edit;
         break;
       }
       case ControlKind::Button: {
         auto* button = new QPushButton(fromText(design.text), parent);
-        button->setAutoDefault(false);
+        // Enter presses the button that has the focus; none is the default.
+        button->setAutoDefault(true);
         button->setDefault(false);
         made = button;
         break;
@@ -146,8 +159,14 @@ void TForm1::createControls() {
       if (previousStop) setTabOrder(previousStop, made);
       previousStop = made;
     }
+    if (const std::string_view name = quorvane::accessibleName(design.id); !name.empty())
+      made->setAccessibleName(fromText(name));
     controls_[indexOf(design.id)] = made;
   }
+  // Each box's label is its buddy: a screen reader reads it with the box.
+  for (const ControlDesign& design : windowControls())
+    if (const std::optional<ControlId> label = labelOf(design.id))
+      static_cast<QLabel*>(control(*label))->setBuddy(control(design.id));
   auto as = [this]<class T>(ControlId id, T*& member) { member = static_cast<T*>(control(id)); };
   as(ControlId::Label1, Label1);
   as(ControlId::Edit1, Edit1);
@@ -345,6 +364,27 @@ void TForm1::setBusy(bool busy) {
 
 void TForm1::openAddress(const std::string& address) {
   if (seams_.openUrl) seams_.openUrl(QUrl(fromText(address)));
+}
+
+std::optional<WindowPlacement> TForm1::windowPlacement() const {
+  const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  if (!normal.isValid()) return std::nullopt;
+  return WindowPlacement{{normal.x(), normal.y(), normal.width(), normal.height()}, isMaximized()};
+}
+
+// The remembered place, within the screen it lies on (the primary screen
+// when it lies on none).
+void TForm1::placeWindow(const WindowPlacement& placement) {
+  const Rect& frame = placement.frame;
+  QScreen* on = QGuiApplication::screenAt(QPoint(frame.left + frame.width / 2, frame.top + frame.height / 2));
+  if (!on) on = QGuiApplication::primaryScreen();
+  Rect fitted = frame;
+  if (on) {
+    const QRect area = on->availableGeometry();
+    fitted = fitWithin(frame, {area.x(), area.y(), area.width(), area.height()});
+  }
+  setGeometry(fitted.left, fitted.top, fitted.width, fitted.height);
+  if (placement.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 }  // namespace quorvane

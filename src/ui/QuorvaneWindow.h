@@ -5,6 +5,8 @@
 // event to the workflow, which holds the tool's state and decides what each
 // does. It lends the workflow its dialogs, message boxes, busy cursor and
 // browser. A project file dropped on the window is opened as Open would.
+// It takes the desktop's font; a screen reader hears each box by its label,
+// the tree's rows with their ticks and the link as a link.
 #include <QWidget>
 #include <array>
 #include <string>
@@ -19,6 +21,7 @@
 #include "window_seams.h"
 #include "workflow/window_design.h"
 #include "workflow/window_layout.h"
+#include "workflow/window_placement.h"
 #include "workflow/window_view.h"
 #include "workflow/workflow.h"
 
@@ -116,6 +119,8 @@ class TForm1 : public QWidget, private WindowView {
   void showStatus(const std::string& text) override;
   void setBusy(bool busy) override;
   void openAddress(const std::string& address) override;
+  std::optional<WindowPlacement> windowPlacement() const override;
+  void placeWindow(const WindowPlacement& placement) override;
 
   WindowSeams seams_;
   Workflow workflow_;

@@ -4,10 +4,44 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+#include "tree_accessible.h"
 
 namespace quorvane {
+namespace {
+
+// Draws the rows as the standard delegate does, but leaves the check boxes
+// to the view (the standard one would toggle a file on a release over its
+// box that the view did not see pressed), and makes every row as high as one
+// with both a box and an icon, so that rows are alike whichever comes first.
+class RowDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  bool editorEvent(QEvent*, QAbstractItemModel*, const QStyleOptionViewItem&, const QModelIndex&) override {
+    return false;
+  }
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    QStyleOptionViewItem full = option;
+    initStyleOption(&full, index);
+    full.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                     QStyleOptionViewItem::HasDisplay;
+    if (full.decorationSize.isEmpty()) full.decorationSize = option.decorationSize;
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : nullptr;
+    if (style) size.setHeight(std::max(size.height(), style->sizeFromContents(QStyle::CT_ItemViewItem, &full, QSize(), widget).height()));
+    return size;
+  }
+};
+
+}  // namespace
 
 CheckTreeView::CheckTreeView(QWidget* parent) : QTreeView(parent) {
+  setItemDelegate(new RowDelegate(this));
   setHeaderHidden(true);
   setUniformRowHeights(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -31,6 +65,20 @@ void CheckTreeView::setTreeModel(SelectionTreeModel* model) {
     pressedBox_ = QPersistentModelIndex();
     pressedKey_ = QPersistentModelIndex();
   });
+  connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    if (hasFocus()) makeFirstRowCurrent();
+  });
+  connect(model, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& first, const QModelIndex& last, const QList<int>& roles) {
+            if (first == last && (roles.isEmpty() || roles.contains(Qt::CheckStateRole)))
+              announceCheckStateChange(this, first);
+          });
+}
+
+void CheckTreeView::makeFirstRowCurrent() {
+  if (!model_ || currentIndex().isValid()) return;
+  const QModelIndex first = model_->index(0, 0);
+  if (first.isValid()) selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
 }
 
 void CheckTreeView::expandAsModel() {
@@ -120,17 +168,10 @@ void CheckTreeView::keyReleaseEvent(QKeyEvent* event) {
   QTreeView::keyReleaseEvent(event);
 }
 
-}  // namespace quorvane
-
-namespace quorvane {
-
 void CheckTreeView::focusInEvent(QFocusEvent* event) {
-  const bool hadCurrent = currentIndex().isValid();
   QTreeView::focusInEvent(event);
-  // Taking the focus picks no entry of its own (the standard view would pick
-  // the first): after a reload none is focused until the user moves to one.
-  if (!hadCurrent && currentIndex().isValid())
-    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  // A click makes its own row current.
+  if (event->reason() != Qt::MouseFocusReason) makeFirstRowCurrent();
 }
 
 }  // namespace quorvane

@@ -2,7 +2,11 @@
 // The tree view of the data folder. Its check boxes tick without moving the
 // focus: a press on a file's box is held until the release, which toggles the
 // file when the pointer is still over the same row; the space bar toggles the
-// focused file on its release. Everything else is the standard tree view.
+// focused file on its release. When the tree takes the focus (or is rebuilt
+// while it has it) and no row is current, the first row becomes current, so
+// that the focus can be seen and the bulk buttons start there. Every row is
+// as high as one that shows both a box and an icon. Everything else is the
+// standard tree view (`*` opens a folder's whole sub-tree).
 #include <QModelIndex>
 #include <QPersistentModelIndex>
 #include <QTreeView>
@@ -39,6 +43,7 @@ class CheckTreeView : public QTreeView {
  private:
   bool isFile(const QModelIndex& index) const;
   bool pressOnCheckBox(QMouseEvent* event);
+  void makeFirstRowCurrent();
 
   SelectionTreeModel* model_ = nullptr;
   QPersistentModelIndex pressedBox_;  // row whose box the mouse holds

@@ -1,5 +1,7 @@
 #pragma once
-// A label drawn as a link (blue, underlined, hand cursor) that reports clicks.
+// A label drawn as a link (the palette's link colour, underlined, hand
+// cursor) that reports clicks. It is reached with Tab, shows a focus frame
+// and is followed with Enter or the space bar as with a click.
 #include <QLabel>
 
 namespace quorvane {
@@ -16,6 +18,8 @@ class TLinkLabel : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool pressed_ = false;

@@ -79,11 +79,13 @@ bool SelectionTreeModel::setData(const QModelIndex& index, const QVariant& value
 
 Qt::ItemFlags SelectionTreeModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  // The check boxes are worked by the view itself (press and release on the
-  // box, space bar), so the items are not marked user-checkable: the standard
-  // delegate would toggle them on its own.
+  // A file is user-checkable, so that it is told as a check box; the view
+  // works the boxes itself (press and release on the box, space bar), and
+  // its delegate leaves them alone.
+  const Entry entry = entryOf(index);
   Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-  if (tree_.childCount(entryOf(index)) == 0) result |= Qt::ItemNeverHasChildren;
+  if (tree_.hasCheckBox(entry)) result |= Qt::ItemIsUserCheckable;
+  if (tree_.childCount(entry) == 0) result |= Qt::ItemNeverHasChildren;
   return result;
 }
 

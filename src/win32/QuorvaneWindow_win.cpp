@@ -10,13 +10,16 @@
 
 #include "platform/wide_text_win.h"
 #include "workflow/error_box.h"
+#include "workflow/window_placement.h"
 
 namespace quorvane {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"QuorvaneTForm1";
 constexpr wchar_t kPanelClass[] = L"QuorvanePanel";
-constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
+// The window and the panel leave their controls out of what they paint, so
+// that a resize never paints over a control that has not repainted yet.
+constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD kWindowExStyle = 0;
 // The control numbers: the design's ids from here on (none of them 1 or 2,
 // the dialog manager's OK and Cancel).
@@ -56,11 +59,26 @@ TextExtent textExtent(HWND control, HFONT font) {
   return {static_cast<int>(extent.cx), static_cast<int>(metrics.tmHeight)};
 }
 
-// The classes of the window and of its panel, registered once.
+RECT toRect(const Rect& rect) { return RECT{rect.left, rect.top, rect.right(), rect.bottom()}; }
+Rect fromRect(const RECT& rect) { return Rect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
+
+// The work area (the desktop without the task bar) of the monitor a
+// rectangle lies on, or of the nearest one.
+RECT workAreaOf(const RECT& rect) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (!GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor)) return rect;
+  return monitor.rcWork;
+}
+
+// The classes of the window and of its panel, and the common controls it
+// uses (the link among them), registered once.
 void registerWindowClasses(WNDPROC windowProc, WNDPROC panelProc) {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_LINK_CLASS};
+  InitCommonControlsEx(&controls);
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window{};
   window.cbSize = sizeof(window);
@@ -130,6 +148,12 @@ TForm1::TForm1(Win32Seams seams, bool endsApplication, const std::vector<std::st
   dpi_ = windowDpi(Handle);
   frame = designedFrame();
   SetWindowPos(Handle, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // No larger than the monitor's work area (at 175 % on a screen of 1080
+  // lines the designed size is taller than the screen), and wholly on it.
+  RECT placed{};
+  GetWindowRect(Handle, &placed);
+  const Rect fitted = fitWithin(fromRect(placed), fromRect(workAreaOf(placed)));
+  SetWindowPos(Handle, nullptr, fitted.left, fitted.top, fitted.width, fitted.height, SWP_NOZORDER | SWP_NOACTIVATE);
   placeControls();
   lastFocus_ = VirtualStringTree1.handle();
   DragAcceptFiles(Handle, TRUE);
@@ -138,11 +162,15 @@ TForm1::TForm1(Win32Seams seams, bool endsApplication, const std::vector<std::st
 
 TForm1::~TForm1() {
   if (Handle) DestroyWindow(Handle);
-  for (HFONT font : {font_, boldFont_, linkFont_})
+  for (HFONT font : {font_, boldFont_})
     if (font) DeleteObject(font);
 }
 
 void TForm1::Show(int showCommand) {
+  // Maximised at the last close: maximised again, unless the start asks for
+  // another state than the normal one.
+  if (maximizeAtShow_ && (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWDEFAULT || showCommand == SW_SHOW))
+    showCommand = SW_SHOWMAXIMIZED;
   ShowWindow(Handle, showCommand);
   UpdateWindow(Handle);
 }
@@ -164,7 +192,9 @@ void TForm1::createControls() {
     };
     HWND made = nullptr;
     switch (design.kind) {
-      case ControlKind::Panel: made = Panel1 = child(kPanelClass, WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT); break;
+      case ControlKind::Panel:
+        made = Panel1 = child(kPanelClass, WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+        break;
       case ControlKind::Label: made = child(L"STATIC", SS_LEFT | SS_NOPREFIX); break;
       case ControlKind::Edit: made = child(L"EDIT", tabStop | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE); break;
       case ControlKind::Button: made = child(L"BUTTON", tabStop | BS_PUSHBUTTON); break;
@@ -174,10 +204,19 @@ void TForm1::createControls() {
         made = VirtualStringTree1.handle();
         break;
       case ControlKind::Status: made = child(L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_ENDELLIPSIS); break;
-      case ControlKind::Link:
-        made = child(L"STATIC", SS_LEFT | SS_NOTIFY | SS_NOPREFIX);
-        SetWindowTextW(made, wideText(Workflow::linkCaption()).c_str());
+      case ControlKind::Link: {
+        // The system's link control: reached with Tab, followed with Enter,
+        // the space bar or a click, told as a link to a screen reader.
+        made = child(WC_LINK, tabStop);
+        std::string caption = Workflow::linkCaption();
+        const std::size_t address = caption.find_first_not_of(' ');
+        if (address != std::string::npos) {
+          const std::string target = caption.substr(address);
+          caption = caption.substr(0, address) + "<a href=\"" + target + "\">" + target + "</a>";
+        }
+        SetWindowTextW(made, wideText(caption).c_str());
         break;
+      }
     }
     controls_[indexOf(design.id)] = made;
   }
@@ -202,15 +241,14 @@ void TForm1::createControls() {
 HWND TForm1::control(ControlId id) const { return controls_[indexOf(id)]; }
 
 void TForm1::makeFonts() {
-  auto make = [this](int weight, bool underline) {
-    return CreateFontW(-MulDiv(8, static_cast<int>(dpi_), 72), 0, 0, 0, weight, FALSE, underline, FALSE,
+  auto make = [this](int weight) {
+    return CreateFontW(-MulDiv(8, static_cast<int>(dpi_), 72), 0, 0, 0, weight, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
   };
-  HFONT oldFonts[] = {font_, boldFont_, linkFont_};
-  font_ = make(FW_NORMAL, false);
-  boldFont_ = make(FW_BOLD, false);
-  linkFont_ = make(FW_NORMAL, true);
+  HFONT oldFonts[] = {font_, boldFont_};
+  font_ = make(FW_NORMAL);
+  boldFont_ = make(FW_BOLD);
   for (const ControlDesign& design : windowControls())
     if (HWND made = control(design.id))
       SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(design.id)), FALSE);
@@ -219,12 +257,9 @@ void TForm1::makeFonts() {
     if (font) DeleteObject(font);
 }
 
-// Update DPROJ in bold, the link underlined, the rest in the window's font.
-HFONT TForm1::fontOf(ControlId id) const {
-  if (controlDesign(id).bold) return boldFont_;
-  if (controlDesign(id).kind == ControlKind::Link) return linkFont_;
-  return font_;
-}
+// Update DPROJ in bold, the rest (the link too, which underlines itself) in
+// the window's font.
+HFONT TForm1::fontOf(ControlId id) const { return controlDesign(id).bold ? boldFont_ : font_; }
 
 LayoutInput TForm1::layoutInput() const {
   LayoutInput input;
@@ -239,14 +274,37 @@ LayoutInput TForm1::layoutInput() const {
   return input;
 }
 
+// Every control moved at once (one batch per parent), and each one whose
+// place changed painted afresh: its old picture is not copied along, so a
+// control never shows what stood there before, nor nothing.
 void TForm1::placeControls() {
   if (!Label5) return;
   const WindowLayout layout = layoutWindow(layoutInput());
-  for (const ControlDesign& design : windowControls()) {
-    const Rect& place = layout[design.id];
-    SetWindowPos(control(design.id), nullptr, place.left, place.top, place.width, place.height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  std::vector<HWND> moved;
+  for (const bool onPanel : {false, true}) {
+    HDWP batch = BeginDeferWindowPos(static_cast<int>(kControlCount));
+    for (const ControlDesign& design : windowControls()) {
+      if (design.onPanel != onPanel) continue;
+      HWND control = this->control(design.id);
+      const Rect& place = layout[design.id];
+      const RECT now = placeOf(control);
+      if (fromRect(now) == place) continue;
+      moved.push_back(control);
+      const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS;
+      if (batch) batch = DeferWindowPos(batch, control, nullptr, place.left, place.top, place.width, place.height, flags);
+      if (!batch) SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height, flags);
+    }
+    if (batch) EndDeferWindowPos(batch);
   }
+  for (HWND control : moved) RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// A control's rectangle in its parent's client coordinates.
+RECT TForm1::placeOf(HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
 }
 
 // --- Messages --------------------------------------------------------------------------
@@ -301,8 +359,12 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       activate(true);
       return 0;
     case WM_COMMAND: {
-      // A click (STN_CLICKED for the link is the same code) goes to the
-      // workflow; the bulk buttons start from the list's focused row.
+      // Enter (IsDialogMessage's IDOK, from no control) acts on the focused control.
+      if (LOWORD(wParam) == IDOK && !lParam) {
+        enterPressed();
+        return 0;
+      }
+      // A click goes to the workflow; the bulk buttons start from the list's focused row.
       const auto id = static_cast<ControlId>(LOWORD(wParam) - kFirstControlNumber);
       if (!lParam || HIWORD(wParam) != BN_CLICKED || indexOf(id) >= kControlCount) return 0;
       if (id == ControlId::Button4 || id == ControlId::Button5) VirtualStringTree1.syncFocus();
@@ -312,21 +374,22 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header->hwndFrom == VirtualStringTree1.handle()) return VirtualStringTree1.notify(header);
+      // The link followed with a click, Enter or the space bar.
+      if (header->hwndFrom == Label5 && (header->code == NM_CLICK || header->code == NM_RETURN)) {
+        workflow_.ControlClicked(ControlId::Label5);
+        return 0;
+      }
       break;
     }
     case WM_CTLCOLORSTATIC: {
       auto dc = reinterpret_cast<HDC>(wParam);
       SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-      SetTextColor(dc, reinterpret_cast<HWND>(lParam) == Label5 ? RGB(0, 0, 255) : GetSysColor(COLOR_WINDOWTEXT));
+      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_SETCURSOR:
       if (busyDepth_ > 0) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        return TRUE;
-      }
-      if (reinterpret_cast<HWND>(wParam) == Label5 && LOWORD(lParam) == HTCLIENT) {
-        SetCursor(LoadCursorW(nullptr, IDC_HAND));
         return TRUE;
       }
       break;
@@ -341,12 +404,17 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_GETMINMAXINFO: {
+      // The smallest size the layout allows, but never more than the work area.
       if (Label5) {
         const WindowLayout layout = layoutWindow(layoutInput());
         RECT frame{0, 0, layout.smallestWidth, layout.smallestHeight};
         AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, kWindowExStyle, dpi_);
+        RECT window{};
+        GetWindowRect(Handle, &window);
+        const RECT work = workAreaOf(window);
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        info->ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
+        info->ptMinTrackSize = POINT{std::min(frame.right - frame.left, work.right - work.left),
+                                     std::min(frame.bottom - frame.top, work.bottom - work.top)};
       }
       return 0;
     }
@@ -376,6 +444,23 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return DefWindowProcW(Handle, message, wParam, lParam);
+}
+
+// Enter: the focused button is pressed (the window has no default button),
+// the link followed; in a settings box the workflow decides.
+void TForm1::enterPressed() {
+  HWND focus = GetFocus();
+  if (!focus || !IsChild(Handle, focus)) return;
+  for (const ControlDesign& design : windowControls()) {
+    if (control(design.id) != focus) continue;
+    if (design.kind == ControlKind::Button)
+      SendMessageW(focus, BM_CLICK, 0, 0);
+    else if (design.kind == ControlKind::Link)
+      workflow_.ControlClicked(design.id);
+    else if (design.box)
+      workflow_.BoxEnterPressed(*design.box);
+    return;
+  }
 }
 
 // The control that had the focus gets it back when the window is activated;
@@ -482,6 +567,33 @@ void TForm1::setBusy(bool busy) {
 
 void TForm1::openAddress(const std::string& address) {
   if (seams_.openAddress) seams_.openAddress(Handle, address);
+}
+
+// The normal frame in the desktop's coordinates (a maximised or minimised
+// window's from its placement, which counts from the work area's corner).
+std::optional<WindowPlacement> TForm1::windowPlacement() const {
+  if (!Handle) return std::nullopt;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof(placement);
+  if (!GetWindowPlacement(Handle, &placement)) return std::nullopt;
+  RECT frame{};
+  if (IsZoomed(Handle) || IsIconic(Handle)) {
+    frame = placement.rcNormalPosition;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor))
+      OffsetRect(&frame, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+  } else {
+    GetWindowRect(Handle, &frame);
+  }
+  const bool maximized = IsZoomed(Handle) || (IsIconic(Handle) && (placement.flags & WPF_RESTORETOMAXIMIZED));
+  return WindowPlacement{fromRect(frame), maximized};
+}
+
+void TForm1::placeWindow(const WindowPlacement& placement) {
+  const Rect fitted = fitWithin(placement.frame, fromRect(workAreaOf(toRect(placement.frame))));
+  SetWindowPos(Handle, nullptr, fitted.left, fitted.top, fitted.width, fitted.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  maximizeAtShow_ = placement.maximized;
 }
 
 }  // namespace quorvane

@@ -8,7 +8,10 @@
 //
 // Positions and sizes follow the dpi of the monitor the window is on (the
 // program is per-monitor dpi aware), and the window keeps the smallest size
-// the layout gives. A project file dropped on the window is opened.
+// the layout gives; it opens no larger than the monitor's work area, where
+// it was closed the last time. A project file dropped on the window is
+// opened. Enter presses the focused button (there is no default one) and
+// reloads from the project box; Tab reaches the link.
 #include <windows.h>
 
 #include <array>
@@ -21,6 +24,7 @@
 #include "window_seams_win.h"
 #include "workflow/window_design.h"
 #include "workflow/window_layout.h"
+#include "workflow/window_placement.h"
 #include "workflow/window_view.h"
 #include "workflow/workflow.h"
 
@@ -103,7 +107,9 @@ class TForm1 : private WindowView {
   void placeControls();
   void dropFiles(HDROP drop);
   void activate(bool active);
+  void enterPressed();
   HFONT fontOf(ControlId id) const;
+  static RECT placeOf(HWND control);
 
   // WindowView
   std::string boxText(Box which) const override;
@@ -121,15 +127,17 @@ class TForm1 : private WindowView {
   void showStatus(const std::string& text) override;
   void setBusy(bool busy) override;
   void openAddress(const std::string& address) override;
+  std::optional<WindowPlacement> windowPlacement() const override;
+  void placeWindow(const WindowPlacement& placement) override;
 
   std::array<HWND, kControlCount> controls_{};  // the tree's list included
   UINT dpi_ = 96;
   HFONT font_ = nullptr;      // Tahoma 8 pt
   HFONT boldFont_ = nullptr;  // Update DPROJ
-  HFONT linkFont_ = nullptr;  // the link: underlined
   HWND lastFocus_ = nullptr;  // the control that gets the focus back when the window is activated
   int busyDepth_ = 0;
   bool shown_ = false;
+  bool maximizeAtShow_ = false;  // the window was maximised at the last close
 };
 
 }  // namespace quorvane

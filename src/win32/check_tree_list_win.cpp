@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#include "tree_accessible_win.h"
+#include "workflow/window_design.h"
+#include "platform/wide_text_win.h"
+
 namespace quorvane {
 namespace {
 
@@ -14,22 +18,26 @@ constexpr int kDesignedImageSize = 16;  // the room for a box or a button, at 96
 
 int scaled(int value, UINT dpi) { return MulDiv(value, static_cast<int>(dpi), 96); }
 
-// An image list of one fully transparent image: it only keeps room free.
-HIMAGELIST blankImageList(int size) {
-  HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 1, 1);
+// The state images of a list with check boxes: 1 unticked, 2 ticked.
+constexpr int kUnticked = 1;
+constexpr int kTicked = 2;
+
+// An image list of fully transparent images: it only keeps room free. Each
+// image is added with a mask that hides all of it (a set bit is transparent);
+// ImageList_Add leaves the bitmaps as they are, so each image is the same.
+HIMAGELIST blankImageList(int size, int count = 1) {
+  HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, count, 1);
   HDC screen = GetDC(nullptr);
+  HBITMAP colour = CreateCompatibleBitmap(screen, size, size);
+  HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
   HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, size, size);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  const COLORREF key = RGB(255, 0, 255);
-  HBRUSH brush = CreateSolidBrush(key);
-  RECT all{0, 0, size, size};
-  FillRect(dc, &all, brush);
-  DeleteObject(brush);
+  HGDIOBJ old = SelectObject(dc, mask);
+  PatBlt(dc, 0, 0, size, size, WHITENESS);
   SelectObject(dc, old);
-  ImageList_AddMasked(list, bitmap, key);
-  DeleteObject(bitmap);
   DeleteDC(dc);
+  for (int i = 0; i < count; ++i) ImageList_Add(list, colour, mask);
+  DeleteObject(colour);
+  DeleteObject(mask);
   ReleaseDC(nullptr, screen);
   return list;
 }
@@ -48,6 +56,7 @@ CheckTreeList::CheckTreeList(SelectionTree& tree, TextSource text) : tree_(tree)
 
 CheckTreeList::~CheckTreeList() {
   tree_.setListener(nullptr);
+  detachTreeAccessible(accessible_);
   if (list_) {
     RemoveWindowSubclass(list_, subclassProc, kSubclassId);
     DestroyWindow(list_);
@@ -66,8 +75,11 @@ HWND CheckTreeList::create(HWND parent, int id, UINT dpi) {
                           GetModuleHandleW(nullptr), nullptr);
   if (!list_) return nullptr;
   SetWindowTheme(list_, L"Explorer", nullptr);
-  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
-               LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  SetWindowTextW(list_, wideText(std::string(accessibleName(ControlId::VirtualStringTree1))).c_str());
+  // A list with check boxes, so that the check state is where the system
+  // looks for it; the boxes are drawn here (the state images stay blank).
+  constexpr DWORD kExtended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_CHECKBOXES;
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, kExtended, kExtended);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
   column.cx = 100;
@@ -93,7 +105,7 @@ void CheckTreeList::setDpi(UINT dpi) {
 
 void CheckTreeList::makeImageLists() {
   HIMAGELIST small = blankImageList(imageSize_);
-  HIMAGELIST state = blankImageList(imageSize_);
+  HIMAGELIST state = blankImageList(imageSize_, kTicked);
   if (list_) {
     SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(small));
     SendMessageW(list_, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(state));
@@ -137,14 +149,27 @@ void CheckTreeList::treeReset() {
   InvalidateRect(list_, nullptr, TRUE);
 }
 
-void CheckTreeList::checkStateChanged(Entry entry) { redrawEntry(entry); }
+void CheckTreeList::checkStateChanged(Entry entry) {
+  redrawEntry(entry);
+  announceState(entry);
+}
 
-void CheckTreeList::expansionChanged(Entry) {
+void CheckTreeList::expansionChanged(Entry entry) {
+  if (openingSubtree_) return;
   // The focused row keeps the focus when it stays shown, else its closed folder takes it.
   const int focused = list_ ? static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
                                                             LVNI_FOCUSED))
                             : -1;
   rebuildRows(focused >= 0 ? rows_.entryAt(static_cast<std::size_t>(focused)) : SelectionTree::None);
+  announceState(entry);
+  if (list_) NotifyWinEvent(EVENT_OBJECT_REORDER, list_, OBJID_CLIENT, CHILDID_SELF);
+}
+
+// A screen reader hears of a tick or a folder opened or closed.
+void CheckTreeList::announceState(Entry entry) const {
+  const std::uint32_t row = rows_.rowOf(entry);
+  if (list_ && row != TreeRows::NoRow)
+    NotifyWinEvent(EVENT_OBJECT_STATECHANGE, list_, OBJID_CLIENT, static_cast<LONG>(row) + 1);
 }
 
 void CheckTreeList::rebuildRows(Entry keepFocusOn) {
@@ -160,7 +185,6 @@ void CheckTreeList::rebuildRows(Entry keepFocusOn) {
   InvalidateRect(list_, nullptr, FALSE);
 }
 
-// Makes a row the focused and only selected one, and scrolls it into view.
 void CheckTreeList::focusRow(std::size_t row) {
   if (!list_ || row >= rows_.size()) return;
   LVITEMW none{};
@@ -184,9 +208,12 @@ void CheckTreeList::redrawEntry(Entry entry) {
   SendMessageW(list_, LVM_REDRAWITEMS, row, row);
 }
 
+int CheckTreeList::focusedRow() const {
+  return list_ ? static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)) : -1;
+}
+
 CheckTreeList::Entry CheckTreeList::syncFocus() {
-  const int row =
-      list_ ? static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)) : -1;
+  const int row = focusedRow();
   const Entry entry = row >= 0 ? rows_.entryAt(static_cast<std::size_t>(row)) : SelectionTree::None;
   tree_.setFocused(entry);
   return entry;
@@ -220,6 +247,46 @@ RECT CheckTreeList::expandButtonRect(std::size_t row) const {
   rect.right = rect.left;  // the state image's room, just before the small image's
   rect.left -= imageSize_;
   return rect;
+}
+
+RECT CheckTreeList::rowBounds(std::size_t row) const {
+  RECT rect{};
+  rect.left = LVIR_BOUNDS;
+  if (!list_ || row >= rows_.size() || !SendMessageW(list_, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect)))
+    return RECT{};
+  return rect;
+}
+
+int CheckTreeList::rowAt(POINT point) const {
+  if (!list_) return -1;
+  LVHITTESTINFO hit{};
+  hit.pt = point;
+  const auto row = static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  return row >= 0 && static_cast<std::size_t>(row) < rows_.size() ? row : -1;
+}
+
+std::wstring CheckTreeList::textOf(Entry entry) const {
+  std::wstring text;
+  if (text_ && entry != SelectionTree::None) text_(entry, text);
+  return text;
+}
+
+DWORD CheckTreeList::accessibleState(std::size_t row) const {
+  const Entry entry = rows_.entryAt(row);
+  if (!list_ || entry == SelectionTree::None) return STATE_SYSTEM_UNAVAILABLE;
+  DWORD state = STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_MULTISELECTABLE |
+                STATE_SYSTEM_EXTSELECTABLE;
+  const auto item = static_cast<UINT>(SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_SELECTED | LVIS_FOCUSED));
+  if (item & LVIS_SELECTED) state |= STATE_SYSTEM_SELECTED;
+  if ((item & LVIS_FOCUSED) && GetFocus() == list_) state |= STATE_SYSTEM_FOCUSED;
+  if (tree_.isChecked(entry)) state |= STATE_SYSTEM_CHECKED;
+  if (!tree_.hasCheckBox(entry) && tree_.childCount(entry) > 0)
+    state |= tree_.isExpanded(entry) ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
+  if (tree_.isUnreadable(entry)) state |= STATE_SYSTEM_UNAVAILABLE;
+  const auto top = static_cast<std::size_t>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0));
+  const auto page = static_cast<std::size_t>(SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
+  if (row < top || row > top + page) state |= STATE_SYSTEM_OFFSCREEN;
+  return state;
 }
 
 CheckTreeList::Hit CheckTreeList::hitTest(POINT point) const {
@@ -282,7 +349,11 @@ void CheckTreeList::getDisplayInfo(LVITEMW& item) {
   }
   if (item.mask & LVIF_IMAGE) item.iImage = 0;
   if (item.mask & LVIF_INDENT) item.iIndent = entry == SelectionTree::None ? 0 : static_cast<int>(rows_.depthOf(entry));
-  if (item.mask & LVIF_STATE) item.state = (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(1);
+  // The check state where a list with check boxes keeps it; a folder has none.
+  if (item.mask & LVIF_STATE) {
+    const int image = !tree_.hasCheckBox(entry) ? 0 : tree_.isChecked(entry) ? kTicked : kUnticked;
+    item.state = (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(image);
+  }
 }
 
 LRESULT CheckTreeList::customDraw(NMLVCUSTOMDRAW& draw) {
@@ -376,6 +447,8 @@ LRESULT CALLBACK CheckTreeList::subclassProc(HWND hwnd, UINT message, WPARAM wPa
   auto* list = reinterpret_cast<CheckTreeList*>(self);
   if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(hwnd, subclassProc, kSubclassId);
+    detachTreeAccessible(list->accessible_);
+    list->accessible_ = nullptr;
     list->list_ = nullptr;
     return DefSubclassProc(hwnd, message, wParam, lParam);
   }
@@ -391,7 +464,15 @@ LRESULT CheckTreeList::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (keyUp(wParam)) return 0;
       break;
     case WM_CHAR:
-      if (wParam == L' ' || wParam == L'+' || wParam == L'-') return 0;  // no search for them
+      if (wParam == L' ' || wParam == L'+' || wParam == L'-' || wParam == L'*') return 0;  // no search for them
+      break;
+    case WM_GETOBJECT:
+      // The client area is told as a tree; the rest (the window itself, UI
+      // Automation's own questions) as the system tells a list.
+      if (static_cast<DWORD>(lParam) == static_cast<DWORD>(OBJID_CLIENT)) {
+        if (!accessible_) accessible_ = makeTreeAccessible(*this);
+        if (const LRESULT result = treeAccessibleResult(accessible_, wParam)) return result;
+      }
       break;
     case WM_LBUTTONDOWN:
       if (buttonDown(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) return 0;
@@ -459,6 +540,18 @@ bool CheckTreeList::keyDown(WPARAM key, LPARAM flags) {
         tree_.setExpanded(entry, true);
       else if (key == VK_RIGHT)
         focusRow(rows_.rowOf(tree_.firstChild(entry)));
+      return true;
+    }
+    case VK_MULTIPLY: {
+      // The whole sub-tree open, the rows rebuilt once.
+      const Entry entry = syncFocus();
+      if (tree_.childCount(entry) == 0) return true;
+      openingSubtree_ = true;
+      tree_.setSubtreeExpanded(entry, true);
+      openingSubtree_ = false;
+      rebuildRows(entry);
+      announceState(entry);
+      if (list_) NotifyWinEvent(EVENT_OBJECT_REORDER, list_, OBJID_CLIENT, CHILDID_SELF);
       return true;
     }
     case VK_LEFT:

@@ -13,7 +13,14 @@
 // the release, which toggles the file when the pointer is still over the same
 // row, and the space bar toggles the focused file on its release; neither
 // moves the focus. A double click on a folder's row, its expand button, the
-// right and left arrows and + and - open and close folders.
+// right and left arrows and + and - open and close folders; `*` on the
+// numeric keypad opens a folder's whole sub-tree.
+//
+// For a screen reader, the list keeps the check state where a list with
+// check boxes keeps it (each file's state image: 1 unticked, 2 ticked; none
+// for a folder), which the system's own list object reports, and answers for
+// its client area with the tree's own object (tree_accessible_win.h), which
+// also tells each row's level and whether a folder is open.
 #include <windows.h>
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -22,9 +29,11 @@
 #include <string>
 
 #include "tree/selection_tree.h"
-#include "tree_rows.h"
+#include "tree/tree_rows.h"
 
 namespace quorvane {
+
+class TreeAccessible;
 
 class CheckTreeList : private SelectionTree::Listener {
  public:
@@ -60,6 +69,20 @@ class CheckTreeList : private SelectionTree::Listener {
   const TreeRows& rows() const { return rows_; }
   RECT expandButtonRect(std::size_t row) const;
   RECT checkBoxRect(std::size_t row) const;
+  RECT rowBounds(std::size_t row) const;
+  // The row at a point of the client area; -1 for none.
+  int rowAt(POINT point) const;
+  // The focused row; -1 for none.
+  int focusedRow() const;
+  // Makes a row the focused and only selected one, and scrolls it into view.
+  void focusRow(std::size_t row);
+
+  // What the tree's accessible object tells of the rows.
+  SelectionTree& tree() { return tree_; }
+  const SelectionTree& tree() const { return tree_; }
+  std::wstring textOf(Entry entry) const;
+  // The row's state as a screen reader is told it (STATE_SYSTEM_...).
+  DWORD accessibleState(std::size_t row) const;
 
  private:
   enum class Part { None, Row, ExpandButton, CheckBox };
@@ -84,8 +107,8 @@ class CheckTreeList : private SelectionTree::Listener {
   void expansionChanged(Entry entry) override;
 
   void rebuildRows(Entry keepFocusOn);
-  void focusRow(std::size_t row);
   void redrawEntry(Entry entry);
+  void announceState(Entry entry) const;
   void fitColumn();
   Hit hitTest(POINT point) const;
   RECT iconRect(std::size_t row) const;
@@ -113,6 +136,8 @@ class CheckTreeList : private SelectionTree::Listener {
   bool resetting_ = false;
   Entry pressedBox_ = SelectionTree::None;  // the file whose box the mouse holds
   Entry pressedKey_ = SelectionTree::None;  // the file the space bar holds
+  bool openingSubtree_ = false;  // `*`: the rows are rebuilt once, at its end
+  TreeAccessible* accessible_ = nullptr;  // made when a screen reader first asks
   std::wstring textBuffer_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace quorvane {
 namespace {
 
@@ -91,7 +93,7 @@ const ControlDesign kControls[] = {
      {6, kDesignedClientHeight - 26, kDesignedClientWidth - 12, 13}, kBottom, false},
     // The link's text is the project's web address, which the workflow gives.
     {I::Label5, "Label5", K::Link, false, "", {0, kDesignedClientHeight - 13, kDesignedClientWidth, 13}, kBottom,
-     false},
+     true},
 };
 static_assert(std::size(kControls) == kControlCount);
 
@@ -141,13 +143,26 @@ std::string_view designedBoxText(Box box) { return controlDesign(boxControl(box)
 
 std::span<const TargetRow> targetRows() { return kTargetRows; }
 
+std::optional<ControlId> labelOf(ControlId box) {
+  if (box == I::Edit1) return I::Label1;
+  if (box == I::Edit2) return I::Label2;
+  for (const TargetRow& row : kTargetRows)
+    if (row.box == box) return row.label;
+  return std::nullopt;
+}
+
+std::string_view accessibleName(ControlId id) {
+  if (id == I::VirtualStringTree1) return "Files in the data folder";
+  const std::optional<ControlId> label = labelOf(id);
+  if (!label) return {};
+  std::string_view text = controlDesign(*label).text;
+  if (!text.empty() && text.back() == ':') text.remove_suffix(1);
+  return text;
+}
+
 bool acceptsDroppedFile(std::string_view path) {
   constexpr std::string_view kSuffix = ".dproj";
-  if (path.size() <= kSuffix.size()) return false;
-  const std::string_view end = path.substr(path.size() - kSuffix.size());
-  return std::equal(end.begin(), end.end(), kSuffix.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  });
+  return path.size() > kSuffix.size() && equalsIgnoringAsciiCase(path.substr(path.size() - kSuffix.size()), kSuffix);
 }
 
 }  // namespace quorvane

@@ -12,12 +12,14 @@
 #include <string_view>
 
 #include "state/deploy_targets.h"
+#include "version.h"
 #include "window_view.h"
 
 namespace quorvane {
 
-// The window's caption; it never changes while the tool runs.
-inline constexpr std::string_view kWindowCaption = "Quorvane v 1.0";
+// The window's caption, "Quorvane v 1.0" for version 1.0 (the version of the
+// project line, through version.h); it never changes while the tool runs.
+inline constexpr std::string_view kWindowCaption = QUORVANE_CAPTION;
 
 // What a tree row shows after the name of a folder that could not be listed
 // (SelectionTree::isUnreadable), where the window kit has no tooltip for it.
@@ -36,7 +38,7 @@ enum class ControlKind {
   CheckBox,  // a check box with its caption right of the square
   Tree,      // the data folder tree (VirtualStringTree1)
   Status,    // the one-line status above the link
-  Link,      // the link label: blue, underlined, hand cursor
+  Link,      // the link label: the link colour, underlined, hand cursor; reached with Tab
 };
 
 // Every control of the window. The numbers index layouts and tables; the
@@ -130,6 +132,14 @@ struct TargetRow {
 // The rows from top to bottom; the check boxes of all rows share their columns.
 std::span<const TargetRow> targetRows();
 inline constexpr std::size_t kTargetColumns = 4;
+
+// What a screen reader calls a control that has no caption of its own: an
+// edit box by its label's text without the colon ("DProjFile", "iOS
+// Prefix"), the tree "Files in the data folder"; empty for the others, which
+// are called by their captions.
+std::string_view accessibleName(ControlId id);
+// The label in front of an edit box (Label1 for Edit1); none for another control.
+std::optional<ControlId> labelOf(ControlId box);
 
 // The window takes a dropped file when it is a project file: its name ends
 // in ".dproj", letters in any case.

@@ -3,15 +3,17 @@
 // check boxes, the "Keep IDE layout" check box, the tree control that
 // shows the workflow's SelectionTree, the open dialog and the folder chooser,
 // the error box, a yes/no question and a yes/no/cancel one, the status line,
-// the busy cursor and the shell. A window kit implements it (the Qt window,
-// the Win32 window); the tests implement it with a fake. Texts are UTF-8;
-// paths are as the system's dialogs give them.
+// the busy cursor, the shell and the window's place on the desktop. A window
+// kit implements it (the Qt window, the Win32 window); the tests implement it
+// with a fake. Texts are UTF-8; paths are as the system's dialogs give them.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quorvane {
+
+struct WindowPlacement;  // window_placement.h
 
 // The settings boxes.
 enum class Box {
@@ -107,6 +109,14 @@ class WindowView {
 
   // Hands a web address to the desktop; nothing is reported when nothing opens.
   virtual void openAddress(const std::string& address) = 0;
+
+  // Where the window stands now (its normal frame and whether it is
+  // maximised); nothing when the window cannot tell.
+  virtual std::optional<WindowPlacement> windowPlacement() const = 0;
+  // Puts the window, not yet shown, where it stood at the last close, kept
+  // within the work area of the monitor it lands on (fitWithin); a place on
+  // no monitor is brought onto the nearest one.
+  virtual void placeWindow(const WindowPlacement& placement) = 0;
 };
 
 }  // namespace quorvane

@@ -14,6 +14,7 @@
 #include "tree/reload.h"
 #include "tree/scan_report.h"
 #include "unsaved_ticks_question.h"
+#include "window_placement.h"
 #include "update/backup.h"
 #include "update/presets.h"
 #include "update/update_dproj.h"
@@ -149,6 +150,7 @@ bool Workflow::reloadAndShow(MissingProject missing, bool fromTop) {
   if (missing == MissingProject::Report) requireProjectFile(boxes.project);
   BusyCursor busy(view_);
   ReloadOptions options;
+  options.dataFolderEntry = true;  // so that the bulk buttons reach every file from the top
   options.dataFolderFromSelectionFile = dataFromSelectionFile_ == boxes.data;
   bool declined = false;
   options.confirmOutside = [&](const DataFolderOutsideError& outside) {
@@ -340,6 +342,8 @@ void Workflow::forgetTree() {
 void Workflow::FormCreate(const std::vector<std::string>& commandLine) {
   startProject_ = projectOnCommandLine(commandLine);
   run([this] { view_.setBoxText(Box::Project, state_.FormCreate()); });
+  if (const std::optional<WindowPlacement> placement = placementFromText(state_.RememberedWindowPlacement()))
+    view_.placeWindow(*placement);
 }
 
 std::optional<std::string> Workflow::projectOnCommandLine(const std::vector<std::string>& commandLine) {
@@ -372,6 +376,8 @@ void Workflow::FormShow() {
 // (the project is still remembered when that works), or without the project
 // remembered.
 bool Workflow::FormClose() {
+  if (const std::optional<WindowPlacement> placement = view_.windowPlacement())
+    state_.RememberWindowPlacement(placementText(*placement));
   bool ticksSaved = false;
   const bool closed = run([this, &ticksSaved] {
     SaveSelection();
@@ -474,6 +480,10 @@ void Workflow::KeepIdeLayoutClick() {
     if (treeSelectionFile_.empty() || treeSelectionFile_ != state_.SelectionFileName) return;
     state_.RecordKeepIdeLayout(view_.keepIdeLayout());
   });
+}
+
+void Workflow::BoxEnterPressed(Box box) {
+  if (box == Box::Project) Button3Click();
 }
 
 void Workflow::ControlClicked(ControlId control) {

@@ -47,8 +47,9 @@ class Workflow {
   // The time of the backup stamp and of the status line.
   Clock clock = [] { return std::chrono::system_clock::now(); };
 
-  // Window creation: the working state is set up and the last project path
-  // goes into the project box. `commandLine`: the program's arguments as it
+  // Window creation: the working state is set up, the last project path
+  // goes into the project box and the window is put where it stood at the
+  // last close. `commandLine`: the program's arguments as it
   // was started, its own name first; a project named there is taken up at the
   // first show instead of the remembered one.
   void FormCreate(const std::vector<std::string>& commandLine = {});
@@ -60,7 +61,8 @@ class Workflow {
   // The project a command line names: the first argument after the program's
   // name, as a full path; none without one or for an empty one.
   static std::optional<std::string> projectOnCommandLine(const std::vector<std::string>& commandLine);
-  // A close request: the ticks are saved and the project box remembered.
+  // A close request: the window's place is remembered (whatever else
+  // happens), the ticks are saved and the project box remembered.
   // When that fails the error is shown and the user is asked whether to close
   // all the same. False when the window stays open.
   bool FormClose();
@@ -91,6 +93,10 @@ class Workflow {
   // A project file dropped on the window (the window takes only those,
   // acceptsDroppedFile): taken up as Open takes up the one its dialog chose.
   void ProjectFileDropped(const std::string& path);
+
+  // Enter in a settings box: in the project box it reloads, as Reload does
+  // (the project typed there is taken up); elsewhere nothing.
+  void BoxEnterPressed(Box box);
 
   // A click on a control of the window: its handler above; a target check
   // box (read when needed) and a control without a handler do nothing.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tree/selection_tree.h"
+#include "tree/tree_rows.h"
 
 namespace quorvane {
 namespace {
@@ -104,6 +105,48 @@ TEST_F(SampleTree, ExpandingAnEntryWithoutChildrenLeavesItAsItIs) {
   EXPECT_TRUE(tree.isExpanded(sub));
   tree.setExpanded(sub, false);
   EXPECT_FALSE(tree.isExpanded(sub));
+}
+
+// `*` opens a folder's whole sub-tree and nothing beside it.
+TEST_F(SampleTree, SubtreeExpansionReachesEveryFolderBelowAndNoOther) {
+  tree.setExpanded(top2, false);
+  tree.setSubtreeExpanded(top1, true);
+  EXPECT_TRUE(tree.isExpanded(top1));
+  EXPECT_TRUE(tree.isExpanded(sub));
+  EXPECT_FALSE(tree.isExpanded(top2));
+  tree.setSubtreeExpanded(top1, false);
+  EXPECT_FALSE(tree.isExpanded(top1));
+  EXPECT_FALSE(tree.isExpanded(sub));
+  tree.setSubtreeExpanded(e, true);  // a file: nothing to open
+  EXPECT_FALSE(tree.isExpanded(e));
+  tree.setSubtreeExpanded(None, true);
+  EXPECT_FALSE(tree.isExpanded(top2));
+}
+
+// The rows a list shows: display order without what closed folders hold,
+// each with its depth; a hidden entry's nearest shown folder.
+TEST_F(SampleTree, RowsLeaveOutWhatClosedFoldersHold) {
+  TreeRows rows;
+  rows.rebuild(tree);
+  const std::vector<Entry> shown = {top1, a, sub, c, top2, d, e};
+  ASSERT_EQ(rows.size(), shown.size());
+  for (std::size_t row = 0; row < shown.size(); ++row) {
+    EXPECT_EQ(rows.entryAt(row), shown[row]) << row;
+    EXPECT_EQ(rows.rowOf(shown[row]), row);
+  }
+  EXPECT_EQ(rows.rowOf(b), TreeRows::NoRow);
+  EXPECT_EQ(rows.entryAt(shown.size()), None);
+  EXPECT_EQ(rows.depthOf(top1), 0u);
+  EXPECT_EQ(rows.depthOf(sub), 1u);
+  EXPECT_EQ(rows.depthOf(b), 2u);
+  EXPECT_EQ(rows.shownAncestorOf(tree, b), sub);
+  EXPECT_EQ(rows.shownAncestorOf(tree, a), a);
+
+  tree.setExpanded(top1, false);
+  rows.rebuild(tree);
+  EXPECT_EQ(rows.size(), 4u);  // top1, top2, d, e
+  EXPECT_EQ(rows.shownAncestorOf(tree, b), top1);
+  EXPECT_EQ(rows.rowOf(e), 3u);
 }
 
 TEST_F(SampleTree, FoldersNeverTakeATick) {

@@ -32,6 +32,10 @@ int main(int argc, char* argv[]) {
     failures += QTest::qExec(&workflow, argc, argv);
   }
   {
+    quorvane::testing::TestAccess access;
+    failures += QTest::qExec(&access, argc, argv);
+  }
+  {
     quorvane::testing::TestErrors errors;
     failures += QTest::qExec(&errors, argc, argv);
   }

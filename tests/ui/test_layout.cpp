@@ -38,7 +38,7 @@ void TestLayout::controlsAsDesigned() {
     if (auto* button = qobject_cast<QPushButton*>(control)) {
       QCOMPARE(button->text(), text);
       QVERIFY(!button->isDefault());
-      QVERIFY(!button->autoDefault());
+      QVERIFY(button->autoDefault());  // Enter presses it while it has the focus
     }
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
       QCOMPARE(box->text(), text);
@@ -57,11 +57,20 @@ void TestLayout::controlsAsDesigned() {
   QCOMPARE(window->VirtualStringTree1->selectionBehavior(), QAbstractItemView::SelectRows);
   QCOMPARE(window->VirtualStringTree1->selectionMode(), QAbstractItemView::ExtendedSelection);
   QVERIFY(window->VirtualStringTree1->expandsOnDoubleClick());
-  // The link: one space, then the address; blue, underlined, hand cursor.
+  // The link: one space, then the address; the palette's link colour (a dark
+  // theme's too), underlined, hand cursor.
   QVERIFY(window->Label5->text().startsWith(QStringLiteral(" http")));
   QVERIFY(window->Label5->font().underline());
-  QCOMPARE(window->Label5->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  QCOMPARE(window->Label5->foregroundRole(), QPalette::Link);
+  QPalette dark = window->Label5->palette();
+  dark.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+  window->Label5->setPalette(dark);
+  QCOMPARE(window->Label5->palette().color(window->Label5->foregroundRole()), QColor(0x8a, 0xb4, 0xf8));
   QCOMPARE(window->Label5->cursor().shape(), Qt::PointingHandCursor);
+  // The desktop's font, not one of the design's own; the program's icon.
+  QCOMPARE(window->font(), QApplication::font());
+  QVERIFY(!window->windowIcon().isNull());
+  QVERIFY(!window->windowIcon().availableSizes().isEmpty());
 }
 
 // Every control where the layout puts it for the texts as Qt measures them,
@@ -108,8 +117,8 @@ void TestLayout::tabOrderAndInitialFocus() {
     widget = widget->nextInFocusChain();
   } while (widget != expected.front() && chain.size() <= expected.size());
   QCOMPARE(chain, expected);
-  // Neither the labels nor the link take the focus.
-  QCOMPARE(window->Label5->focusPolicy(), Qt::NoFocus);
+  // Tab reaches the link; the labels take no focus.
+  QVERIFY(window->Label5->focusPolicy() & Qt::TabFocus);
   QCOMPARE(window->Label1->focusPolicy(), Qt::NoFocus);
 
   QApplication::setActiveWindow(window.get());

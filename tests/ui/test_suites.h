@@ -61,6 +61,19 @@ class TestWorkflow : public WindowTestBase {
   void targetsFollowTheProjectAndGoIntoTheUpdate();
 };
 
+class TestAccess : public WindowTestBase {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void boxesTreeAndLinkHaveNames();
+  void treeRowsTellTheirTicksAndToggleWorksThem();
+  void enterAndTabReachWhatTheyShould();
+  void rowsAreAlikeWhicheverComesFirst();
+  void windowOpensWhereItWasClosed();
+};
+
 class TestErrors : public WindowTestBase {
   Q_OBJECT
 

@@ -189,8 +189,14 @@ void TestWorkflow::bulkButtonsChangeTheFocusedSubTree() {
   Window window(*desktop_);
   CheckTreeView* view = window->VirtualStringTree1;
 
-  // Nothing focused right after the reload: the buttons change nothing.
+  // Right after the start the tree has the focus and its first row, the data
+  // folder, is current: the buttons reach every file.
+  QApplication::setActiveWindow(window.get());
+  QVERIFY(QTest::qWaitForWindowActive(window.get()));
+  QCOMPARE(view->currentIndex(), window.row(""));
   window->Button4->click();
+  QCOMPARE(window.tickedPaths().size(), std::size_t{6});
+  window->Button5->click();
   QVERIFY(window.tickedPaths().empty());
 
   // A focused folder: every file below it, collapsed sub-folders included.
@@ -268,10 +274,13 @@ void TestWorkflow::largeTreeIsShownFullyOpened() {
   const Project big = makeProject(root() / "Big", "Big", files);
   config_->remember(big.dproj);
   Window window(*desktop_);
-  QCOMPARE(window->tree().size(), std::size_t{100 * 101});
-  QCOMPARE(window->treeModel()->rowCount(), 100);
+  QCOMPARE(window->tree().size(), std::size_t{1 + 100 * 101});
+  const QModelIndex top = window.row("");
+  QCOMPARE(window->treeModel()->rowCount(), 1);
+  QCOMPARE(window->treeModel()->rowCount(top), 100);
+  QVERIFY(window->VirtualStringTree1->isExpanded(top));
   for (int row = 0; row < 100; ++row)
-    QVERIFY(window->VirtualStringTree1->isExpanded(window->treeModel()->index(row, 0)));
+    QVERIFY(window->VirtualStringTree1->isExpanded(window->treeModel()->index(row, 0, top)));
   window.setFocusedRow(window.shownPaths().front());
   window->Button4->click();
   QCOMPARE(window.tickedPaths().size(), std::size_t{100});

@@ -161,7 +161,7 @@ std::vector<std::string> Window::shownPaths() {
   std::vector<std::string> paths;
   const SelectionTree& tree = form_->tree();
   for (auto entry = tree.first(); entry != SelectionTree::None; entry = tree.nextInDisplayOrder(entry))
-    paths.push_back(tree.GetSelectionData(entry)->RelativePath);
+    if (!tree.GetSelectionData(entry)->RelativePath.empty()) paths.push_back(tree.GetSelectionData(entry)->RelativePath);
   return paths;
 }
 

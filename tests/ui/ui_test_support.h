@@ -103,9 +103,11 @@ class Window {
   TForm1* get() { return form_.get(); }
   bool close();
 
-  QModelIndex row(const std::string& relativePath);  // invalid when not shown
+  // The row of an entry; "" is the data folder's own row at the top. Invalid
+  // when not shown.
+  QModelIndex row(const std::string& relativePath);
   bool isTicked(const std::string& relativePath);
-  std::vector<std::string> shownPaths();  // every entry, in display order
+  std::vector<std::string> shownPaths();  // every entry below the data folder's row, in display order
   std::vector<std::string> tickedPaths();
   void setFocusedRow(const std::string& relativePath);
   void clickCheckBox(const std::string& relativePath);

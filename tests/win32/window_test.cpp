@@ -73,7 +73,15 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
     EXPECT_EQ(std::wstring(font.lfFaceName), L"Tahoma");
     EXPECT_EQ(font.lfWeight, design.bold ? FW_BOLD : FW_NORMAL);
   }
-  EXPECT_EQ(windowText(form->Label5), L" https://github.com/quorvane/quorvane");
+  // The link: the system's link control, its address the project's.
+  wchar_t kind[32] = {};
+  GetClassNameW(form->Label5, kind, 32);
+  EXPECT_EQ(std::wstring(kind), WC_LINK);
+  LITEM link{};
+  link.mask = LIF_ITEMINDEX | LIF_URL;
+  link.iLink = 0;
+  EXPECT_TRUE(SendMessageW(form->Label5, LM_GETITEM, 0, reinterpret_cast<LPARAM>(&link)));
+  EXPECT_EQ(std::wstring(link.szUrl), L"https://github.com/quorvane/quorvane");
   expectPlacedByTheLayout(*form);
 
   // The tree has the focus; Tab goes through the controls in the design's order.
@@ -93,8 +101,10 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
   EXPECT_EQ(windowText(form->Edit4), L"assets\\internal\\");
   EXPECT_EQ(sorted(shownPaths()), kDemoPaths);
   EXPECT_EQ(sorted(tickedPaths()), sorted({"config\\settings.json", "images\\logo.svg"}));
+  // The data folder's own row at the top, then its contents.
   const std::vector<std::wstring> texts = rowTexts();
-  ASSERT_EQ(texts.size(), kDemoPaths.size());
+  ASSERT_EQ(texts.size(), 1 + kDemoPaths.size());
+  EXPECT_EQ(texts[0], L"data");
   for (std::size_t row = 0; row < texts.size(); ++row) {
     const SelectionTree::Entry shown = form->VirtualStringTree1.rows().entryAt(row);
     EXPECT_EQ(utf8Text(texts[row]), tree().GetSelectionData(shown)->DisplayName);
@@ -109,8 +119,7 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
       << utf8Text(windowText(form->StatusBar1));
 
   // The link goes to the shell without its leading space.
-  SendMessageW(form->Panel1, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form->Label5), STN_CLICKED),
-               reinterpret_cast<LPARAM>(form->Label5));
+  clickLink();
   EXPECT_EQ(addresses, std::vector<std::string>{"https://github.com/quorvane/quorvane"});
 
   // A larger window, and the smallest one the window keeps.
@@ -135,14 +144,12 @@ TEST_F(Win32WindowTest, StartsAsDesignedOnTheRememberedProject) {
 TEST_F(Win32WindowTest, LastResortShowsWhatEscapesAHandler) {
   start();
   addressFailure = [] { throw 42; };
-  SendMessageW(form->Panel1, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form->Label5), STN_CLICKED),
-               reinterpret_cast<LPARAM>(form->Label5));
+  clickLink();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].caption, L"test_win32");
   EXPECT_EQ(errors[0].text, L"An error of an unknown kind occurred.");
   addressFailure = nullptr;
-  SendMessageW(form->Panel1, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(form->Label5), STN_CLICKED),
-               reinterpret_cast<LPARAM>(form->Label5));
+  clickLink();
   EXPECT_EQ(addresses.size(), 2u);
   EXPECT_EQ(errors.size(), 1u);
 }
@@ -170,8 +177,11 @@ TEST_F(Win32WindowTest, TargetCheckBoxesAndTheMacOSPrefixGoIntoTheUpdate) {
   click(form->Button6);
   EXPECT_TRUE(errors.empty());
   const std::string project = readFile(demo_);
+  // The example's entries carry a configuration and end their platforms in
+  // Overwrite, so the update writes them so too.
   EXPECT_TRUE(contains(project,
-                       "        <DeployFile LocalName=\"data\\images\\logo.svg\" Configuration=\"Debug\" Class=\"File\">\r\n"))
+                       "        <DeployFile LocalName=\"data\\images\\logo.svg\" Configuration=\"Debug\" "
+                       "Class=\"File\">\r\n"))
       << project;
   EXPECT_TRUE(contains(project,
                        "          <Platform Name=\"OSX64\">\r\n"
@@ -224,8 +234,9 @@ TEST_F(Win32WindowTest, SpaceBarTicksAndUpdateWritesTheProjectAndTheSelectionFil
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(readFile(backups[0]), original);
   EXPECT_TRUE(backups[0].filename().string().starts_with("Demo.dproj-"));
-  // The project file: an entry for each ticked file with its three targets, the
-  // rest as it was, CR LF line ends.
+  // The project file: an entry for each ticked file with its three targets in
+  // the example's own shape (a configuration, Overwrite), the rest as it was,
+  // CR LF line ends.
   const std::string project = readFile(demo_);
   EXPECT_TRUE(contains(project,
                        "        <DeployFile LocalName=\"data\\readme.txt\" Configuration=\"Debug\" Class=\"File\">\r\n"
@@ -283,7 +294,7 @@ TEST_F(Win32WindowTest, MouseTicksOnTheBoxOnlyAndOpensAndClosesFolders) {
   EXPECT_FALSE(tree().isExpanded(entry("images")));
   EXPECT_EQ(sorted(shownPaths()), sorted({"config", "config\\defaults.json", "config\\settings.json", "images",
                                           "readme.txt", "texts", "texts\\welcome.txt"}));
-  EXPECT_EQ(rowTexts().size(), 7u);
+  EXPECT_EQ(rowTexts().size(), 1 + 7u);
   // The focus stays on its entry, which has moved up.
   EXPECT_EQ(focusedRow(), static_cast<int>(rowOf("readme.txt")));
   clickAt(centreOf(view.expandButtonRect(rowOf("images"))));
@@ -333,7 +344,7 @@ TEST_F(Win32WindowTest, BulkButtonsTickTheFocusedSubTreeAndReloadKeepsTheTicks) 
   click(form->Button3);
   EXPECT_TRUE(errors.empty());
   EXPECT_NE(entry("texts\\new.txt"), SelectionTree::None);
-  EXPECT_EQ(rowTexts().size(), kDemoPaths.size() + 1);
+  EXPECT_EQ(rowTexts().size(), 1 + kDemoPaths.size() + 1);
   EXPECT_EQ(sorted(tickedPaths()), sorted({"config\\settings.json", "images\\logo.svg", "texts\\welcome.txt"}));
   EXPECT_EQ(focusedRow(), -1);
   EXPECT_EQ(tree().focused(), SelectionTree::None);

@@ -118,6 +118,7 @@ Win32WindowTest::Win32WindowTest() {
   fs::create_directories(root_);
   demo_ = copyDemo("Demo");
   rememberProject(pathText(demo_));
+  RegistryMemory().WriteString("window", "placement", "");  // the window opens as designed
   g_errors = &errors;
 }
 
@@ -222,6 +223,17 @@ void Win32WindowTest::dropOnWindow(const fs::path& file) {
 void Win32WindowTest::keyDown(WPARAM virtualKey) { SendMessageW(list(), WM_KEYDOWN, virtualKey, 0x00000001); }
 void Win32WindowTest::keyUp(WPARAM virtualKey) { SendMessageW(list(), WM_KEYUP, virtualKey, 0xC0000001); }
 
+bool Win32WindowTest::pressEnter() {
+  MSG message{};
+  message.hwnd = GetFocus();
+  message.message = WM_KEYDOWN;
+  message.wParam = VK_RETURN;
+  message.lParam = 0x001C0001;
+  const bool handled = form->isDialogMessage(message);
+  pump();
+  return handled;
+}
+
 void Win32WindowTest::key(WPARAM virtualKey) {
   keyDown(virtualKey);
   keyUp(virtualKey);
@@ -238,6 +250,15 @@ void Win32WindowTest::focusRowWithKeys(const std::string& relativePath) {
 void Win32WindowTest::clickAt(POINT point) {
   SendMessageW(list(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
   SendMessageW(list(), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+  pump();
+}
+
+void Win32WindowTest::clickLink() {
+  RECT client{};
+  GetClientRect(form->Label5, &client);
+  const LPARAM at = MAKELPARAM(20, client.bottom / 2);  // past the leading space, on the address
+  SendMessageW(form->Label5, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(form->Label5, WM_LBUTTONUP, 0, at);
   pump();
 }
 
@@ -290,7 +311,8 @@ Paths Win32WindowTest::shownPaths() const {
   Paths paths;
   const TreeRows& rows = form->VirtualStringTree1.rows();
   for (std::size_t row = 0; row < rows.size(); ++row)
-    paths.push_back(form->tree().GetSelectionData(rows.entryAt(row))->RelativePath);
+    if (const std::string& path = form->tree().GetSelectionData(rows.entryAt(row))->RelativePath; !path.empty())
+      paths.push_back(path);
   return paths;
 }
 

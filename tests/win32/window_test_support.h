@@ -61,10 +61,14 @@ class Win32WindowTest : public ::testing::Test {
   void typeInto(HWND edit, const std::wstring& text);
   void dropOnWindow(const fs::path& file);
   void key(WPARAM virtualKey);                 // press and release on the tree
+  // Enter on the focused control, as the program's message loop hands it to
+  // the window's keyboard handling; false when that did not take it.
+  bool pressEnter();
   void keyDown(WPARAM virtualKey);
   void keyUp(WPARAM virtualKey);
   void focusRowWithKeys(const std::string& relativePath);  // Home, then Down
   void clickAt(POINT point);                   // press and release on the tree
+  void clickLink();                            // press and release on the link's address
   void doubleClickAt(POINT point);
   POINT centreOf(const RECT& rect) const { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
   POINT textOf(const std::string& relativePath) const;  // a point on the row's name
@@ -75,7 +79,7 @@ class Win32WindowTest : public ::testing::Test {
   SelectionTree::Entry entry(const std::string& relativePath) const;  // None when not in the tree
   std::size_t rowOf(const std::string& relativePath) const;            // fails the test when not shown
   std::vector<std::wstring> rowTexts() const;                          // as the list gives them
-  Paths shownPaths() const;                                            // the rows' relative paths
+  Paths shownPaths() const;  // the rows' relative paths, without the data folder's own row at the top
   Paths tickedPaths() const;
   int focusedRow() const;
 

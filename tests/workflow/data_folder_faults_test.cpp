@@ -71,7 +71,10 @@ TEST_P(UnreadableFolder, KeepsTheEntriesAndTicksOfItsFiles) {
     EXPECT_EQ(shownPaths(), (Paths{"a.txt", "locked"}));
     EXPECT_TRUE(tree().isUnreadable(entry("locked")));
   } else {
-    EXPECT_TRUE(tree().empty());
+    // Only the data folder's own row, marked.
+    EXPECT_TRUE(shownPaths().empty());
+    ASSERT_NE(dataFolderRow(), SelectionTree::None);
+    EXPECT_TRUE(tree().isUnreadable(dataFolderRow()));
   }
 
   workflow->Button6Click();

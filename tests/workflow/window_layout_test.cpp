@@ -261,7 +261,7 @@ TEST(WindowDesign, EachBoxAndEachTargetHasItsControl) {
   EXPECT_EQ(kWindowCaption, "Quorvane v 1.0");
 }
 
-TEST(WindowDesign, TabOrderGoesRowByRowThenToTheTree) {
+TEST(WindowDesign, TabOrderGoesRowByRowThenToTheTreeAndTheLink) {
   std::vector<std::string> order;
   for (const ControlDesign& control : windowControls())
     if (control.tabStop) order.emplace_back(control.name);
@@ -269,7 +269,8 @@ TEST(WindowDesign, TabOrderGoesRowByRowThenToTheTree) {
       "Edit1",      "Button1",    "Edit2",      "Button2",    "Edit3",      "CheckBox3",         "CheckBox4",
       "CheckBox5",  "CheckBox6",  "Edit4",      "CheckBox1",  "CheckBox2",  "Edit5",             "CheckBox7",
       "CheckBox8",  "Edit6",      "CheckBox9",  "CheckBox10", "CheckBox11", "CheckBox12",        "Edit7",
-      "CheckBox13", "Button3",    "Button4",    "Button5",    "CheckBoxIdeLayout", "Button6", "VirtualStringTree1"};
+      "CheckBox13", "Button3",    "Button4",    "Button5",    "CheckBoxIdeLayout", "Button6", "VirtualStringTree1",
+      "Label5"};
   EXPECT_EQ(order, expected);
   // Every control once, each name once; the panel's controls after the panel.
   std::set<std::string> names;
@@ -281,6 +282,28 @@ TEST(WindowDesign, TabOrderGoesRowByRowThenToTheTree) {
   }
   EXPECT_EQ(ids.size(), kControlCount);
   EXPECT_EQ(windowControls().front().id, ControlId::Panel1);
+}
+
+// Each edit box is called by its label, the tree by what it shows; the
+// controls with captions need no name of their own.
+TEST(WindowDesign, BoxesAndTheTreeHaveAccessibleNames) {
+  const std::pair<ControlId, std::string_view> named[] = {
+      {ControlId::Edit1, "DProjFile"},      {ControlId::Edit2, "Data Folder Root"},
+      {ControlId::Edit3, "iOS Prefix"},     {ControlId::Edit4, "Android Prefix"},
+      {ControlId::Edit5, "macOS Prefix"},   {ControlId::Edit6, "Windows Prefix"},
+      {ControlId::Edit7, "Linux Prefix"},   {ControlId::VirtualStringTree1, "Files in the data folder"}};
+  for (const auto& [id, name] : named) EXPECT_EQ(accessibleName(id), name) << nameOf(id);
+  for (const ControlDesign& control : windowControls()) {
+    if (control.kind == ControlKind::Edit) {
+      const std::optional<ControlId> label = labelOf(control.id);
+      ASSERT_TRUE(label) << control.name;
+      EXPECT_EQ(controlDesign(*label).kind, ControlKind::Label);
+      EXPECT_TRUE(controlDesign(*label).text.starts_with(accessibleName(control.id))) << control.name;
+    } else if (control.kind != ControlKind::Tree) {
+      EXPECT_EQ(accessibleName(control.id), "") << control.name;
+      EXPECT_FALSE(labelOf(control.id)) << control.name;
+    }
+  }
 }
 
 TEST(WindowDesign, TakesDroppedProjectFilesOnly) {

@@ -11,6 +11,8 @@
 #include <cerrno>
 
 #include "platform/files.h"
+#include "state/registry_memory.h"
+#include "tree/reload.h"
 #include "update/backup.h"
 #include "update/update_dproj.h"
 #include "workflow/error_box.h"
@@ -114,6 +116,45 @@ TEST_F(WorkflowTest, CloseWithAnErrorKeepsTheWindowOpenUntilAClosePasses) {
   EXPECT_EQ(view->errors.size(), 1u);
   EXPECT_TRUE(contains(readFile(demo.selectionFile()), "<file>a.txt</file>"));
   EXPECT_TRUE(contains(config_.remembered(), "dproj=typed but never loaded"));
+}
+
+// The window opens where it was closed: the place is kept in the registry
+// memory with the project, also when the close cannot save the ticks; a
+// place that cannot be read is passed over.
+TEST_F(WorkflowTest, TheWindowsPlaceIsRememberedAtCloseAndTakenUpAtTheNextStart) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  auto rememberedPlace = [] { return RegistryMemory().ReadString("window", "placement", "<none>"); };
+  start();
+  EXPECT_TRUE(view->placed.empty());
+  view->placement = WindowPlacement{{120, 60, 1000, 720}, true};
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_EQ(rememberedPlace(), "120,60,1000,720,maximized");
+
+  restart();
+  start();
+  ASSERT_EQ(view->placed.size(), 1u);
+  EXPECT_EQ(view->placed[0], (WindowPlacement{{120, 60, 1000, 720}, true}));
+  EXPECT_EQ(view->boxes[Box::Project], demo.text());
+
+  // A close that fails still remembers the place.
+  makeReadOnly(demo.selectionFile());
+  tick("a.txt");
+  view->placement = WindowPlacement{{10, 20, 800, 600}, false};
+  EXPECT_FALSE(workflow->FormClose());
+  EXPECT_EQ(rememberedPlace(), "10,20,800,600");
+  fs::permissions(demo.selectionFile(), fs::perms::owner_write, fs::perm_options::add);
+
+  // A window that cannot tell its place leaves the remembered one; a place
+  // that is not one of the window's texts is passed over.
+  view->placement.reset();
+  EXPECT_TRUE(workflow->FormClose());
+  EXPECT_EQ(rememberedPlace(), "10,20,800,600");
+  RegistryMemory().WriteString("window", "placement", "10,20,wide,600");
+  restart();
+  start();
+  EXPECT_TRUE(view->placed.empty());
+  EXPECT_TRUE(view->errors.empty());
 }
 
 // --- Open ----------------------------------------------------------------------
@@ -266,7 +307,9 @@ TEST_F(WorkflowTest, OpenDataFolderPutsTheChosenFolderInTheBoxAndRebuilds) {
   EXPECT_TRUE(view->errors.empty());
   EXPECT_EQ(view->boxes[Box::Data], "..\\Shared\\media\\empty\\");
   EXPECT_EQ(workflow->state().DataRoot, "..\\Shared\\media\\empty\\");
-  EXPECT_TRUE(tree().empty());
+  EXPECT_TRUE(shownPaths().empty());
+  ASSERT_NE(dataFolderRow(), SelectionTree::None);
+  EXPECT_EQ(tree().GetSelectionData(dataFolderRow())->DisplayName, "empty");
 }
 
 // --- Reload ----------------------------------------------------------------------
@@ -287,6 +330,33 @@ TEST_F(WorkflowTest, ReloadSavesTheTicksAndListsTheFolderAgain) {
   EXPECT_EQ(tree().focused(), SelectionTree::None);
   EXPECT_EQ(view->treeShown, 2);
   EXPECT_TRUE(view->busyAtEveryReset);
+}
+
+// Enter in the project box reloads as Reload does; in the other boxes it does
+// nothing.
+TEST_F(WorkflowTest, EnterInTheProjectBoxReloads) {
+  const Project demo = makeProject(root() / "Demo", "Demo", kDemoFiles);
+  config_.remember(demo.dproj);
+  start();
+  tick("zz.txt");
+  writeFile(demo.data / "b.txt", "new");
+  for (const Box box : {Box::Data, Box::IosPrefix, Box::AndroidPrefix, Box::MacOSPrefix, Box::WindowsPrefix,
+                        Box::LinuxPrefix})
+    workflow->BoxEnterPressed(box);
+  EXPECT_EQ(view->treeShown, 1);
+  EXPECT_EQ(entry("b.txt"), SelectionTree::None);
+
+  workflow->BoxEnterPressed(Box::Project);
+  EXPECT_TRUE(view->errors.empty());
+  EXPECT_EQ(view->treeShown, 2);
+  EXPECT_NE(entry("b.txt"), SelectionTree::None);
+  EXPECT_TRUE(contains(readFile(demo.selectionFile()), "<file>zz.txt</file>"));
+
+  // A project box naming nothing is reported as Reload reports it.
+  view->boxes[Box::Project] = (root() / "Nothing.dproj").string();
+  workflow->BoxEnterPressed(Box::Project);
+  ASSERT_EQ(view->errors.size(), 1u);
+  EXPECT_TRUE(view->errors[0].text.starts_with("Cannot open file")) << view->errors[0].text;
 }
 
 // Files whose names a project file cannot hold are left out of the tree, and
@@ -372,6 +442,64 @@ TEST_F(WorkflowTest, BulkButtonsChangeTheFocusedSubTree) {
   focus("images\\icons");
   workflow->ControlClicked(ControlId::Button5);
   EXPECT_EQ(tickedPaths(), Paths{"images\\logo.svg"});
+}
+
+// A data folder of files alone: its own row at the top takes the focus, so
+// that the bulk buttons reach every file at once. What is written still names
+// the files from the data folder.
+TEST_F(WorkflowTest, TheDataFolderIsTheTopRowAndTheBulkButtonsReachEveryFileFromIt) {
+  const Project flat = makeProject(root() / "Flat", "Flat", {"a.txt", "b.txt", "c.txt"});
+  config_.remember(flat.dproj);
+  start();
+  const SelectionTree::Entry top = tree().first();
+  ASSERT_NE(top, SelectionTree::None);
+  EXPECT_EQ(tree().childCount(SelectionTree::None), 1u);
+  EXPECT_EQ(tree().GetSelectionData(top)->DisplayName, "data");
+  EXPECT_EQ(tree().GetSelectionData(top)->RelativePath, "");
+  EXPECT_FALSE(tree().hasCheckBox(top));
+  EXPECT_TRUE(tree().isExpanded(top));
+  EXPECT_EQ(tree().childCount(top), 3u);
+  EXPECT_EQ(shownPaths(), (Paths{"a.txt", "b.txt", "c.txt"}));
+  EXPECT_TRUE(view->status().starts_with("Flat.dproj: 3 files in " + shownPath("data\\") + ", 0 ticked; "))
+      << view->status();
+
+  tree().setFocused(top);
+  workflow->ControlClicked(ControlId::Button4);
+  EXPECT_EQ(tickedPaths(), (Paths{"a.txt", "b.txt", "c.txt"}));
+  workflow->Button6Click();
+  EXPECT_TRUE(view->errors.empty()) << view->errorTexts().front();
+  EXPECT_TRUE(contains(readFile(flat.selectionFile()), "<files><file>a.txt</file><file>b.txt</file><file>c.txt</file>"))
+      << readFile(flat.selectionFile());
+  const std::string project = readFile(flat.dproj);
+  for (const char* file : {"a.txt", "b.txt", "c.txt"})
+    EXPECT_TRUE(contains(project, std::string("<DeployFile LocalName=\"data\\") + file + "\"")) << project;
+  EXPECT_FALSE(contains(project, "LocalName=\"data\\\"")) << project;
+
+  // Folded, the row keeps its files; unticking from it reaches them all.
+  tree().setExpanded(top, false);
+  workflow->ControlClicked(ControlId::Button5);
+  EXPECT_TRUE(tickedPaths().empty());
+}
+
+// The top row is named after the folder the box leads to, also when the box
+// climbs out of the project's folder (an empty box is refused).
+TEST_F(WorkflowTest, TheDataFolderRowIsNamedAfterTheFolder) {
+  const Project app = makeProject(root() / "App", "App", {"a.txt"});
+  makeProject(root() / "Shared", "Shared", {"media/m.txt"}, "assets");
+  config_.remember(app.dproj);
+  start();
+  for (const auto& [box, name] : std::vector<std::pair<std::string, std::string>>{
+           {"data", "data"}, {"data\\", "data"}, {"..\\Shared\\assets\\media", "media"}}) {
+    SCOPED_TRACE(box);
+    view->boxes[Box::Data] = box;
+    workflow->Button3Click();
+    ASSERT_TRUE(view->errors.empty()) << view->errorTexts().front();
+    ASSERT_NE(dataFolderRow(), SelectionTree::None);
+    EXPECT_EQ(tree().GetSelectionData(dataFolderRow())->DisplayName, name);
+  }
+  EXPECT_EQ(dataFolderName("C:\\"), "C:\\");
+  EXPECT_EQ(dataFolderName("/"), "/");
+  EXPECT_EQ(dataFolderName("/work/App/data/"), "data");
 }
 
 // --- Update ------------------------------------------------------------------------

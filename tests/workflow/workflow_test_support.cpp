@@ -245,10 +245,16 @@ SelectionTree::Entry WorkflowTest::entry(const std::string& relativePath) {
   return SelectionTree::None;
 }
 
+SelectionTree::Entry WorkflowTest::dataFolderRow() {
+  const SelectionTree::Entry top = tree().first();
+  if (top == SelectionTree::None || !tree().GetSelectionData(top)->RelativePath.empty()) return SelectionTree::None;
+  return top;
+}
+
 Paths WorkflowTest::shownPaths() {
   Paths paths;
   for (auto e = tree().first(); e != SelectionTree::None; e = tree().nextInDisplayOrder(e))
-    paths.push_back(tree().GetSelectionData(e)->RelativePath);
+    if (e != dataFolderRow()) paths.push_back(tree().GetSelectionData(e)->RelativePath);
   return paths;
 }
 

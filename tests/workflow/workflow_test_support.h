@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "workflow/window_placement.h"
 #include "workflow/window_view.h"
 #include "workflow/workflow.h"
 
@@ -114,6 +115,8 @@ class FakeView : public WindowView, public SelectionTree::Listener {
   int busyDepth = 0;
   int resets = 0;               // tree rebuilds seen through the listener
   bool busyAtEveryReset = true;
+  std::optional<WindowPlacement> placement;  // where the window stands; nothing: it cannot tell
+  std::vector<WindowPlacement> placed;       // every placeWindow
   int treeShown = 0;            // showTree calls
   bool shownFromTop = false;    // at the last showTree
 
@@ -143,6 +146,8 @@ class FakeView : public WindowView, public SelectionTree::Listener {
   void showStatus(const std::string& text) override { statuses.push_back(text); }
   void setBusy(bool busy) override { busyDepth += busy ? 1 : -1; }
   void openAddress(const std::string& address) override { addresses.push_back(address); }
+  std::optional<WindowPlacement> windowPlacement() const override { return placement; }
+  void placeWindow(const WindowPlacement& where) override { placed.push_back(where); }
 
   void treeAboutToReset() override {
     ++resets;
@@ -166,7 +171,10 @@ class WorkflowTest : public ::testing::Test {
 
   SelectionTree& tree() { return workflow->tree(); }
   SelectionTree::Entry entry(const std::string& relativePath);  // None when not shown
-  Paths shownPaths();  // every entry, in display order
+  // The top row that stands for the data folder itself; None when the tree
+  // has none.
+  SelectionTree::Entry dataFolderRow();
+  Paths shownPaths();  // every entry below the data folder's row, in display order
   Paths tickedPaths();
   void tick(const std::string& relativePath, bool ticked = true);
   void focus(const std::string& relativePath);

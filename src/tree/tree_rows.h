@@ -1,13 +1,14 @@
 #pragma once
 // The rows of the data folder tree as a list shows them: every entry in display
 // order, without the parts under closed folders, each with its depth. The
-// Win32 window's list asks for rows by number only; this keeps the mapping
-// between row numbers and tree entries, rebuilt in one pass whenever the
-// tree's structure or a folder's opening changes.
+// Win32 window's list asks for rows by number only, and a screen reader asks
+// both windows for rows by number; this keeps the mapping between row
+// numbers and tree entries, rebuilt in one pass whenever the tree's structure
+// or a folder's opening changes.
 #include <cstdint>
 #include <vector>
 
-#include "tree/selection_tree.h"
+#include "selection_tree.h"
 
 namespace quorvane {
 
