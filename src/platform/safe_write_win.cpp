@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "win_handle.h"
 #include "file_identity_win.h"
 #include "files.h"
 #include "safe_write_parts.h"
@@ -37,25 +38,6 @@ using safe_write_test::Moment;
 [[noreturn]] void fail(Step step, const std::string& path, DWORD err) {
   throw SafeWriteError(step, path, static_cast<int>(err));
 }
-
-class Handle {
- public:
-  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-  ~Handle() { close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  bool close() {
-    bool ok = true;
-    if (valid()) ok = CloseHandle(h_) != 0;
-    h_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
-
- private:
-  HANDLE h_;
-};
 
 // The attributes a replaced file passes on to the new one. The new bytes are
 // marked for archiving, as every write marks them.
@@ -83,7 +65,7 @@ bool checkTarget(const fs::path& target, const std::string& path, OldFile& old) 
   }
   if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
     fail(Step::Refused, path, ERROR_ACCESS_DENIED);
-  Handle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+  WinHandle h(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                        nullptr));
   if (!h.valid()) fail(Step::Refused, path, GetLastError());
   old.attributes = data.dwFileAttributes;
@@ -94,7 +76,7 @@ bool checkTarget(const fs::path& target, const std::string& path, OldFile& old) 
 // The identity of the file at target as it is now; otherwise the system's
 // error (ERROR_FILE_NOT_FOUND when it has gone).
 DWORD currentIdentity(const fs::path& target, FileIdentity& id) {
-  Handle h(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  WinHandle h(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) return GetLastError();
   id = identityOf(h.get());
@@ -168,7 +150,7 @@ class Temporary {
         if (safe_write_parts::plainTemporariesForced() && rights != GENERIC_WRITE) continue;
         HANDLE h = CreateFileW(name_.c_str(), rights, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
-          file_ = std::make_unique<Handle>(h);
+          file_ = std::make_unique<WinHandle>(h);
           rights_ = rights;
           break;
         }
@@ -234,7 +216,7 @@ class Temporary {
 
  private:
   fs::path name_;
-  std::unique_ptr<Handle> file_;
+  std::unique_ptr<WinHandle> file_;
   DWORD rights_ = 0;
   bool markedForDeletion_ = false;
   bool placed_ = false;
@@ -317,11 +299,11 @@ void copyNamedStreams(const fs::path& target, const fs::path& to) {
   do {
     const std::wstring name = stream.cStreamName;  // ":name:$DATA"; "::$DATA" is the file itself
     if (name.rfind(L"::", 0) == 0) continue;
-    Handle from(CreateFileW((target.wstring() + name).c_str(), GENERIC_READ,
+    WinHandle from(CreateFileW((target.wstring() + name).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!from.valid()) continue;
-    Handle into(CreateFileW((to.wstring() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    WinHandle into(CreateFileW((to.wstring() + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!into.valid()) continue;
     DWORD got = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_handle.h"
 #include "backup.h"
 #include "platform/files.h"
 #include "platform/safe_write.h"
@@ -18,21 +19,6 @@ constexpr DWORD kBlock = 256 * 1024;
 CopyError failure(std::string_view what, const std::string& path, DWORD error) {
   return CopyError(what, path, systemErrorMessage(static_cast<int>(error)));
 }
-
-class Handle {
- public:
-  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-  ~Handle() {
-    if (valid()) CloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE h_;
-};
 
 // The project file; only a file on disk is copied (a pipe or a device is
 // refused), and the open itself never waits for one.
@@ -54,7 +40,7 @@ HANDLE openSource(const std::string& source) {
 }  // namespace
 
 void copyFileWhole(const std::string& source, const std::string& target, const BackupFault& fault) {
-  Handle from(openSource(source));
+  WinHandle from(openSource(source));
   std::vector<char> block(kBlock);
   createNewFile(
       target,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/win_handle.h"
 #include "file_io.h"
 #include "platform/file_identity_win.h"
 #include "platform/files.h"
@@ -18,29 +19,10 @@ namespace {
   throw XmlError(fileErrorMessage(what, path, static_cast<int>(err)));
 }
 
-class Handle {
- public:
-  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
-  ~Handle() { close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  bool close() {
-    bool ok = true;
-    if (valid()) ok = CloseHandle(h_) != 0;
-    h_ = INVALID_HANDLE_VALUE;
-    return ok;
-  }
-
- private:
-  HANDLE h_;
-};
-
 }  // namespace
 
 ByteBlock readWholeFile(const std::string& path, FileIdentity* identity) {
-  Handle h(CreateFileW(fsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  WinHandle h(CreateFileW(fsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) fail("Cannot open", path, GetLastError());
   if (identity) *identity = identityOf(h.get());
