@@ -9,26 +9,15 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_support.h"
 #include "xml/xml_document.h"
 
+using quorvane::fuzzing::fault;
 using quorvane::xml::Document;
 using quorvane::xml::Layout;
 using quorvane::xml::XmlError;
 
 namespace {
-
-// Reports where the two outputs part (with some bytes around) and stops.
-[[noreturn]] void fault(const char* what, std::string_view first, std::string_view second) {
-  std::size_t at = 0;
-  while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
-  const std::size_t from = at < 120 ? 0 : at - 120;
-  auto part = [&](std::string_view s) { return from < s.size() ? s.substr(from, 240) : std::string_view(); };
-  const std::string_view a = part(first), b = part(second);
-  std::fprintf(stderr, "%s\n%zu and %zu bytes, parting at %zu\n--- first ---\n%.*s\n--- second ---\n%.*s\n---\n", what,
-               first.size(), second.size(), at, static_cast<int>(a.size()), a.data(), static_cast<int>(b.size()),
-               b.data());
-  std::abort();
-}
 
 // Loads bytes that the writer made; they must load.
 std::string reloadAndSave(const std::string& saved, Layout layout) {
