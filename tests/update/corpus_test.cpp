@@ -456,9 +456,34 @@ std::vector<RoundTripCase> findRoundTripCases() {
   return cases;
 }
 
+// The cases the round trip runs on, as findRoundTripCases gives them (a test
+// below keeps the two equal). Written out so that listing the tests, which
+// ctest does before it runs them, reads no project file: the search loads the
+// whole corpus, which a build with sanitizers on a busy machine takes far
+// longer than the listing may.
 const std::vector<RoundTripCase>& roundTripCases() {
-  static const std::vector<RoundTripCase> cases = findRoundTripCases();
+  static const std::vector<RoundTripCase> cases = {
+      {"DelphiWorlds__Kastri__AudioPlayerDemo.dproj", "Music\\"},
+      {"DelphiWorlds__Kastri__AudioPlayerDemo.dproj", "Sounds\\"},
+      {"DelphiWorlds__Kastri__BiometricDemoD11.dproj", "Resources\\Merged\\"},
+      {"DelphiWorlds__Kastri__BiometricDemoD11.dproj", "Resources\\res\\"},
+      {"DelphiWorlds__Kastri__VideoPlayerDemo.dproj", "Resources\\Merged\\res\\drawable-hdpi-v4\\"},
+      {"DelphiWorlds__Kastri__VideoPlayerDemo.dproj", "Resources\\Merged\\res\\drawable-mdpi-v4\\"},
+      {"DelphiWorlds__Kastri__VideoPlayerDemo.dproj", "Resources\\Merged\\res\\drawable-xhdpi-v4\\"},
+      {"andrea-magni__FMXER__QRCodeProject.dproj", "..\\..\\lib\\IconFontsImageList\\Demo\\Fonts\\"},
+      {"skia4delphi__skia4delphi__FmxFPS-D13Florence.dproj", "..\\..\\Assets\\"},
+      {"skia4delphi__skia4delphi__Skia4Delphi-D103Rio.dproj", "..\\..\\..\\Assets\\"},
+      {"skia4delphi__skia4delphi__Skia4Delphi-D103Rio.dproj", "..\\..\\Resources\\values-v27\\"},
+      {"skia4delphi__skia4delphi__Skia4Delphi-D12Athens.dproj", "..\\..\\..\\Assets\\"},
+  };
   return cases;
+}
+
+TEST(Corpus, RoundTripCasesAreTheFoldersTheSearchFinds) {
+  std::vector<std::pair<std::string, std::string>> found, listed;
+  for (const RoundTripCase& c : findRoundTripCases()) found.emplace_back(c.project, c.root);
+  for (const RoundTripCase& c : roundTripCases()) listed.emplace_back(c.project, c.root);
+  EXPECT_EQ(listed, found) << "the corpus changed: write the search's cases into roundTripCases";
 }
 
 // The lines of a file, without those of the entries of one LocalName.
