@@ -1,15 +1,12 @@
 #pragma once
-// Helpers of the quorvane-sync tests: a scratch folder per test, small files,
+// Helpers of the quorvane-sync tests: the shared scratch folder and files,
 // and a run of the built program with its exit status and both outputs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,46 +17,15 @@
 #include <sys/wait.h>
 #endif
 
+#include "support/temp_files.h"
+
 namespace quorvane::cli::testing {
 
 namespace fs = std::filesystem;
 
-inline std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void writeBytes(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
-
-// A folder of its own under the system's temporary folder, removed at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    // Tests may run in several processes at once: a random part keeps them apart.
-    path_ = fs::temp_directory_path() / ("quorvane-cli-" + std::to_string(stamp) + "-" +
-                                         std::to_string(std::random_device{}()) + "-" + std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using testing_support::readFile;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 
 struct RunResult {
   int status = -1;
@@ -129,8 +95,8 @@ inline RunResult runProgram(const fs::path& scratch, const fs::path& cwd, const 
   }
   CloseHandle(out);
   CloseHandle(err);
-  r.out = readBytes(outFile);
-  r.err = readBytes(errFile);
+  r.out = readFile(outFile);
+  r.err = readFile(errFile);
   fs::remove(outFile);
   fs::remove(errFile);
   return r;
@@ -156,8 +122,8 @@ inline RunResult runProgram(const fs::path& scratch, const fs::path& cwd, const 
   const int raw = std::system(command.c_str());
   RunResult r;
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = readBytes(outFile);
-  r.err = readBytes(errFile);
+  r.out = readFile(outFile);
+  r.err = readFile(errFile);
   fs::remove(outFile);
   fs::remove(errFile);
   return r;
@@ -169,7 +135,7 @@ inline RunResult runProgram(const fs::path& scratch, const fs::path& cwd, const 
 inline std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& folder) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (e.is_regular_file()) files.emplace_back(fs::relative(e.path(), folder).generic_string(), readBytes(e.path()));
+    if (e.is_regular_file()) files.emplace_back(fs::relative(e.path(), folder).generic_string(), readFile(e.path()));
     else if (e.is_directory()) files.emplace_back(fs::relative(e.path(), folder).generic_string() + "/", "");
   }
   std::sort(files.begin(), files.end());

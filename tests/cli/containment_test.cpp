@@ -65,10 +65,10 @@ bool makeLink(const fs::path& target, const fs::path& link, bool folder) {
 class Containment : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeBytes(dproj, kProject);
-    writeBytes(proj / "data" / "a.png", "a");
-    writeBytes(scratch.path() / "home" / ".ssh" / "id_rsa", "-----BEGIN OPENSSH PRIVATE KEY-----");
-    writeBytes(scratch.path() / "etc" / "passwd", "root:x:0:0");
+    writeFile(dproj, kProject);
+    writeFile(proj / "data" / "a.png", "a");
+    writeFile(scratch.path() / "home" / ".ssh" / "id_rsa", "-----BEGIN OPENSSH PRIVATE KEY-----");
+    writeFile(scratch.path() / "etc" / "passwd", "root:x:0:0");
   }
 
   RunResult run(std::vector<std::string> args) {
@@ -85,7 +85,7 @@ class Containment : public ::testing::Test {
            "line: --data \"" + given + "\"\n";
   }
 
-  ScratchFolder scratch;
+  TempFolder scratch;
   fs::path proj = scratch.path() / "proj";
   fs::path dproj = proj / "App.dproj";
   fs::path zelk = proj / "App.ZELK";
@@ -109,7 +109,7 @@ TEST_F(Containment, ADataFolderOutsideFromTheSelectionFileIsRefusedAndNothingWri
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
-    writeBytes(zelk, selectionFile(c.data, {"id_rsa", "passwd"}));
+    writeFile(zelk, selectionFile(c.data, {"id_rsa", "passwd"}));
     const auto before = snapshot(scratch.path());
     for (const char* mode : {"", "--all", "--check", "--dry-run"}) {
       std::vector<std::string> args;
@@ -120,7 +120,7 @@ TEST_F(Containment, ADataFolderOutsideFromTheSelectionFileIsRefusedAndNothingWri
       EXPECT_EQ(r.err, refusal(c.data, c.leadsTo)) << mode;
     }
     EXPECT_EQ(snapshot(scratch.path()), before);
-    EXPECT_EQ(readBytes(dproj), kProject);
+    EXPECT_EQ(readFile(dproj), kProject);
   }
 }
 
@@ -132,7 +132,7 @@ TEST_F(Containment, TheDefaultDataFolderAsALinkOutIsRefused) {
   const RunResult r = run({"--all"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, refusal("data", scratch.path() / "home" / ".ssh"));
-  EXPECT_EQ(readBytes(dproj), kProject);
+  EXPECT_EQ(readFile(dproj), kProject);
   EXPECT_FALSE(fs::exists(zelk));
 }
 
@@ -140,8 +140,8 @@ TEST_F(Containment, TheDefaultDataFolderAsALinkOutIsRefused) {
 // tree: listed as before, with LocalNames going up.
 TEST_F(Containment, ADataFolderBesideTheProjectInItsWorkingTreeIsUsed) {
   fs::create_directories(scratch.path() / ".git");
-  writeBytes(scratch.path() / "Assets" / "logo.png", "logo");
-  writeBytes(zelk, selectionFile("..\\Assets", {"logo.png"}));
+  writeFile(scratch.path() / "Assets" / "logo.png", "logo");
+  writeFile(zelk, selectionFile("..\\Assets", {"logo.png"}));
   const RunResult r = run({});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -154,11 +154,11 @@ TEST_F(Containment, DataGivenOnTheCommandLineMayLieOutside) {
   const RunResult r = run({"--data", "..\\home\\.ssh", "--all"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(localNames(dproj), std::vector<std::string>{"..\\home\\.ssh\\id_rsa"});
-  const std::string written = readBytes(dproj);
+  const std::string written = readFile(dproj);
   const RunResult again = run({});
   EXPECT_EQ(again.status, 3);
   EXPECT_EQ(again.err, refusal("..\\home\\.ssh", scratch.path() / "home" / ".ssh"));
-  EXPECT_EQ(readBytes(dproj), written);
+  EXPECT_EQ(readFile(dproj), written);
 }
 
 // Links in the data folder that lead out of the project are left out and
@@ -166,17 +166,17 @@ TEST_F(Containment, DataGivenOnTheCommandLineMayLieOutside) {
 // tree are followed.
 TEST_F(Containment, LinksLeadingOutAreLeftOutAndNamedThoseInsideAreFollowed) {
   fs::create_directories(scratch.path() / ".git");
-  writeBytes(scratch.path() / "Shared" / "s.png", "s");
-  writeBytes(scratch.path() / "outside" / "o.png", "o");
+  writeFile(scratch.path() / "Shared" / "s.png", "s");
+  writeFile(scratch.path() / "outside" / "o.png", "o");
   const fs::path data = proj / "data";
   if (!makeLink(scratch.path() / "Shared", data / "shared", true) || !makeLink("a.png", data / "alias.png", false))
     GTEST_SKIP() << "links cannot be made here";
   // Outside the working tree: a folder of its own beside it.
-  ScratchFolder elsewhere;
-  writeBytes(elsewhere.path() / ".ssh" / "id_rsa", "key");
+  TempFolder elsewhere;
+  writeFile(elsewhere.path() / ".ssh" / "id_rsa", "key");
   ASSERT_TRUE(makeLink(elsewhere.path() / ".ssh", data / "keys", true));
   ASSERT_TRUE(makeLink(elsewhere.path() / ".ssh" / "id_rsa", data / "id_rsa", false));
-  writeBytes(zelk, selectionFile("data", {"id_rsa", "keys\\id_rsa"}));
+  writeFile(zelk, selectionFile("data", {"id_rsa", "keys\\id_rsa"}));
   const RunResult r = run({"--all"});
   ASSERT_EQ(r.status, 0) << r.err;
   // One line each, naming the data folder, as for names left out.
@@ -200,14 +200,14 @@ TEST_F(Containment, LinksLeadingOutAreLeftOutAndNamedThoseInsideAreFollowed) {
 // run refuses it before anything is written, naming it.
 TEST_F(Containment, AProjectOrSelectionFileLinkingOutsideIsRefused) {
   const fs::path victim = scratch.path() / "victim";
-  writeBytes(victim / "settings.xml", selectionFile("data", {}));
-  writeBytes(victim / "Other.dproj", kProject);
+  writeFile(victim / "settings.xml", selectionFile("data", {}));
+  writeFile(victim / "Other.dproj", kProject);
   for (const auto& [link, target] : {std::pair{zelk, victim / "settings.xml"}, std::pair{dproj, victim / "Other.dproj"}}) {
     SCOPED_TRACE(pathText(link));
     fs::remove(zelk);
     fs::remove(dproj);
-    writeBytes(dproj, kProject);
-    writeBytes(zelk, selectionFile("data", {"a.png"}));
+    writeFile(dproj, kProject);
+    writeFile(zelk, selectionFile("data", {"a.png"}));
     fs::remove(link);
     if (!makeLink(target, link, false)) GTEST_SKIP() << "links cannot be made here";
     const auto before = snapshot(scratch.path());

@@ -23,12 +23,12 @@ std::string nestedProject(std::size_t levels) {
 
 class HostileProject : public ::testing::Test {
  protected:
-  void SetUp() override { writeBytes(proj / "data" / "a.png", "png"); }
+  void SetUp() override { writeFile(proj / "data" / "a.png", "png"); }
   RunResult run(std::vector<std::string> args) {
     args.push_back(dproj.string());
     return runProgram(scratch.path(), scratch.path(), args);
   }
-  ScratchFolder scratch;
+  TempFolder scratch;
   fs::path proj = scratch.path() / "proj";
   fs::path dproj = proj / "App.dproj";
 };
@@ -36,7 +36,7 @@ class HostileProject : public ::testing::Test {
 // An element inside a document type's subset, read in the IDE layout
 // (the option, or layout="ide" in the selection file, with --check as well).
 TEST_F(HostileProject, AnElementInADocumentTypesSubsetInTheIdeLayout) {
-  writeBytes(dproj, "<!DOCTYPE[<ResourceId></ResourceId>");
+  writeFile(dproj, "<!DOCTYPE[<ResourceId></ResourceId>");
   const auto before = snapshot(proj);
   const RunResult r = run({"--ide-layout", "--all"});
   EXPECT_EQ(r.status, 3);
@@ -44,21 +44,21 @@ TEST_F(HostileProject, AnElementInADocumentTypesSubsetInTheIdeLayout) {
   EXPECT_EQ(snapshot(proj), before);
 
   // With a root, the update runs and keeps the subset.
-  writeBytes(dproj, "<!DOCTYPE r [<ResourceId></ResourceId>]>\r\n<Project>\r\n</Project>\r\n");
-  writeBytes(proj / "App.ZELK", "<ZELK data=\"data\" layout=\"ide\"><files/></ZELK>");
+  writeFile(dproj, "<!DOCTYPE r [<ResourceId></ResourceId>]>\r\n<Project>\r\n</Project>\r\n");
+  writeFile(proj / "App.ZELK", "<ZELK data=\"data\" layout=\"ide\"><files/></ZELK>");
   EXPECT_EQ(run({"--check"}).status, 0);
   EXPECT_EQ(run({"--all"}).status, 0);
-  EXPECT_NE(readBytes(dproj).find("<ResourceId></ResourceId>"), std::string::npos);
+  EXPECT_NE(readFile(dproj).find("<ResourceId></ResourceId>"), std::string::npos);
 }
 
 // Nested 1,000 levels deep the project is updated; one level more and it is
 // refused when read, by the file and the line, before anything is written.
 TEST_F(HostileProject, NestedDeeperThanTheLimit) {
-  writeBytes(dproj, nestedProject(xml::kMaxNestingDepth));
+  writeFile(dproj, nestedProject(xml::kMaxNestingDepth));
   RunResult r = run({"--all"});
   EXPECT_EQ(r.status, 0) << r.err;
 
-  writeBytes(dproj, nestedProject(xml::kMaxNestingDepth + 1));
+  writeFile(dproj, nestedProject(xml::kMaxNestingDepth + 1));
   fs::remove_all(proj / "backup.dproj");
   const auto before = snapshot(proj);
   r = run({"--all"});

@@ -28,12 +28,12 @@ std::string withSlashes(std::string path) {
 class FormattedOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeBytes(dproj, kProject);
-    writeBytes(proj / "App.ZELK",
+    writeFile(dproj, kProject);
+    writeFile(proj / "App.ZELK",
                "<ZELK data=\"data\" iOS=\"I\\\" Android=\"A\\\"><files><file>a.png</file><file>images\\b.png</file>"
                "</files></ZELK>");
-    writeBytes(proj / "data" / "a.png", "a");
-    writeBytes(proj / "data" / "images" / "b.png", "b");
+    writeFile(proj / "data" / "a.png", "a");
+    writeFile(proj / "data" / "images" / "b.png", "b");
   }
 
   RunResult run(std::vector<std::string> args) {
@@ -41,7 +41,7 @@ class FormattedOutput : public ::testing::Test {
     return runProgram(scratch.path(), scratch.path(), args);
   }
 
-  ScratchFolder scratch;
+  TempFolder scratch;
   // A folder name with characters GitHub's properties must have escaped.
   fs::path proj = scratch.path() / "My,App 100%";
   fs::path dproj = proj / "App.dproj";
@@ -98,7 +98,7 @@ TEST_F(FormattedOutput, ErrorsTakeTheFormat) {
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "::error file=My%2CApp 100%25/data::The data folder \"data\" does not exist.\n");
 
-  writeBytes(proj / "App.ZELK", "<ZELK iOS=\"I\\\"/>");
+  writeFile(proj / "App.ZELK", "<ZELK iOS=\"I\\\"/>");
   r = run({"--check", "--format", "msbuild"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "quorvane-sync : error QV0002: the selection file names no data folder; give one with --data.\n");
@@ -108,7 +108,7 @@ TEST_F(FormattedOutput, ErrorsTakeTheFormat) {
 
 #ifndef _WIN32
 TEST_F(FormattedOutput, WarningsTakeTheFormat) {
-  writeBytes(proj / "data" / "caf\xE9.png", "x");
+  writeFile(proj / "data" / "caf\xE9.png", "x");
   const std::string data = pathText(proj / "data");
   const RunResult r = run({"--check", "--quiet", "--format", "msbuild"});
   EXPECT_EQ(r.err, data + "/ : warning QV0003: left out \"caf\\xE9.png\": the name is not valid UTF-8\n");

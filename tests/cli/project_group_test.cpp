@@ -20,14 +20,14 @@ class ProjectGroup : public ::testing::Test {
     return runProgram(scratch.path(), scratch.path(), args);
   }
 
-  ScratchFolder scratch;
+  TempFolder scratch;
   fs::path group = scratch.path() / "Group";
 };
 
 TEST(GroupProjects, TheIncludesOfTheProjectsItemsRelativeToTheGroup) {
-  ScratchFolder scratch;
+  TempFolder scratch;
   const fs::path file = scratch.path() / "g" / "All.GROUPPROJ";
-  writeBytes(file,
+  writeFile(file,
              "<Project><ItemGroup><Projects Include=\"App\\App.dproj\"/><Other Include=\"x.dproj\"/>"
              "<Projects Include=\" ..\\Shared\\S.dproj ; Deep\\er\\D.dproj;\"/></ItemGroup>"
              "<ItemGroup><Projects Include=\"Last.dproj\"><Dependencies/></Projects></ItemGroup>"
@@ -75,11 +75,11 @@ TEST_F(ProjectGroup, CheckRunsOnEachProjectWithASelectionFileAndExitsWithTheWors
 }
 
 TEST_F(ProjectGroup, UpdateLeavesProjectsWithoutASelectionFileAlone) {
-  const std::string lib = readBytes(group / "Lib" / "Lib.dproj");
+  const std::string lib = readFile(group / "Lib" / "Lib.dproj");
   const RunResult r = run({"--quiet"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(readBytes(group / "Lib" / "Lib.dproj"), lib);
+  EXPECT_EQ(readFile(group / "Lib" / "Lib.dproj"), lib);
   EXPECT_FALSE(fs::exists(group / "Lib" / "Lib.ZELK"));
   EXPECT_FALSE(fs::exists(group / "Lib" / "backup.dproj"));
   EXPECT_TRUE(fs::exists(group / "App" / "backup.dproj"));
@@ -91,14 +91,14 @@ TEST_F(ProjectGroup, UpdateLeavesProjectsWithoutASelectionFileAlone) {
 
 // One project that fails does not stop the others; the worst status wins.
 TEST_F(ProjectGroup, AFailingProjectGivesStatus3AndTheOthersStillRun) {
-  writeBytes(group / "App" / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>");
+  writeFile(group / "App" / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>");
   const RunResult r = run({"--check"});
   EXPECT_EQ(r.status, 3);
   EXPECT_TRUE(r.err.starts_with("quorvane-sync: " + pathText(group / "App" / "App.ZELK") + ": ")) << r.err;
   EXPECT_NE(r.out.find("Tool\\Tool.dproj:\n0 added, 0 removed, 0 updated, 1 kept\n"), std::string::npos) << r.out;
 
   // A group file that cannot be read is an error of its own.
-  writeBytes(group / "AllApps.groupproj", "<Project><ItemGroup>");
+  writeFile(group / "AllApps.groupproj", "<Project><ItemGroup>");
   const RunResult broken = run({"--check"});
   EXPECT_EQ(broken.status, 3);
   EXPECT_EQ(broken.out, "");

@@ -53,7 +53,7 @@ std::vector<std::string> words(const std::string& line) {
 
 // The two sections' text.
 std::string sections() {
-  const std::string readme = readBytes(fs::path(QUORVANE_TEST_DATA_DIR) / ".." / ".." / "README.md");
+  const std::string readme = readFile(fs::path(QUORVANE_TEST_DATA_DIR) / ".." / ".." / "README.md");
   const std::size_t from = readme.find("\n## In the IDE\n");
   const std::size_t ci = readme.find("\n## In CI\n");
   const std::size_t to = readme.find("\n## ", ci + 1);
@@ -124,7 +124,7 @@ TEST(ReadmeCommands, EveryCommandRunsAsShown) {
 
   for (const Shown& s : shown) {
     SCOPED_TRACE(s.command);
-    ScratchFolder scratch;
+    TempFolder scratch;
     const fs::path root = scratch.path() / "Work";
     fs::copy(fs::path(QUORVANE_TEST_DATA_DIR) / "groupproj", root, fs::copy_options::recursive);
     const fs::path project = root / "App" / "App.dproj";

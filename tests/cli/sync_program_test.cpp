@@ -137,8 +137,8 @@ std::string loadErrorLine(const fs::path& file) {
 class SyncProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    writeBytes(dproj, kProject);
-    for (const char* f : {"a.png", "images/b.png", "c.txt"}) writeBytes(proj / "data" / f, std::string("bytes of ") + f);
+    writeFile(dproj, kProject);
+    for (const char* f : {"a.png", "images/b.png", "c.txt"}) writeFile(proj / "data" / f, std::string("bytes of ") + f);
   }
 
   RunResult run(std::vector<std::string> args) {
@@ -147,7 +147,7 @@ class SyncProgram : public ::testing::Test {
   }
 
   void writeSelection(const std::string& attributes, const std::vector<std::string>& files) {
-    writeBytes(zelk, selectionFile(attributes, files));
+    writeFile(zelk, selectionFile(attributes, files));
   }
 
   std::vector<fs::path> backups() const {
@@ -157,7 +157,7 @@ class SyncProgram : public ::testing::Test {
     return found;
   }
 
-  ScratchFolder scratch;
+  TempFolder scratch;
   fs::path proj = scratch.path() / "proj";
   fs::path dproj = proj / "App.dproj";
   fs::path zelk = proj / "App.ZELK";
@@ -165,13 +165,13 @@ class SyncProgram : public ::testing::Test {
 
 TEST_F(SyncProgram, SettingsAndTicksComeFromTheSelectionFile) {
   fs::rename(proj / "data", proj / "media");
-  writeBytes(proj / "media" / "old.png", "still on disk but not ticked");
+  writeFile(proj / "media" / "old.png", "still on disk but not ticked");
   writeSelection(R"(project="elsewhere" data="media" iOS="I\" Android="A\")",
                  {"a.png", "IMAGES\\B.PNG", "gone.png", "folder-not-a-file"});
   std::string project = kProject;
   for (std::string::size_type at; (at = project.find("\"data\\")) != std::string::npos;)
     project.replace(at, 6, "\"media\\");
-  writeBytes(dproj, project);
+  writeFile(dproj, project);
 
   const RunResult r = run({});
   EXPECT_EQ(r.status, 0) << r.err;
@@ -204,7 +204,7 @@ TEST_F(SyncProgram, SettingsAndTicksComeFromTheSelectionFile) {
   const auto copies = backups();
   ASSERT_EQ(copies.size(), 1u);
   EXPECT_TRUE(copies[0].filename().string().starts_with("App.dproj-"));
-  EXPECT_EQ(readBytes(copies[0]), project);
+  EXPECT_EQ(readFile(copies[0]), project);
 }
 
 TEST_F(SyncProgram, WithoutSelectionFileTheWindowsDesignedSettings) {
@@ -230,7 +230,7 @@ TEST_F(SyncProgram, WithoutSelectionFileTheTargetsOfTheProjectFile) {
                  "      <Platforms><Platform value=\"Win32\">True</Platform><Platform value=\"OSX64\">True</Platform>"
                  "<Platform value=\"iOSDevice64\">True</Platform><Platform value=\"Android\">False</Platform>"
                  "</Platforms>\r\n");
-  writeBytes(dproj, project);
+  writeFile(dproj, project);
   const RunResult r = run({"--all", "--macos-prefix", "M\\"});
   ASSERT_EQ(r.status, 0) << r.err;
   using P = std::pair<std::string, std::string>;
@@ -258,16 +258,16 @@ TEST_F(SyncProgram, WithoutSelectionFileThePresetsOfTheProjectsOwnEntries) {
                  "        </DeployFile>\r\n";
     }
   project.insert(project.find("      </Deployment>"), entries);
-  writeBytes(dproj, project);
-  writeBytes(proj / "media" / "one.png", "1");
-  writeBytes(proj / "media" / "sub" / "two.png", "2");
-  writeBytes(proj / "media" / "three.png", "3");
+  writeFile(dproj, project);
+  writeFile(proj / "media" / "one.png", "1");
+  writeFile(proj / "media" / "sub" / "two.png", "2");
+  writeFile(proj / "media" / "three.png", "3");
 
   const RunResult r = run({});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "0 added, 0 removed, 0 updated, 4 kept\n");
-  EXPECT_EQ(readBytes(dproj), project);
-  EXPECT_EQ(readBytes(zelk), selectionFile("project=\"" + pathText(dproj) +
+  EXPECT_EQ(readFile(dproj), project);
+  EXPECT_EQ(readFile(zelk), selectionFile("project=\"" + pathText(dproj) +
                                                "\" data=\"media\" iOS=\"StartUp\\Documents\\\" "
                                                "Android=\"assets\\internal\\\" layout=\"ide\" targets=\"OSX64\" "
                                                "macOS=\"Contents\\Resources\\Own\\\"",
@@ -284,7 +284,7 @@ TEST_F(SyncProgram, WithoutSelectionFileAndWithoutAllNothingIsTicked) {
 
 TEST_F(SyncProgram, OptionsOverrideTheSelectionFileAndAreRecordedInIt) {
   writeSelection(R"(data="data" iOS="I\" Android="A\")", {"a.png"});
-  writeBytes(proj / "other" / "a.png", "x");
+  writeFile(proj / "other" / "a.png", "x");
   const RunResult r = run({"--data", "other", "--ios-prefix", "X\\", "--android-prefix", "Y\\"});
   ASSERT_EQ(r.status, 0) << r.err;
   const auto entries = deployedFiles(dproj);
@@ -335,14 +335,14 @@ TEST_F(SyncProgram, IdeLayoutChangesOnlyTheTouchedEntriesAndIsRemembered) {
       "    </BorlandProject>\r\n"
       "  </ProjectExtensions>\r\n"
       "</Project>\r\n";
-  EXPECT_EQ(readBytes(dproj), expected);
+  EXPECT_EQ(readFile(dproj), expected);
   EXPECT_EQ(rootAttribute(zelk, "layout"), "ide");
 
   // Remembered: in step, and written again in the same layout.
   const RunResult again = run({});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, "0 added, 0 removed, 0 updated, 2 kept\n");
-  EXPECT_EQ(readBytes(dproj), expected);
+  EXPECT_EQ(readFile(dproj), expected);
 }
 
 TEST_F(SyncProgram, DataFolderIsRelativeToTheProjectWhereverTheProgramRuns) {
@@ -358,9 +358,9 @@ TEST_F(SyncProgram, DataFolderIsRelativeToTheProjectWhereverTheProgramRuns) {
 }
 
 TEST_F(SyncProgram, AllTicksEveryListedFileButNothingStartingWithAFullStop) {
-  writeBytes(proj / "data" / ".hidden", "x");
-  writeBytes(proj / "data" / ".git" / "config", "x");
-  writeBytes(proj / "data" / "deep" / "er" / "z.bin", "x");
+  writeFile(proj / "data" / ".hidden", "x");
+  writeFile(proj / "data" / ".git" / "config", "x");
+  writeFile(proj / "data" / "deep" / "er" / "z.bin", "x");
   writeSelection(R"(data="data" iOS="I\" Android="A\")", {});
   const RunResult r = run({"--all"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -397,8 +397,8 @@ TEST_F(SyncProgram, TargetsAndMacOSPrefixComeFromTheSelectionFileAndAreRecorded)
   using P = std::pair<std::string, std::string>;
   EXPECT_EQ(deployedFiles(dproj).back().platforms,
             (std::map<std::string, P>{{"OSX64", P("M\\", "a.png")}, {"Android64", P("A\\", "a.png")}}));
-  EXPECT_NE(readBytes(zelk).find(R"( Android="A\" targets="OSX64,Android64" macOS="M\"><files>)"), std::string::npos)
-      << readBytes(zelk);
+  EXPECT_NE(readFile(zelk).find(R"( Android="A\" targets="OSX64,Android64" macOS="M\"><files>)"), std::string::npos)
+      << readFile(zelk);
 
   r = run({"--targets", "iOSSimARM64,OSXARM64", "--macos-prefix", "Contents\\MacOS\\"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -408,7 +408,7 @@ TEST_F(SyncProgram, TargetsAndMacOSPrefixComeFromTheSelectionFileAndAreRecorded)
 
   r = run({"--targets", "Android,iOSDevice,iOSSimulator", "--macos-prefix", "Contents\\Resources\\"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(readBytes(zelk), selectionFile("project=\"" + pathText(dproj) +
+  EXPECT_EQ(readFile(zelk), selectionFile("project=\"" + pathText(dproj) +
                                                R"(" data="data" iOS="I\" Android="A\")",
                                            {"a.png"}));
 }
@@ -424,17 +424,17 @@ TEST_F(SyncProgram, WindowsAndLinuxTargetsTakeTheirPrefixesEmptyByDefault) {
   EXPECT_EQ(deployedFiles(dproj).back().platforms,
             (std::map<std::string, P>{{"Win32", P("", "a.png")}, {"WinARM64EC", P("", "a.png")},
                                       {"Linux64", P("", "a.png")}}));
-  EXPECT_EQ(readBytes(zelk).find(" Windows="), std::string::npos) << readBytes(zelk);
-  EXPECT_EQ(readBytes(zelk).find(" Linux="), std::string::npos) << readBytes(zelk);
+  EXPECT_EQ(readFile(zelk).find(" Windows="), std::string::npos) << readFile(zelk);
+  EXPECT_EQ(readFile(zelk).find(" Linux="), std::string::npos) << readFile(zelk);
 
   r = run({"--windows-prefix", "W\\", "--linux-prefix", "L\\"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(deployedFiles(dproj).back().platforms,
             (std::map<std::string, P>{{"Win32", P("W\\", "a.png")}, {"WinARM64EC", P("W\\", "a.png")},
                                       {"Linux64", P("L\\", "a.png")}}));
-  EXPECT_NE(readBytes(zelk).find(R"( targets="Win32,WinARM64EC,Linux64" Windows="W\" Linux="L\"><files>)"),
+  EXPECT_NE(readFile(zelk).find(R"( targets="Win32,WinARM64EC,Linux64" Windows="W\" Linux="L\"><files>)"),
             std::string::npos)
-      << readBytes(zelk);
+      << readFile(zelk);
 
   r = run({});  // taken from the selection file
   ASSERT_EQ(r.status, 0) << r.err;
@@ -443,7 +443,7 @@ TEST_F(SyncProgram, WindowsAndLinuxTargetsTakeTheirPrefixesEmptyByDefault) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(deployedFiles(dproj).back().platforms.at("Win32"), P("", "a.png"));
   EXPECT_EQ(rootAttribute(zelk, "Windows"), "");
-  EXPECT_EQ(readBytes(zelk).find(" Windows="), std::string::npos) << readBytes(zelk);
+  EXPECT_EQ(readFile(zelk).find(" Windows="), std::string::npos) << readFile(zelk);
 }
 
 TEST_F(SyncProgram, ARefusedTargetIsAUsageErrorAndWritesNothing) {
@@ -506,7 +506,7 @@ TEST_F(SyncProgram, DryRunShowsTheChangesAndWritesNothing) {
             "2 added, 1 removed, 1 updated, 0 kept\n");
   EXPECT_EQ(snapshot(proj), before);
   EXPECT_FALSE(fs::exists(proj / "backup.dproj"));
-  EXPECT_EQ(readBytes(dproj), kProject);
+  EXPECT_EQ(readFile(dproj), kProject);
 }
 
 TEST_F(SyncProgram, QuietSilencesTheSummaryButNotErrors) {
@@ -527,7 +527,7 @@ TEST_F(SyncProgram, QuietSilencesTheSummaryButNotErrors) {
 // The update goes on without a backup and says why, with the exit status of
 // a run that went well.
 TEST_F(SyncProgram, AnUpdateWithoutABackupWarnsAndSucceeds) {
-  writeBytes(proj / "backup.dproj", "a file where the backup folder should be");
+  writeFile(proj / "backup.dproj", "a file where the backup folder should be");
   const RunResult r = run({"--all"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "2 added, 1 removed, 1 updated, 0 kept\n");
@@ -543,7 +543,7 @@ TEST_F(SyncProgram, AnUpdateWithoutABackupWarnsAndSucceeds) {
   EXPECT_TRUE(r.err.ends_with(end)) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   EXPECT_EQ(localNames(dproj).size(), 4u);
-  EXPECT_EQ(readBytes(proj / "backup.dproj"), "a file where the backup folder should be");
+  EXPECT_EQ(readFile(proj / "backup.dproj"), "a file where the backup folder should be");
 
   // --quiet keeps the warning: it goes to standard error.
   const RunResult quiet = run({"--all", "--quiet"});
@@ -557,7 +557,7 @@ TEST_F(SyncProgram, ControlCharactersOfEntriesAreShownEscaped) {
   std::string project = kProject;
   project.insert(project.find("      </Deployment>"),
                  "        <DeployFile LocalName=\"data\\\x1B]0;x\x07\xC2\x9B" "2J\x7F.png\" Class=\"File\"/>\r\n");
-  writeBytes(dproj, project);
+  writeFile(dproj, project);
   writeSelection(R"(data="data" iOS="StartUp\Documents\" Android="assets\internal\")", {"images\\b.png"});
   const std::string shown = "data\\\\x1B]0;x\\x07\\u009B2J\\x7F.png";
   for (const char* mode : {"--check", "--dry-run"}) {
@@ -588,7 +588,7 @@ TEST_F(SyncProgram, ASelectionFileAsTheProjectFileIsRefused) {
 // Two files whose names differ in letter case alone would be one entry: the
 // first in the folder's order is deployed, the other named as left out.
 TEST_F(SyncProgram, OfNamesDifferingInLetterCaseAloneTheFirstIsDeployed) {
-  writeBytes(proj / "data" / "A.png", "capital");
+  writeFile(proj / "data" / "A.png", "capital");
   const RunResult r = run({"--all"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "quorvane-sync: " + pathText(proj / "data") +
@@ -604,7 +604,7 @@ TEST_F(SyncProgram, OfNamesDifferingInLetterCaseAloneTheFirstIsDeployed) {
 TEST_F(SyncProgram, TheBackupWarningClaimsNoUpdateThatFailed) {
   std::string project = kProject;
   project.insert(project.find("  <ProjectExtensions>"), "  <!-- " + std::string(20000, 'x') + " -->\r\n");
-  writeBytes(dproj, project);
+  writeFile(dproj, project);
   const auto before = snapshot(proj);
   const fs::path outFile = scratch.path() / "limited.out";
   const fs::path errFile = scratch.path() / "limited.err";
@@ -616,14 +616,14 @@ TEST_F(SyncProgram, TheBackupWarningClaimsNoUpdateThatFailed) {
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 3);
-  const std::string err = readBytes(errFile);
+  const std::string err = readFile(errFile);
   fs::remove(outFile);
   fs::remove(errFile);
   const std::string tooLarge = systemErrorMessage(EFBIG);
   EXPECT_NE(err.find(": warning: no backup could be made (" + tooLarge + ")\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("updated all the same"), std::string::npos) << err;
   EXPECT_NE(err.find("quorvane-sync: Cannot write file \"" + pathText(dproj) + "\""), std::string::npos) << err;
-  EXPECT_EQ(readBytes(dproj), project);
+  EXPECT_EQ(readFile(dproj), project);
   EXPECT_FALSE(fs::exists(zelk));
   auto after = snapshot(proj);
   std::erase_if(after, [](const auto& file) { return file.first.starts_with("backup.dproj"); });
@@ -634,15 +634,15 @@ TEST_F(SyncProgram, TheBackupWarningClaimsNoUpdateThatFailed) {
 // A hand-edited selection file may name anything; only files the data folder
 // lists can reach the project file.
 TEST_F(SyncProgram, SelectionEntriesOutsideTheDataFolderNeverReachTheProject) {
-  writeBytes(scratch.path() / "secret.txt", "secret");
-  writeBytes(proj / "secret.txt", "secret");
+  writeFile(scratch.path() / "secret.txt", "secret");
+  writeFile(proj / "secret.txt", "secret");
   writeSelection(R"(data="data")", {"..\\..\\secret.txt", "..\\secret.txt", pathText(scratch.path() / "secret.txt"),
                                     "C:\\secret.txt", "images\\..\\..\\secret.txt", "a.png"});
   const RunResult check = run({"--check"});
   EXPECT_EQ(check.out.find("secret"), std::string::npos) << check.out;
   const RunResult r = run({});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(readBytes(dproj).find("secret"), std::string::npos);
+  EXPECT_EQ(readFile(dproj).find("secret"), std::string::npos);
   EXPECT_EQ(selectedFiles(zelk), std::vector<std::string>{"a.png"});
 }
 
@@ -652,9 +652,9 @@ TEST_F(SyncProgram, SelectionEntriesOutsideTheDataFolderNeverReachTheProject) {
 // file or folder is left out, with one line on standard error for each, and
 // the run goes on.
 TEST_F(SyncProgram, NamesAProjectFileCannotHoldAreLeftOutAndNamed) {
-  writeBytes(proj / "data" / "x\\..\\..\\secret.txt", "x");
-  writeBytes(proj / "data" / "images" / "caf\xE9.png", "x");
-  writeBytes(proj / "data" / "c:d" / "e.png", "x");
+  writeFile(proj / "data" / "x\\..\\..\\secret.txt", "x");
+  writeFile(proj / "data" / "images" / "caf\xE9.png", "x");
+  writeFile(proj / "data" / "c:d" / "e.png", "x");
   writeSelection(R"(data="data")", {"a.png", "images\\caf\xE9.png"});
   const RunResult r = run({"--all"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -668,7 +668,7 @@ TEST_F(SyncProgram, NamesAProjectFileCannotHoldAreLeftOutAndNamed) {
                        "quorvane-sync: " + data + "/: left out \"x\\..\\..\\secret.txt\": the name holds a backslash",
                        "quorvane-sync: " + data + "/images/: left out \"caf\\xE9.png\": the name is not valid UTF-8",
                    }));
-  const std::string written = readBytes(dproj);
+  const std::string written = readFile(dproj);
   EXPECT_EQ(written.find("secret"), std::string::npos);
   EXPECT_EQ(written.find("caf"), std::string::npos);
   EXPECT_EQ(written.find("e.png"), std::string::npos);
@@ -767,7 +767,7 @@ TEST_F(SyncProgram, AnUnreadableFolderIsRefusedAndNothingIsWritten) {
     }
   }
   EXPECT_EQ(snapshot(proj), before);
-  EXPECT_EQ(readBytes(dproj), kProject);
+  EXPECT_EQ(readFile(dproj), kProject);
 }
 
 #ifndef _WIN32
@@ -777,7 +777,7 @@ TEST_F(SyncProgram, PipesAsProjectOrSelectionFileAreRefused) {
   for (const fs::path& pipe : {dproj, zelk}) {
     SCOPED_TRACE(pipe.string());
     fs::remove(pipe);
-    if (pipe == zelk) writeBytes(dproj, kProject);
+    if (pipe == zelk) writeFile(dproj, kProject);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
     const auto before = snapshot(proj);
     const RunResult r = run({"--all"});
@@ -840,9 +840,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SyncProgramBrokenInput,
     ::testing::Values(
         BrokenInput{"MalformedProject",
-                    [](const fs::path& p) { writeBytes(p / "App.dproj", "<Project><ProjectExtensions></Project>"); },
+                    [](const fs::path& p) { writeFile(p / "App.dproj", "<Project><ProjectExtensions></Project>"); },
                     3, Expect::LoadError, "App.dproj", ""},
-        BrokenInput{"ProjectWithoutRoot", [](const fs::path& p) { writeBytes(p / "App.dproj", "<?xml version=\"1.0\"?>"); },
+        BrokenInput{"ProjectWithoutRoot", [](const fs::path& p) { writeFile(p / "App.dproj", "<?xml version=\"1.0\"?>"); },
                     3, Expect::Exactly, "App.dproj", "No root element found in xml."},
         BrokenInput{"MissingProject", [](const fs::path& p) { fs::remove(p / "App.dproj"); }, 3, Expect::LoadError,
                     "App.dproj", ""},
@@ -857,30 +857,30 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"DataFolderIsAFile",
                     [](const fs::path& p) {
                       fs::remove_all(p / "data");
-                      writeBytes(p / "data", "a file");
+                      writeFile(p / "data", "a file");
                     },
                     3, Expect::Exactly, "data", "The data folder \"data\" is not a folder."},
         BrokenInput{"MalformedSelectionFile",
-                    [](const fs::path& p) { writeBytes(p / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>"); }, 3,
+                    [](const fs::path& p) { writeFile(p / "App.ZELK", "<ZELK data=\"data\"><files></ZELK>"); }, 3,
                     Expect::LoadError, "App.ZELK", ""},
         BrokenInput{"UnreadableSelectionFile", [](const fs::path& p) { fs::create_directories(p / "App.ZELK"); }, 3,
                     Expect::LoadError, "App.ZELK", ""},
         // Bytes of a broken file reach the message escaped, never raw.
         BrokenInput{"ControlCharactersInTheProject",
-                    [](const fs::path& p) { writeBytes(p / "App.dproj", "<Project><x\x1B]0;owned\x07>"); }, 3,
+                    [](const fs::path& p) { writeFile(p / "App.dproj", "<Project><x\x1B]0;owned\x07>"); }, 3,
                     Expect::Exactly, "App.dproj", "Missing close tag in element x\\x1B]0;owned\\x07 at [22]."},
         // Its encoding is found out only when it is written: the refusal
         // must come before the backup and the project file are.
         BrokenInput{"SelectionFileInAnUnknownEncoding",
                     [](const fs::path& p) {
-                      writeBytes(p / "App.ZELK", "<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n"
+                      writeFile(p / "App.ZELK", "<?xml version=\"1.0\" encoding=\"x-unknown\"?>\n"
                                                  "<ZELK data=\"data\"><files/></ZELK>\n");
                     },
                     3, Expect::Exactly, "App.ZELK",
                     "Cannot write file \"{subject}\". Its declaration names the encoding \"x-unknown\", which "
                     "cannot be converted here; nothing was written."},
         BrokenInput{"SelectionFileWithoutDataFolder",
-                    [](const fs::path& p) { writeBytes(p / "App.ZELK", selectionFile("iOS=\"I\\\"", {"a.png"})); },
+                    [](const fs::path& p) { writeFile(p / "App.ZELK", selectionFile("iOS=\"I\\\"", {"a.png"})); },
                     2, Expect::Exactly, "", "the selection file names no data folder; give one with --data."},
         // A project file checked out read-only must not get a new selection
         // file and a backup before its own save fails.
@@ -888,14 +888,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "App.dproj", ""},
         BrokenInput{"ReadOnlySelectionFile",
                     [](const fs::path& p) {
-                      writeBytes(p / "App.ZELK", selectionFile("data=\"data\"", {"a.png"}));
+                      writeFile(p / "App.ZELK", selectionFile("data=\"data\"", {"a.png"}));
                       makeReadOnly(p / "App.ZELK");
                     },
                     3, Expect::SaveError, "App.ZELK", ""}),
     [](const ::testing::TestParamInfo<BrokenInput>& info) { return std::string(info.param.name); });
 
 TEST(SyncProgramCommandLine, HelpVersionAndUsageErrors) {
-  ScratchFolder scratch;
+  TempFolder scratch;
   const RunResult help = runProgram(scratch.path(), scratch.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: quorvane-sync [options] PROJECT.dproj\n"));

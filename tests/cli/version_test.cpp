@@ -17,7 +17,7 @@ namespace {
 
 // "1.0" from "project(quorvane VERSION 1.0 LANGUAGES CXX)".
 std::string versionOfTheProjectLine() {
-  const std::string cmake = readBytes(fs::path(QUORVANE_TEST_DATA_DIR) / ".." / ".." / "CMakeLists.txt");
+  const std::string cmake = readFile(fs::path(QUORVANE_TEST_DATA_DIR) / ".." / ".." / "CMakeLists.txt");
   std::smatch match;
   if (!std::regex_search(cmake, match, std::regex(R"(project\(quorvane VERSION ([0-9.]+))"))) return "(none)";
   return match[1];
@@ -28,7 +28,7 @@ TEST(Version, IsTheProjectLinesEverywhere) {
   EXPECT_EQ(std::string(QUORVANE_VERSION), version);
   EXPECT_EQ(std::string(QUORVANE_CAPTION), "Quorvane v " + version);
   EXPECT_EQ(versionText(), "quorvane-sync " + version + "\n");
-  ScratchFolder scratch;
+  TempFolder scratch;
   const RunResult r = runProgram(scratch.path(), scratch.path(), {"--version"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "quorvane-sync " + version + "\n");

@@ -49,16 +49,16 @@ class WindowEquality : public ::testing::TestWithParam<Scenario> {
     fs::remove_all(proj);
     const Scenario& s = GetParam();
     if (std::string(s.corpusFile).empty())
-      writeBytes(dproj, kSmallProject);
+      writeFile(dproj, kSmallProject);
     else
-      writeBytes(dproj, readBytes(fs::path(QUORVANE_CORPUS_DIR) / "dproj" / s.corpusFile));
-    for (const std::string& f : s.files) writeBytes(proj / s.dataFolder / f, "content of " + f);
+      writeFile(dproj, readFile(fs::path(QUORVANE_CORPUS_DIR) / "dproj" / s.corpusFile));
+    for (const std::string& f : s.files) writeFile(proj / s.dataFolder / f, "content of " + f);
     if (s.withSelectionFile) {
       std::string zelk = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK project=\"old\" data=\"" +
                          std::string(s.dataFolder) + "\" iOS=\"StartUp\\Documents\\\" Android=\"assets\\internal\\\"" +
                          s.moreAttributes + "><files>";
       for (const std::string& f : s.selection) zelk += "<file>" + f + "</file>";
-      writeBytes(proj / "App.ZELK", zelk + "</files></ZELK>\n");
+      writeFile(proj / "App.ZELK", zelk + "</files></ZELK>\n");
     }
   }
 
@@ -80,24 +80,24 @@ class WindowEquality : public ::testing::TestWithParam<Scenario> {
     updateDproj(state, boxes, tree.capture());
   }
 
-  ScratchFolder scratch;
+  TempFolder scratch;
   fs::path proj = scratch.path() / "proj";
   fs::path dproj = proj / "App.dproj";
 };
 
 TEST_P(WindowEquality, SameProjectAndSelectionBytes) {
   layOut();
-  const std::string original = readBytes(dproj);
+  const std::string original = readFile(dproj);
   runWindowPath();
-  const std::string windowProject = readBytes(dproj);
-  const std::string windowSelection = readBytes(proj / "App.ZELK");
+  const std::string windowProject = readFile(dproj);
+  const std::string windowSelection = readFile(proj / "App.ZELK");
   ASSERT_NE(windowProject, original);
 
   layOut();
   const RunResult r = runProgram(scratch.path(), scratch.path(), {dproj.string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(readBytes(dproj), windowProject);
-  EXPECT_EQ(readBytes(proj / "App.ZELK"), windowSelection);
+  EXPECT_EQ(readFile(dproj), windowProject);
+  EXPECT_EQ(readFile(proj / "App.ZELK"), windowSelection);
   EXPECT_EQ(std::distance(fs::directory_iterator(proj / "backup.dproj"), fs::directory_iterator()), 1);
 }
 

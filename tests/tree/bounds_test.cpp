@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::pathsInDisplayOrder;
 using testing_support::picture;
-using testing_support::TempFolder;
+using testing_support::DataFolder;
 
 std::string toolPath(const fs::path& path) {
   std::string text = pathText(path);
@@ -59,7 +59,7 @@ class Bounds : public ::testing::Test {
     fromSelectionFile.dataFolderFromSelectionFile = true;
   }
 
-  TempFolder temp;
+  DataFolder temp;
   WorkingState state;
   Settings boxes;
   SelectionTree tree;
@@ -75,7 +75,7 @@ struct OutsideCase {
 
 // The "..\home\.ssh", an absolute path and a way up through the
 // data folder all lead out of the project's folder.
-std::vector<OutsideCase> outsideCases(const TempFolder& temp) {
+std::vector<OutsideCase> outsideCases(const DataFolder& temp) {
   std::vector<OutsideCase> cases = {
       {"UpAndOver", "..\\home\\.ssh", "home/.ssh"},
       {"Absolute", toolPath(temp / "home/.ssh"), "home/.ssh"},

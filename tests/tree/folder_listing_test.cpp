@@ -14,7 +14,7 @@ namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::TempFolder;
+using testing_support::DataFolder;
 
 struct Listed {
   std::string name;
@@ -39,7 +39,7 @@ std::vector<Listed> listed(const std::string& prefix) {
 // folder); entering either would climb out of the data folder, so the
 // listing never gives them, whatever other rule the scan applies to names.
 TEST(FolderListing, LeavesOutTheFolderItselfAndTheOneAbove) {
-  TempFolder data;
+  DataFolder data;
   data.file("a.txt");
   data.file(".hidden");
   data.file("..dots");
@@ -60,7 +60,7 @@ TEST(FolderListing, LeavesOutTheFolderItselfAndTheOneAbove) {
 }
 
 TEST(FolderListing, AFolderLinkMayLeadBackAndHasItsTargetsIdentity) {
-  TempFolder data;
+  DataFolder data;
   data.folder("real/inner");
   std::error_code ec;
   fs::create_directory_symlink("real", data / "link", ec);
@@ -80,7 +80,7 @@ TEST(FolderListing, AFolderLinkMayLeadBackAndHasItsTargetsIdentity) {
 }
 
 TEST(FolderListing, AFolderThatCannotBeListedSaysWhy) {
-  TempFolder data;
+  DataFolder data;
   fs::current_path(data.root());
   FolderListing listing;
   listing.add("left over", false);

@@ -49,7 +49,7 @@ TEST(InOutError, SystemErrorsMapOntoTheCodesWithMessages) {
 // Windows reports what SetCurrentDirectory found, POSIX its errno mapped onto
 // those codes. The current directory stays where it was.
 TEST(InOutError, FailedChangeOfDirectoryReportsTheSystemsReason) {
-  testing_support::TempFolder folder;
+  testing_support::DataFolder folder;
   folder.file("a.txt");
   folder.folder("sub");
   std::filesystem::current_path(folder.root());

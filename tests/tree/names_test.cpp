@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::picture;
-using testing_support::TempFolder;
+using testing_support::DataFolder;
 
 struct NameCase {
   const char* name;
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 // those that a project file cannot hold, a folder with all it holds, and
 // reports each once.
 TEST(ScanLeavesOut, NamesAProjectFileCannotHold) {
-  TempFolder data;
+  DataFolder data;
   data.file("good.png");
   data.file("caf\xE9.png");
   data.file("back\\slash.txt");
@@ -131,7 +131,7 @@ TEST(ScanLeavesOut, NamesAProjectFileCannotHold) {
 // other is left out and reported, a folder with all it holds, whether ticked
 // or not; names that only look alike (an accent, another width) stay.
 TEST(ScanLeavesOut, NamesDifferingInLetterCaseAloneButTheFirst) {
-  TempFolder data;
+  DataFolder data;
   for (const char* name : {"A.png", "a.png", "b.png", "\xC3\x89t\xC3\xA9.png", "\xC3\xA9T\xC3\x89.png", "ete.png",
                            "\xEF\xBD\x81.png", "Sub/x.png", "Sub/X.PNG", "sub/y.png"})
     data.file(name);

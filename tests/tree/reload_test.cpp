@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::pathsInDisplayOrder;
 using testing_support::picture;
-using testing_support::TempFolder;
+using testing_support::DataFolder;
 
 // The tool's path text for a file system path: backslashes, as a user would
 // type or the Open dialog would give it (POSIX reads them as separators).
@@ -45,7 +45,7 @@ class Reload : public ::testing::Test {
   fs::path here() const { return fs::canonical(fs::current_path()); }
   fs::path canonical(const std::string& relative) const { return fs::canonical(data / relative); }
 
-  TempFolder data;
+  DataFolder data;
   WorkingState state;
   Settings boxes;
   SelectionTree tree;

@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::pathsInDisplayOrder;
 using testing_support::picture;
-using testing_support::TempFolder;
+using testing_support::DataFolder;
 using Entry = SelectionTree::Entry;
 
 bool makeLink(const fs::path& target, const fs::path& link, bool folder);
@@ -43,7 +43,7 @@ class Scan : public ::testing::Test {
     return SelectionTree::None;
   }
 
-  TempFolder data;
+  DataFolder data;
   SelectionList selection;
   SelectionTree tree;
 };

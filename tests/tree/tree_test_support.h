@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
+#include "support/temp_files.h"
 #include "tree/selection_tree.h"
 
 namespace quorvane::testing_support {
@@ -30,43 +29,22 @@ inline fs::path diskPath(const std::string& utf8) {
 #endif
 }
 
-// A fresh folder under the system's temporary folder, removed again at the end;
-// the current directory is put back as it was.
-class TempFolder {
+// A temporary folder (the shared one) seen as a data folder: paths below it
+// are relative paths in UTF-8, and files and folders are made by them.
+class DataFolder : public TempFolder {
  public:
-  TempFolder() : saved_(fs::current_path()) {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    root_ = fs::temp_directory_path() /
-            ("quorvane-tree-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-    fs::create_directories(root_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::current_path(saved_, ec);
-    // Give back any permissions a test took away, so that everything can go.
-    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-      if (!it->is_symlink()) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+  DataFolder() : TempFolder("quorvane-tree") {}
 
-  const fs::path& root() const { return root_; }
-  fs::path operator/(const std::string& relative) const { return root_ / diskPath(relative); }
+  const fs::path& root() const { return path(); }
+  fs::path operator/(const std::string& relative) const { return root() / diskPath(relative); }
 
   // Makes a file (and the folders above it) at a path relative to the root.
   void file(const std::string& relative, const std::string& content = "x") const {
-    fs::path path = root_ / diskPath(relative);
+    fs::path path = root() / diskPath(relative);
     fs::create_directories(path.parent_path());
     std::ofstream(path) << content;
   }
-  void folder(const std::string& relative) const { fs::create_directories(root_ / diskPath(relative)); }
-
- private:
-  fs::path saved_;
-  fs::path root_;
+  void folder(const std::string& relative) const { fs::create_directories(root() / diskPath(relative)); }
 };
 
 // One line per entry, depth shown by two spaces: "name/" for a folder (with

@@ -7,7 +7,7 @@
 namespace quorvane::testing {
 
 void WindowTestBase::setUpFolders() {
-  temp_ = std::make_unique<TempFolder>();
+  temp_ = std::make_unique<TempFolder>("quorvane-ui");
   config_ = std::make_unique<ScopedConfig>(temp_->path() / "config");
   desktop_ = std::make_unique<FakeDesktop>();
 }

@@ -2,61 +2,8 @@
 
 #include <QTest>
 #include <QTreeView>
-#include <atomic>
-#include <chrono>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace quorvane::testing {
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-TempFolder::TempFolder() {
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  path_ = fs::temp_directory_path() /
-          ("quorvane-ui-" + std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(counter++) +
-           "-" + std::to_string(stamp));
-  fs::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  // The reload leaves the current directory in the data folder.
-  fs::current_path(fs::temp_directory_path(), ignored);
-  for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
-}
-
-ScopedConfig::ScopedConfig(const fs::path& folder)
-    : folder_(folder), previous_(qgetenv("QUORVANE_CONFIG_DIR")), hadPrevious_(qEnvironmentVariableIsSet("QUORVANE_CONFIG_DIR")) {
-  fs::create_directories(folder_);
-  qputenv("QUORVANE_CONFIG_DIR", QByteArray::fromStdString(folder_.string()));
-}
-
-ScopedConfig::~ScopedConfig() {
-  if (hadPrevious_)
-    qputenv("QUORVANE_CONFIG_DIR", previous_);
-  else
-    qunsetenv("QUORVANE_CONFIG_DIR");
-}
-
-void ScopedConfig::remember(const fs::path& project) const {
-  writeFile(registryFile(), "[file]\ndproj=" + project.string() + "\n");
-}
 
 void FakeDesktop::choose(const fs::path& file, const QString& filter) {
   answers.emplace_back(FileChoice{QString::fromStdString(file.string()), filter});
@@ -102,8 +49,6 @@ WindowSeams FakeDesktop::seams() {
   return seams;
 }
 
-fs::path Project::selectionFile() const { return dproj.parent_path() / (dproj.stem().string() + ".ZELK"); }
-
 std::string dprojText(const std::string& name) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
          "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
@@ -124,16 +69,7 @@ std::string dprojText(const std::string& name) {
 
 Project makeProject(const fs::path& folder, const std::string& name, const std::vector<std::string>& files,
                     const std::string& dataFolder) {
-  Project project{folder, folder / (name + ".dproj"), folder / dataFolder};
-  writeFile(project.dproj, dprojText(name));
-  fs::create_directories(project.data);
-  for (const std::string& file : files) {
-    if (!file.empty() && file.back() == '/')
-      fs::create_directories(project.data / file);
-    else
-      writeFile(project.data / file, "content of " + file + "\n");
-  }
-  return project;
+  return testing_support::makeProject(folder, name, files, dataFolder, dprojText(name));
 }
 
 Window::Window(FakeDesktop& desktop, const QStringList& commandLine)

@@ -13,45 +13,19 @@
 #include <vector>
 
 #include "QuorvaneWindow.h"
+#include "support/scoped_config.h"
+#include "support/small_project.h"
+#include "support/temp_files.h"
 
 namespace quorvane::testing {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path);
-void writeFile(const fs::path& path, const std::string& bytes);
-
-// A unique folder under the system's temporary folder, removed with everything
-// in it at the end (the current directory is moved out of it first).
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Points QUORVANE_CONFIG_DIR at a folder of its own for as long as it lives,
-// so the remembered project is this test's alone.
-class ScopedConfig {
- public:
-  explicit ScopedConfig(const fs::path& folder);
-  ~ScopedConfig();
-  ScopedConfig(const ScopedConfig&) = delete;
-  ScopedConfig& operator=(const ScopedConfig&) = delete;
-  fs::path registryFile() const { return folder_ / "registry.ini"; }
-  // Remembers a project as a previous run would have.
-  void remember(const fs::path& project) const;
-
- private:
-  fs::path folder_;
-  QByteArray previous_;
-  bool hadPrevious_;
-};
+using testing_support::Project;
+using testing_support::readFile;
+using testing_support::ScopedConfig;
+using testing_support::TempFolder;
+using testing_support::writeFile;
 
 // The desktop behind the window's seams: answers the file dialogs, the
 // folder chooser and the questions from queues (nothing queued: cancelled,
@@ -79,15 +53,8 @@ struct FakeDesktop {
   WindowSeams seams();
 };
 
-// A small Delphi project on disk: <folder>/<name>.dproj, its data folder and
-// the given files (relative paths with "/").
-struct Project {
-  fs::path folder;
-  fs::path dproj;
-  fs::path data;
-  fs::path selectionFile() const;
-  std::string text() const { return dproj.string(); }
-};
+// A small FMX Delphi project on disk (tests/support's, in the window tests'
+// own project file: one entry per configuration, no File entry).
 Project makeProject(const fs::path& folder, const std::string& name, const std::vector<std::string>& files,
                     const std::string& dataFolder = "data");
 std::string dprojText(const std::string& name);

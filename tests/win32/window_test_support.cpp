@@ -2,10 +2,6 @@
 
 #include <shlobj.h>
 
-#include <atomic>
-#include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "platform/files.h"
 #include "platform/wide_text_win.h"
@@ -58,19 +54,6 @@ void CALLBACK closeErrorBox(HWND, UINT, UINT_PTR timer, DWORD) {
 
 }  // namespace
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 void pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -112,10 +95,6 @@ void loadWindowFont() {
 
 Win32WindowTest::Win32WindowTest() {
   loadWindowFont();
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  root_ = fs::temp_directory_path() / ("quorvane-win32-" + std::to_string(counter++) + "-" + std::to_string(stamp));
-  fs::create_directories(root_);
   demo_ = copyDemo("Demo");
   rememberProject(pathText(demo_));
   RegistryMemory().WriteString("window", "placement", "");  // the window opens as designed
@@ -125,15 +104,10 @@ Win32WindowTest::Win32WindowTest() {
 Win32WindowTest::~Win32WindowTest() {
   form.reset();
   g_errors = nullptr;
-  std::error_code ignored;
-  fs::current_path(fs::temp_directory_path(), ignored);
-  for (const auto& item : fs::recursive_directory_iterator(root_, ignored))
-    fs::permissions(item.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-  fs::remove_all(root_, ignored);
 }
 
 fs::path Win32WindowTest::copyDemo(const std::string& name) {
-  const fs::path folder = root_ / name;
+  const fs::path folder = temp_.path() / name;
   fs::copy(fs::path(QUORVANE_EXAMPLES_DIR) / "Demo", folder, fs::copy_options::recursive);
   if (name != "Demo") {
     fs::rename(folder / "Demo.dproj", folder / (name + ".dproj"));

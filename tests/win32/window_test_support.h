@@ -16,14 +16,15 @@
 #include <vector>
 
 #include "QuorvaneWindow_win.h"
+#include "support/temp_files.h"
 
 namespace quorvane::win32_test {
 
 namespace fs = std::filesystem;
 using Paths = std::vector<std::string>;
 
-std::string readFile(const fs::path& path);
-void writeFile(const fs::path& path, const std::string& bytes);
+using testing_support::readFile;
+using testing_support::writeFile;
 // Dispatches what waits in the thread's queue.
 void pump();
 std::wstring windowText(HWND hwnd);
@@ -83,7 +84,7 @@ class Win32WindowTest : public ::testing::Test {
   Paths tickedPaths() const;
   int focusedRow() const;
 
-  fs::path root_;
+  testing_support::TempFolder temp_{"quorvane-win32"};  // the copies of the example project
   fs::path demo_;  // the project file of the first copy
   std::deque<std::optional<FileDialogChoice>> dialogAnswers;  // nothing queued: cancelled
   std::vector<FileDialog> dialogsShown;

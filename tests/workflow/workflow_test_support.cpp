@@ -1,47 +1,10 @@
 #include "workflow_test_support.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
-#include "state/registry_memory.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 #include "state/deploy_targets.h"
 
 namespace quorvane::workflow_test {
-namespace {
-
-void setEnvironment(const char* name, const std::optional<std::string>& value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value->c_str() : "");
-#else
-  if (value)
-    setenv(name, value->c_str(), 1);
-  else
-    unsetenv(name);
-#endif
-}
-
-}  // namespace
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 void makeReadOnly(const fs::path& path) {
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
@@ -52,113 +15,6 @@ bool anySelectionFileUnder(const fs::path& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     if (entry.path().extension() == ".ZELK") return true;
   return false;
-}
-
-TempFolder::TempFolder() {
-  static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  path_ = fs::temp_directory_path() /
-          ("quorvane-workflow-" + std::to_string(counter++) + "-" + std::to_string(stamp));
-  fs::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::current_path(fs::temp_directory_path(), ignored);
-  for (const auto& entry : fs::recursive_directory_iterator(path_, ignored))
-    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
-}
-
-#ifdef _WIN32
-// On Windows the memory is the registry: each test gets a key of its own
-// under HKEY_CURRENT_USER\Software (test programs may run side by side),
-// removed at the end.
-namespace {
-std::string uniqueRegistryKey() {
-  static std::atomic<unsigned> counter{0};
-  return "QuorvaneWorkflowTest-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
-}
-}  // namespace
-
-ScopedConfig::ScopedConfig(const fs::path& folder) : folder_(folder), key_(uniqueRegistryKey()) {
-  if (const char* old = std::getenv("QUORVANE_REGISTRY_KEY")) previous_ = old;
-  fs::create_directories(folder_);
-  setEnvironment("QUORVANE_REGISTRY_KEY", key_);
-}
-
-ScopedConfig::~ScopedConfig() {
-  const std::wstring key = L"Software\\" + std::wstring(key_.begin(), key_.end());
-  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
-  RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
-  setEnvironment("QUORVANE_REGISTRY_KEY", previous_);
-}
-
-void ScopedConfig::remember(const fs::path& project) const {
-  RegistryMemory().WriteString("file", "dproj", project.string());
-}
-
-// The registry's value in the form of the other systems' file, so that the
-// tests read it alike.
-std::string ScopedConfig::remembered() const {
-  return "[file]\ndproj=" + RegistryMemory().ReadString("file", "dproj", "") + "\n";
-}
-#else
-ScopedConfig::ScopedConfig(const fs::path& folder) : folder_(folder) {
-  if (const char* old = std::getenv("QUORVANE_CONFIG_DIR")) previous_ = old;
-  fs::create_directories(folder_);
-  setEnvironment("QUORVANE_CONFIG_DIR", folder_.string());
-}
-
-ScopedConfig::~ScopedConfig() { setEnvironment("QUORVANE_CONFIG_DIR", previous_); }
-
-void ScopedConfig::remember(const fs::path& project) const {
-  writeFile(registryFile(), "[file]\ndproj=" + project.string() + "\n");
-}
-
-std::string ScopedConfig::remembered() const { return readFile(registryFile()); }
-#endif
-
-fs::path Project::selectionFile() const { return dproj.parent_path() / (dproj.stem().string() + ".ZELK"); }
-
-std::string dprojText(const std::string& name) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
-         "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\r\n"
-         "    <PropertyGroup>\r\n"
-         "        <MainSource>" + name + ".dpr</MainSource>\r\n"
-         "    </PropertyGroup>\r\n"
-         "    <ProjectExtensions>\r\n"
-         "        <BorlandProject>\r\n"
-         "            <Deployment Version=\"3\">\r\n"
-         "                <DeployFile LocalName=\"data\\old.txt\" Class=\"File\"/>\r\n"
-         "                <DeployFile LocalName=\"Win32\\Debug\\" + name + ".exe\" Class=\"ProjectOutput\"/>\r\n"
-         "            </Deployment>\r\n"
-         "        </BorlandProject>\r\n"
-         "    </ProjectExtensions>\r\n"
-         "</Project>\r\n";
-}
-
-Project makeProject(const fs::path& folder, const std::string& name, const Paths& files,
-                    const std::string& dataFolder) {
-  Project project{folder, folder / (name + ".dproj"), folder / dataFolder};
-  writeFile(project.dproj, dprojText(name));
-  fs::create_directories(project.data);
-  for (const std::string& file : files) {
-    if (!file.empty() && file.back() == '/')
-      fs::create_directories(project.data / file);
-    else
-      writeFile(project.data / file, "content of " + file + "\n");
-  }
-  return project;
-}
-
-void writeSelectionFile(const Project& project, const std::string& data, const std::string& ios,
-                        const std::string& android, const Paths& ticked) {
-  std::string files;
-  for (const std::string& path : ticked) files += "<file>" + path + "</file>";
-  writeFile(project.selectionFile(), "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<ZELK project=\"" +
-                                         project.text() + "\" data=\"" + data + "\" iOS=\"" + ios +
-                                         "\" Android=\"" + android + "\"><files>" + files + "</files></ZELK>\n");
 }
 
 // --- FakeView ------------------------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
-// What the workflow tests share: throw-away folders, a configuration folder
-// of their own, small Delphi projects on disk and a fake window that records
+// What the workflow tests share: the shared throw-away folders, configuration
+// folder and small Delphi projects (tests/support), and a fake window that records
 // what the workflow shows and answers its dialogs from a queue.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_config.h"
+#include "support/small_project.h"
+#include "support/temp_files.h"
 #include "workflow/window_placement.h"
 #include "workflow/window_view.h"
 #include "workflow/workflow.h"
@@ -22,64 +25,17 @@ namespace quorvane::workflow_test {
 namespace fs = std::filesystem;
 using Paths = std::vector<std::string>;
 
-std::string readFile(const fs::path& path);
-void writeFile(const fs::path& path, const std::string& bytes);
+using testing_support::dprojText;
+using testing_support::makeProject;
+using testing_support::Project;
+using testing_support::readFile;
+using testing_support::ScopedConfig;
+using testing_support::TempFolder;
+using testing_support::writeFile;
+using testing_support::writeSelectionFile;
+
 void makeReadOnly(const fs::path& path);
 bool anySelectionFileUnder(const fs::path& folder);
-
-// A unique folder under the system's temporary folder, removed with
-// everything in it at the end (the current directory is moved out of it
-// first, since a reload leaves it in the data folder).
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Gives the memory of the last project a place of its own for as long as it
-// lives: QUORVANE_CONFIG_DIR names a folder of its own, and on Windows
-// QUORVANE_REGISTRY_KEY a registry key of its own.
-class ScopedConfig {
- public:
-  explicit ScopedConfig(const fs::path& folder);
-  ~ScopedConfig();
-  ScopedConfig(const ScopedConfig&) = delete;
-  ScopedConfig& operator=(const ScopedConfig&) = delete;
-  fs::path registryFile() const { return folder_ / "registry.ini"; }
-  // Remembers a project as a previous run would have.
-  void remember(const fs::path& project) const;
-  std::string remembered() const;  // the registry file's text
-
- private:
-  fs::path folder_;
-#ifdef _WIN32
-  std::string key_;
-#endif
-  std::optional<std::string> previous_;
-};
-
-// A small Delphi project on disk: <folder>/<name>.dproj, its data folder and
-// the given files (relative paths with "/"; a trailing "/" makes a folder).
-struct Project {
-  fs::path folder;
-  fs::path dproj;
-  fs::path data;
-  fs::path selectionFile() const;
-  fs::path backupFolder() const { return folder / "backup.dproj"; }
-  std::string text() const { return dproj.string(); }
-};
-Project makeProject(const fs::path& folder, const std::string& name, const Paths& files,
-                    const std::string& dataFolder = "data");
-std::string dprojText(const std::string& name);
-// A selection file for the project with these settings and ticks.
-void writeSelectionFile(const Project& project, const std::string& data, const std::string& ios,
-                        const std::string& android, const Paths& ticked);
 
 // The window as the workflow sees it: seven boxes with their designed texts,
 // the target check boxes, the tree through its listener, and a record of
@@ -179,7 +135,7 @@ class WorkflowTest : public ::testing::Test {
   void tick(const std::string& relativePath, bool ticked = true);
   void focus(const std::string& relativePath);
 
-  TempFolder temp_;
+  TempFolder temp_{"quorvane-workflow"};
   ScopedConfig config_;
   std::unique_ptr<FakeView> view;
   std::unique_ptr<Workflow> workflow;

@@ -86,7 +86,7 @@ TEST(CodePages, Windows1252BytesExactlyAsBefore) {
 TEST(CodePages, UnknownEncodingIsNeverWritten) {
   test::TempFolder folder;
   for (const char* encoding : {"x-no-such-set", "UTF-16", "UTF-7", "ISO-2022-JP", "IBM037"}) {
-    const std::string path = folder.file("p.dproj");
+    const std::string path = folder.text("p.dproj");
     const std::string bytes = projectIn(encoding, "caf\xE9.png");
     test::writeFile(path, bytes);
     Document doc;

@@ -115,7 +115,7 @@ TEST(RoundTrip, Utf16FilesComeBackInTheirByteOrder) {
 
 TEST(RoundTrip, FileSavedAndLoadedFromDisk) {
   test::TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   test::writeFile(path, "\xEF\xBB\xBF<Project>\n\t<A>1</A>\n</Project>\n");
   Document doc;
   doc.load(path);

@@ -53,7 +53,7 @@ std::string errorOf(const std::function<void()>& f) {
 
 TEST(Save, NewFileGetsTheBytesAndTheDefaultMode) {
   TempFolder folder;
-  const std::string path = folder.file("new.ZELK");
+  const std::string path = folder.text("new.ZELK");
   Document doc = sampleDocument();
   doc.save(path);
   EXPECT_EQ(readFile(path), doc.saveBytes());
@@ -65,7 +65,7 @@ TEST(Save, NewFileGetsTheBytesAndTheDefaultMode) {
 
 TEST(Save, ExistingFileKeepsItsPermissions) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, "old");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   sampleDocument().save(path);
@@ -78,7 +78,7 @@ TEST(Save, ExistingFileKeepsItsPermissions) {
 // go to the new file.
 TEST(Save, ExistingFileKeepsItsExtendedAttributes) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, "old");
   const std::string big(3000, 'v');
   if (::setxattr(path.c_str(), "user.quorvane.note", "kept", 4, 0) != 0)
@@ -100,8 +100,8 @@ TEST(Save, ExistingFileKeepsItsExtendedAttributes) {
 
 TEST(Save, ThroughALinkTheLinkStays) {
   TempFolder folder;
-  const std::string real = folder.file("real.dproj");
-  const std::string link = folder.file("link.dproj");
+  const std::string real = folder.text("real.dproj");
+  const std::string link = folder.text("link.dproj");
   writeFile(real, "old");
   std::filesystem::create_symlink(real, link);
   sampleDocument().save(link);
@@ -111,11 +111,11 @@ TEST(Save, ThroughALinkTheLinkStays) {
 
 TEST(Save, RefusedTargetsStayAsTheyWere) {
   TempFolder folder;
-  const std::string readOnly = folder.file("ro.dproj");
+  const std::string readOnly = folder.text("ro.dproj");
   writeFile(readOnly, "old bytes");
   ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
-  const std::string missingFolder = folder.file("missing") + "/x.ZELK";
-  const std::string isFolder = folder.file("sub");
+  const std::string missingFolder = folder.text("missing") + "/x.ZELK";
+  const std::string isFolder = folder.text("sub");
   std::filesystem::create_directory(isFolder);
 
   struct Case {
@@ -134,7 +134,7 @@ TEST(Save, RefusedTargetsStayAsTheyWere) {
 
 TEST(Save, FailedWriteKeepsTheOldFile) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, "old bytes");
   // Large enough for several blocks; the disk fills up at the first, then at
   // a later one.
@@ -159,7 +159,7 @@ TEST(Save, KilledHalfwayLeavesNothingBehind) {
   const int probe = ::open(folder.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
   if (probe < 0) GTEST_SKIP() << "no O_TMPFILE here: " << std::strerror(errno);
   ::close(probe);
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, "old bytes");
   Document doc = sampleDocument(40'000);
   const pid_t child = ::fork();
@@ -182,7 +182,7 @@ TEST(Save, KilledHalfwayLeavesNothingBehind) {
 
 TEST(Save, FailureWhileProducingKeepsTheOldFile) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, "old bytes");
   EXPECT_THROW(saveFileSafely(path,
                               [](const ByteSink& sink) {
@@ -199,7 +199,7 @@ TEST(Save, FailureWhileProducingKeepsTheOldFile) {
 TEST(Load, MissingFileLeavesTheDocumentEmptyAndUnsaveable) {
   TempFolder folder;
   Document doc = sampleDocument();
-  const std::string path = folder.file("none.ZELK");
+  const std::string path = folder.text("none.ZELK");
   try {
     doc.load(path);
     ADD_FAILURE() << "loaded";
@@ -220,7 +220,7 @@ TEST(Load, MissingFileLeavesTheDocumentEmptyAndUnsaveable) {
 // stays as it is.
 TEST(Load, APartlyReadFileIsNeverWrittenBack) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   const std::string cut = "<Project><A x=\"1\"><B>keep</B><C>cut here";
   writeFile(path, cut);
   Document doc;
@@ -240,11 +240,11 @@ TEST(Load, WholeFileWhateverItsSize) {
                            std::size_t{64 * 1024 + 1}, std::size_t{700 * 1000}}) {
     std::string bytes(size, 'x');
     for (std::size_t i = 0; i < size; i += 97) bytes[i] = static_cast<char>('a' + i % 26);
-    const std::string path = folder.file("f" + std::to_string(size));
+    const std::string path = folder.text("f" + std::to_string(size));
     writeFile(path, bytes);
     EXPECT_EQ(readWholeFile(path).view(), bytes) << size;
   }
-  const std::string pipe = folder.file("pipe");
+  const std::string pipe = folder.text("pipe");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   std::string streamed(600 * 1000, 'p');
   streamed.back() = 'e';

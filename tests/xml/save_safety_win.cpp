@@ -55,7 +55,7 @@ DWORD attributesOf(const std::string& path) { return GetFileAttributesW(fsPath(p
 
 TEST(SaveOnWindows, NewFileGetsTheBytesAndNoTemporaryStays) {
   TempFolder folder;
-  const std::string path = folder.file("new.ZELK");
+  const std::string path = folder.text("new.ZELK");
   Document doc = sampleDocument();
   doc.save(path);
   EXPECT_EQ(readFile(path), doc.saveBytes());
@@ -64,7 +64,7 @@ TEST(SaveOnWindows, NewFileGetsTheBytesAndNoTemporaryStays) {
 
 TEST(SaveOnWindows, TheReplacedFileKeepsItsAttributes) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, "old");
   const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
   ASSERT_TRUE(SetFileAttributesW(fsPath(path).c_str(), kept));
@@ -78,7 +78,7 @@ TEST(SaveOnWindows, TheReplacedFileKeepsItsAttributes) {
 // system without them, wine's for one, skips the test).
 TEST(SaveOnWindows, TheReplacedFileKeepsItsStreams) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, "old");
   const std::wstring stream = fsPath(path).wstring() + L":quorvane.note";
   HANDLE h = CreateFileW(stream.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -99,13 +99,13 @@ TEST(SaveOnWindows, TheReplacedFileKeepsItsStreams) {
 
 TEST(SaveOnWindows, RefusedTargetsStayAsTheyWere) {
   TempFolder folder;
-  const std::string readOnly = folder.file("ro.dproj");
+  const std::string readOnly = folder.text("ro.dproj");
   writeFile(readOnly, "old bytes");
   ASSERT_TRUE(SetFileAttributesW(fsPath(readOnly).c_str(), FILE_ATTRIBUTE_READONLY));
-  const std::string locked = folder.file("locked.dproj");
+  const std::string locked = folder.text("locked.dproj");
   writeFile(locked, "locked bytes");
-  const std::string missingFolder = folder.file("missing") + "\\x.ZELK";
-  const std::string isFolder = folder.file("sub");
+  const std::string missingFolder = folder.text("missing") + "\\x.ZELK";
+  const std::string isFolder = folder.text("sub");
   std::filesystem::create_directory(isFolder);
 
   // Another program holds the file open and shares nothing.
@@ -134,7 +134,7 @@ TEST(SaveOnWindows, RefusedTargetsStayAsTheyWere) {
 
 TEST(SaveOnWindows, AFullDiskKeepsTheOldFile) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, "old bytes");
   const std::string bytes = sampleDocument(40'000).saveBytes();
   for (std::size_t failAt : {std::size_t{0}, std::size_t{300'000}}) {
@@ -157,7 +157,7 @@ TEST(SaveOnWindows, AFullDiskKeepsTheOldFile) {
 
 TEST(SaveOnWindows, FailureWhileProducingKeepsTheOldFile) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, "old bytes");
   EXPECT_THROW(saveFileSafely(path,
                               [](const ByteSink& sink) {
@@ -172,10 +172,10 @@ TEST(SaveOnWindows, FailureWhileProducingKeepsTheOldFile) {
 TEST(LoadOnWindows, MissingOrLockedFileLeavesTheDocumentEmptyAndUnsaveable) {
   TempFolder folder;
   Document doc = sampleDocument();
-  const std::string missing = folder.file("none.ZELK");
+  const std::string missing = folder.text("none.ZELK");
   EXPECT_EQ(errorOf([&] { doc.load(missing); }), expectedError("Cannot open", missing, ERROR_FILE_NOT_FOUND));
   EXPECT_FALSE(doc.root());
-  const std::string locked = folder.file("locked.ZELK");
+  const std::string locked = folder.text("locked.ZELK");
   writeFile(locked, "<ZELK/>");
   HANDLE other = CreateFileW(fsPath(locked).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -199,7 +199,7 @@ TEST(LoadOnWindows, MissingOrLockedFileLeavesTheDocumentEmptyAndUnsaveable) {
 TEST(LoadOnWindows, SavedFilesReadBackWhole) {
   TempFolder folder;
   for (int files : {0, 1, 100, 20'000}) {
-    const std::string path = folder.file("f" + std::to_string(files) + ".ZELK");
+    const std::string path = folder.text("f" + std::to_string(files) + ".ZELK");
     const Document doc = sampleDocument(files);
     doc.save(path);
     Document back;

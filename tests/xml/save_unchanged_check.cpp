@@ -70,7 +70,7 @@ class ChangedMeanwhile : public ::testing::TestWithParam<OtherProgram> {};
 
 TEST_P(ChangedMeanwhile, SaveWritesNothing) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, kRead);
   Document doc;
   doc.load(path);
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(OtherPrograms, ChangedMeanwhile, ::testing::ValuesIn(kC
 
 TEST(UnchangedFile, SavedAgainAndAgain) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, kRead);
   Document doc;
   doc.load(path);
@@ -106,7 +106,7 @@ TEST(UnchangedFile, SavedAgainAndAgain) {
 // A file that has gone holds nothing to lose: it is written anew.
 TEST(UnchangedFile, RemovedFileIsWrittenAnew) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, kRead);
   Document doc;
   doc.load(path);
@@ -118,20 +118,20 @@ TEST(UnchangedFile, RemovedFileIsWrittenAnew) {
 // The same file by another spelling of its path is guarded as well.
 TEST(UnchangedFile, RelativeAndAbsoluteSpellingsAreOneFile) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
+  const std::string path = folder.text("p.dproj");
   writeFile(path, kRead);
   Document doc;
   doc.load(path);
   writeFile(path, "<r a=\"22\"/>");
-  const std::string roundabout = folder.file("sub") + "/../p.dproj";
-  fs::create_directory(fsPath(folder.file("sub")));
+  const std::string roundabout = folder.text("sub") + "/../p.dproj";
+  fs::create_directory(fsPath(folder.text("sub")));
   EXPECT_EQ(errorOf([&] { doc.save(roundabout); }), changedMessage(roundabout));
 }
 
 TEST(UnchangedFile, NoCheckWithoutAFileRead) {
   TempFolder folder;
-  const std::string path = folder.file("p.dproj");
-  const std::string other = folder.file("q.dproj");
+  const std::string path = folder.text("p.dproj");
+  const std::string other = folder.text("q.dproj");
   writeFile(path, kRead);
   writeFile(other, "<q/>");
 
@@ -151,7 +151,7 @@ TEST(UnchangedFile, NoCheckWithoutAFileRead) {
   // A new document saved twice: the first save makes the file.
   Document fresh;
   fresh.root().setName("ZELK");
-  const std::string made = folder.file("new.ZELK");
+  const std::string made = folder.text("new.ZELK");
   EXPECT_EQ(errorOf([&] { fresh.save(made); }), "(no error)");
   EXPECT_EQ(errorOf([&] { fresh.save(made); }), "(no error)");
 }
