@@ -2,40 +2,18 @@
 
 #include <algorithm>
 
+#include "update/deploy_words.h"
 #include "update/simpleTools.h"
 
 namespace quorvane {
 namespace {
 
-// The tool's own name and keyword tests: equal, ignoring the case of A to Z only.
-bool sameWord(std::string_view a, std::string_view b) { return a.size() == b.size() && startsWith(a, b, false); }
-
-// An element of that name (A to Z in any case). The held name is the
-// document's own bytes; for a plain ASCII word the test is the same.
-bool isElementNamed(xml::Node node, std::string_view word) {
-  return node.isElement() && sameWord(node.heldName(), word);
-}
-
-const xml::Name kClass("Class");
-const xml::Name kConfiguration("Configuration");
-const xml::Name kInclude("Include");
-const xml::Name kLocalName("LocalName");
-const xml::Name kName("Name");
-const xml::Name kOverwrite("Overwrite");
-const xml::Name kRemoteDir("RemoteDir");
+using namespace deploy_words;
 
 std::size_t groupIndex(EvidenceSource source) { return static_cast<std::size_t>(source); }
 
 bool containsWord(const std::vector<std::string>& words, std::string_view word) {
   return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return sameWord(w, word); });
-}
-
-// The folder part of a path relative to the data root: up to and including
-// its last backslash or colon.
-std::string_view folderPart(std::string_view relative) {
-  std::size_t cut = relative.size();
-  while (cut > 0 && relative[cut - 1] != '\\' && relative[cut - 1] != ':') --cut;
-  return relative.substr(0, cut);
 }
 
 // The prefix a RemoteDir shows for a file in that sub-folder: the RemoteDir
@@ -100,7 +78,7 @@ void DeploymentSurvey::add(xml::Node entry, EntryGroup group) {
 }
 
 void DeploymentSurvey::addTargets(xml::Node entry, std::string_view relativePath) {
-  const std::string_view folder = folderPart(relativePath);
+  const std::string_view folder = splitRelativePath(relativePath).first;
   std::string prefix;
   for (std::size_t i = 0; i < entry.childCount(); ++i) {
     const xml::Node platform = entry.childAt(i);

@@ -11,6 +11,7 @@
 #include "platform/ascii.h"
 #include "platform/files.h"
 #include "state/file_checks.h"
+#include "update/deploy_words.h"
 #include "update/dialect.h"
 #include "update/simpleTools.h"
 
@@ -19,9 +20,7 @@ namespace {
 
 constexpr std::string_view kDefaultDataFolder = "data";
 
-bool isElementNamed(xml::Node node, std::string_view word) {
-  return node.isElement() && equalsIgnoringAsciiCase(node.name(), word);
-}
+using deploy_words::isElementNamed;
 
 // The Deployment section, when the project has one.
 xml::Node deploymentOf(const xml::Document& project) {

@@ -6,38 +6,13 @@
 #include <utility>
 
 #include "state/file_checks.h"
+#include "update/deploy_words.h"
 #include "update/simpleTools.h"
 
 namespace quorvane {
 namespace {
 
-// The tool's own name and keyword tests: equal, ignoring the case of A to Z only.
-bool sameWord(std::string_view a, std::string_view b) { return equalsIgnoringAsciiCase(a, b); }
-
-// An element of that name (A to Z in any case). The held name is the
-// document's own bytes; for a plain ASCII word the test is the same.
-bool isElementNamed(xml::Node node, std::string_view word) {
-  return node.isElement() && sameWord(node.heldName(), word);
-}
-
-// The names the update looks up in every entry.
-const xml::Name kDeployFile("DeployFile");
-const xml::Name kPlatform("Platform");
-const xml::Name kClass("Class");
-const xml::Name kConfiguration("Configuration");
-const xml::Name kLocalName("LocalName");
-const xml::Name kName("Name");
-const xml::Name kOverwrite("Overwrite");
-const xml::Name kRemoteDir("RemoteDir");
-const xml::Name kRemoteName("RemoteName");
-
-// The folder part of a relative path: up to and including its last backslash
-// or colon; the name part is the rest.
-std::pair<std::string_view, std::string_view> splitRelativePath(std::string_view path) {
-  std::size_t cut = path.size();
-  while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != ':') --cut;
-  return {path.substr(0, cut), path.substr(cut)};
-}
+using namespace deploy_words;
 
 // How Platform elements are written and brought in step.
 struct PlatformForm {
