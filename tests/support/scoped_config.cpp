@@ -24,9 +24,9 @@ std::string uniqueRegistryKey() {
 }  // namespace
 
 ScopedConfig::ScopedConfig(const fs::path& folder)
-    : folder_((fs::create_directories(folder), folder)),
-      key_(uniqueRegistryKey()),
-      registryKey_("QUORVANE_REGISTRY_KEY", key_) {}
+    : folder_(folder), key_(uniqueRegistryKey()), registryKey_("QUORVANE_REGISTRY_KEY", key_) {
+  fs::create_directories(folder_);
+}
 
 ScopedConfig::~ScopedConfig() {
   const std::wstring key = L"Software\\" + std::wstring(key_.begin(), key_.end());
@@ -43,7 +43,9 @@ std::string ScopedConfig::remembered() const {
 }
 #else
 ScopedConfig::ScopedConfig(const fs::path& folder)
-    : folder_((fs::create_directories(folder), folder)), configDir_("QUORVANE_CONFIG_DIR", folder.string()) {}
+    : folder_(folder), configDir_("QUORVANE_CONFIG_DIR", folder.string()) {
+  fs::create_directories(folder_);
+}
 
 ScopedConfig::~ScopedConfig() = default;
 

@@ -2,7 +2,6 @@
 // The memory of the last project in a place of its own for one test, so that
 // tests never read or change the user's.
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "support/scoped_env.h"

@@ -21,6 +21,7 @@ class ScopedEnv {
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
+ private:
   static void set(const std::string& name, const std::optional<std::string>& value) {
 #ifdef _WIN32
     _putenv_s(name.c_str(), value ? value->c_str() : "");
@@ -32,7 +33,6 @@ class ScopedEnv {
 #endif
   }
 
- private:
   std::string name_;
   std::optional<std::string> old_;
 };

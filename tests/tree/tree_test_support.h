@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,9 +39,7 @@ class DataFolder : public TempFolder {
 
   // Makes a file (and the folders above it) at a path relative to the root.
   void file(const std::string& relative, const std::string& content = "x") const {
-    fs::path path = root() / diskPath(relative);
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << content;
+    writeFile(*this / relative, content);
   }
   void folder(const std::string& relative) const { fs::create_directories(root() / diskPath(relative)); }
 };
