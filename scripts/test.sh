@@ -52,7 +52,10 @@ wine_up() {
 wine_down() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
 trap wine_down EXIT
 part "wine start" wine_up
-part "windows tests" ctest --test-dir "$root/build/windows" --output-on-failure -j2
+# Now and then a wine client loses its server ("wine client error: recvmsg:
+# Connection reset by peer") and the test program never runs: a test that
+# fails is run once more, so only a failure that repeats fails the run.
+part "windows tests" ctest --test-dir "$root/build/windows" --output-on-failure -j2 --repeat until-pass:2
 part "parity linux/windows" "$root/tests/parity/parity.sh" \
   "$root/build/release/src/cli/quorvane-sync" "$root/build/windows/src/cli/quorvane-sync.exe"
 
